@@ -1,0 +1,20 @@
+// Any bytes as a settings or progress file: parsing never crashes, and what
+// parses writes back to text that parses to the same values.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/config_file.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    ConfigFile a;
+    if (!a.parse(std::string(reinterpret_cast<const char*>(data), size))) return 0;
+    const std::string text = a.to_string();
+    ConfigFile b;
+    if (!b.parse(text)) __builtin_trap();
+    for (const auto& section : a.sections())
+        for (const auto& key : a.keys(section))
+            if (!(a.get_value(section, key) == b.get_value(section, key))) __builtin_trap();
+    if (b.to_string() != text) __builtin_trap();
+    return 0;
+}

@@ -1,0 +1,413 @@
+// The SDL2 platform: window (resizable, high-DPI), renderer, event
+// translation and the frame loop. The same code runs on the desktop, in the
+// browser (the loop is handed to emscripten_set_main_loop) and headless with
+// SDL_VIDEODRIVER=offscreen or dummy, where the software renderer draws.
+//
+// Touches arrive twice: as TOUCH/TOUCH_DRAG events and, through SDL's own
+// emulation, as left-button mouse events marked `from_touch`, so widgets that
+// listen to the mouse work on touchscreens.
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <map>
+
+#include "app.h"
+#include "canvas_sdl.h"
+#include "image.h"
+#include "log.h"
+#include "timer.h"
+#include "user_dir.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
+namespace {
+
+class SdlApp : public App {
+public:
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SdlCanvas canvas;
+    std::unique_ptr<Scene> scene;
+    std::vector<std::string> args;
+    bool quit_ = false;
+    bool headless = false;
+    // Headless, nobody sees the frames: they are built every frame but only
+    // rasterised for screenshots (the software renderer is slow), unless
+    // GRABBLETON_HEADLESS_RASTER=1 asks for every frame.
+    bool rasterize = true;
+    uint64_t start_ms = 0;
+    uint64_t last_counter = 0;
+    uint64_t frames = 0;
+    uint64_t quit_after = 0;  // GRABBLETON_QUIT_AFTER_FRAMES
+    std::string quit_shot;    // GRABBLETON_QUIT_SCREENSHOT: saved just before that quit
+    std::map<SDL_JoystickID, SDL_GameController*> pads;
+    std::map<SDL_FingerID, int> fingers;
+    Vec2 last_mouse{};
+
+    Vec2 window_size() const override {
+        int w = int(VIEW_W), h = int(VIEW_H);
+        if (window) SDL_GetWindowSize(window, &w, &h);
+        return {float(w), float(h)};
+    }
+    Vec2 window_position() const override {
+        int x = 0, y = 0;
+        if (window) SDL_GetWindowPosition(window, &x, &y);
+        return {float(x), float(y)};
+    }
+    Rect safe_area() const override {
+        // Desktop displays have no unsafe margins.
+        Vec2 s = window_size();
+        return {0, 0, s.x, s.y};
+    }
+    uint64_t ticks_ms() const override { return SDL_GetTicks64() - start_ms; }
+    int64_t unix_time() const override { return int64_t(std::time(nullptr)); }
+    const std::vector<std::string>& user_args() const override { return args; }
+    void quit() override { quit_ = true; }
+    bool quitting() const override { return quit_; }
+    void set_window_title(const std::string& t) override {
+        if (window) SDL_SetWindowTitle(window, t.c_str());
+    }
+    void set_text_input(bool on) override {
+        if (on)
+            SDL_StartTextInput();
+        else
+            SDL_StopTextInput();
+    }
+
+    bool save_screenshot(const std::string& path) override {
+        if (!renderer || !scene) return false;
+        // Draw the current state again into the back buffer and read it
+        // before any present, which every renderer allows.
+        GeometryCanvas& g = canvas.begin_frame();
+        scene->draw(g);
+        canvas.submit();
+        Image img = canvas.read_pixels();
+        if (!img.valid()) {
+            log_warning("could not save screenshot " + path);
+            return false;
+        }
+        return write_png(path, img);
+    }
+
+    void set_icon() {
+        if (!path_exists("assets/icon_1024.png")) return;
+        Image icon = load_image("assets/icon_1024.png");
+        if (!icon.valid() || !window) return;
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(icon.rgba.data(), icon.w, icon.h, 32,
+                                                            icon.w * 4, SDL_PIXELFORMAT_RGBA32);
+        if (s) {
+            SDL_SetWindowIcon(window, s);
+            SDL_FreeSurface(s);
+        }
+    }
+
+    void deliver(const InputEvent& e) {
+        input_map().process(e);
+        if (scene) scene->input(e);
+    }
+
+    void paused() {
+        input_map().release_all();
+        if (scene) scene->app_paused();
+    }
+
+    Vec2 mouse_to_view(int x, int y) const { return window_to_view({float(x), float(y)}); }
+
+    void open_pad(int index) {
+        if (!SDL_IsGameController(index)) return;
+        SDL_GameController* gc = SDL_GameControllerOpen(index);
+        if (!gc) return;
+        SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(gc));
+        if (pads.count(id)) {
+            SDL_GameControllerClose(gc);
+            return;
+        }
+        pads[id] = gc;
+        log_line(std::string("PAD connected: ") +
+                 (SDL_GameControllerName(gc) ? SDL_GameControllerName(gc) : "?"));
+    }
+
+    void close_pad(SDL_JoystickID id) {
+        auto it = pads.find(id);
+        if (it == pads.end()) return;
+        // Let go of everything the pad held.
+        for (int b = 0; b <= int(PadButton::DPAD_RIGHT); ++b)
+            if (SDL_GameControllerGetButton(it->second, SDL_GameControllerButton(b)))
+                deliver(InputEvent::pad_button_event(PadButton(b), false, int(id)));
+        for (int a = 0; a <= int(PadAxis::TRIGGER_RIGHT); ++a)
+            deliver(InputEvent::pad_axis_event(PadAxis(a), 0, int(id)));
+        SDL_GameControllerClose(it->second);
+        pads.erase(it);
+    }
+
+    int finger_index(SDL_FingerID f, bool create) {
+        auto it = fingers.find(f);
+        if (it != fingers.end()) return it->second;
+        if (!create) return 0;
+        int idx = 0;
+        for (bool used = true; used; ++idx) {
+            used = false;
+            for (const auto& kv : fingers)
+                if (kv.second == idx) used = true;
+            if (!used) break;
+        }
+        fingers[f] = idx;
+        return idx;
+    }
+
+    void handle(const SDL_Event& ev) {
+        switch (ev.type) {
+            case SDL_QUIT:
+                quit_ = true;
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                paused();
+                break;
+            case SDL_WINDOWEVENT:
+                switch (ev.window.event) {
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        if (scene) scene->size_changed();
+                        break;
+                    // Hidden or minimised is "sent to the background"; a mere
+                    // focus change only lets go of held keys. A headless run has
+                    // no real window to hide, whatever its driver reports.
+                    case SDL_WINDOWEVENT_HIDDEN:
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        if (!headless) paused();
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        input_map().release_all();
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                deliver(InputEvent::key_event(Key(ev.key.keysym.scancode), ev.type == SDL_KEYDOWN,
+                                              ev.key.repeat != 0));
+                break;
+            case SDL_TEXTINPUT:
+                deliver(InputEvent::text_event(ev.text.text));
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                if (ev.button.button > 3) break;  // side buttons
+                InputEvent e = InputEvent::mouse_button(MouseButton(ev.button.button),
+                                                        ev.type == SDL_MOUSEBUTTONDOWN,
+                                                        mouse_to_view(ev.button.x, ev.button.y));
+                e.from_touch = ev.button.which == SDL_TOUCH_MOUSEID;
+                last_mouse = e.pos;
+                deliver(e);
+                break;
+            }
+            case SDL_MOUSEMOTION: {
+                float s = view_scale();
+                InputEvent e = InputEvent::mouse_motion(
+                    mouse_to_view(ev.motion.x, ev.motion.y),
+                    {float(ev.motion.xrel) / s, float(ev.motion.yrel) / s});
+                e.from_touch = ev.motion.which == SDL_TOUCH_MOUSEID;
+                last_mouse = e.pos;
+                deliver(e);
+                break;
+            }
+            case SDL_MOUSEWHEEL: {
+                if (ev.wheel.y == 0) break;
+                MouseButton b = ev.wheel.y > 0 ? MouseButton::WHEEL_UP : MouseButton::WHEEL_DOWN;
+                deliver(InputEvent::mouse_button(b, true, last_mouse));
+                deliver(InputEvent::mouse_button(b, false, last_mouse));
+                break;
+            }
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP:
+            case SDL_FINGERMOTION: {
+                Vec2 ws = window_size();
+                Vec2 p = window_to_view({ev.tfinger.x * ws.x, ev.tfinger.y * ws.y});
+                bool down = ev.type == SDL_FINGERDOWN;
+                int idx = finger_index(ev.tfinger.fingerId, down);
+                if (ev.type == SDL_FINGERMOTION) {
+                    InputEvent e;
+                    e.type = InputEvent::Type::TOUCH_DRAG;
+                    e.finger = idx;
+                    e.pos = p;
+                    float s = view_scale();
+                    e.relative = {ev.tfinger.dx * ws.x / s, ev.tfinger.dy * ws.y / s};
+                    deliver(e);
+                } else {
+                    if (!down) fingers.erase(ev.tfinger.fingerId);
+                    deliver(InputEvent::touch(idx, down, p));
+                }
+                break;
+            }
+            case SDL_CONTROLLERDEVICEADDED:
+                open_pad(ev.cdevice.which);
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                close_pad(SDL_JoystickID(ev.cdevice.which));
+                break;
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP:
+                if (ev.cbutton.button > int(PadButton::DPAD_RIGHT)) break;
+                deliver(InputEvent::pad_button_event(PadButton(ev.cbutton.button),
+                                                     ev.type == SDL_CONTROLLERBUTTONDOWN,
+                                                     int(ev.cbutton.which)));
+                break;
+            case SDL_CONTROLLERAXISMOTION:
+                if (ev.caxis.axis > int(PadAxis::TRIGGER_RIGHT)) break;
+                deliver(InputEvent::pad_axis_event(
+                    PadAxis(ev.caxis.axis), std::max(-1.0f, float(ev.caxis.value) / 32767.0f),
+                    int(ev.caxis.which)));
+                break;
+            default:
+                break;
+        }
+    }
+
+    // One turn of the loop: events, the frame step, drawing, present.
+    void iterate() {
+        uint64_t now = SDL_GetPerformanceCounter();
+        double delta = double(now - last_counter) / double(SDL_GetPerformanceFrequency());
+        last_counter = now;
+        // A long stall (dragging the window, a breakpoint) is not game time.
+        delta = std::clamp(delta, 0.0, 0.25);
+
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev)) handle(ev);
+        run_frame_callbacks(delta);
+        main_scheduler().update(delta);
+        if (scene) scene->frame(delta);
+        GeometryCanvas& g = canvas.begin_frame();
+        if (scene) scene->draw(g);
+        if (rasterize) {
+            canvas.submit();
+            SDL_RenderPresent(renderer);
+        } else {
+            g.end_frame();
+        }
+        ++frames;
+        if (quit_after && frames >= quit_after && !quit_) {
+            if (!quit_shot.empty() && save_screenshot(quit_shot))
+                log_line("SCREENSHOT " + quit_shot);
+            quit_ = true;
+        }
+    }
+};
+
+SdlApp* g_sdl = nullptr;
+
+void iterate_cb(void*) {
+    if (!g_sdl) return;
+    g_sdl->iterate();
+#ifdef __EMSCRIPTEN__
+    if (g_sdl->quitting()) emscripten_cancel_main_loop();
+#endif
+}
+
+bool driver_is_headless() {
+    const char* d = SDL_GetCurrentVideoDriver();
+    return d && (std::strcmp(d, "offscreen") == 0 || std::strcmp(d, "dummy") == 0);
+}
+
+}  // namespace
+
+int run_app(int argc, char** argv, const SceneFactory& make_scene) {
+    static SdlApp app;  // static: on the web the loop outlives this call
+    g_sdl = &app;
+    bool dropped_separator = false;
+    for (int i = 1; i < argc; ++i) {
+        if (!dropped_separator && std::strcmp(argv[i], "--") == 0) {
+            dropped_separator = true;
+            continue;
+        }
+        app.args.emplace_back(argv[i]);
+    }
+    if (const char* q = std::getenv("GRABBLETON_QUIT_AFTER_FRAMES"); q && *q)
+        app.quit_after = std::strtoull(q, nullptr, 10);
+    if (const char* q = std::getenv("GRABBLETON_QUIT_SCREENSHOT"); q && *q) app.quit_shot = q;
+
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+#ifdef __EMSCRIPTEN__
+    SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
+#endif
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        log_warning(std::string("could not start SDL video: ") + SDL_GetError());
+        return 1;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        log_warning(std::string("game controllers unavailable: ") + SDL_GetError());
+    app.headless = driver_is_headless();
+    // Headless, the software renderer draws straight into the window's
+    // memory surface; without this SDL would back that surface with an
+    // OpenGL texture and load a GL driver for nothing.
+    if (app.headless) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (app.headless) {
+        const char* r = std::getenv("GRABBLETON_HEADLESS_RASTER");
+        app.rasterize = r && std::strcmp(r, "1") == 0;
+    }
+
+    app.window =
+        SDL_CreateWindow("Grabbleton", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(VIEW_W),
+                         int(VIEW_H), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!app.window) {
+        log_warning(std::string("could not open a window: ") + SDL_GetError());
+        SDL_Quit();
+        return 1;
+    }
+    if (!app.headless)
+        app.renderer = SDL_CreateRenderer(app.window, -1,
+                                          SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!app.renderer) app.renderer = SDL_CreateRenderer(app.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!app.renderer) {
+        log_warning(std::string("could not create a renderer: ") + SDL_GetError());
+        SDL_DestroyWindow(app.window);
+        SDL_Quit();
+        return 1;
+    }
+    SDL_SetRenderDrawBlendMode(app.renderer, SDL_BLENDMODE_BLEND);
+    app.canvas.set_renderer(app.renderer);
+    app.set_icon();
+
+    set_current_app(&app);
+    app.start_ms = SDL_GetTicks64();
+    app.scene = make_scene(app);
+    app.last_counter = SDL_GetPerformanceCounter();
+
+#ifdef __EMSCRIPTEN__
+    emscripten_set_main_loop_arg(iterate_cb, nullptr, 0, 1);
+    return 0;
+#else
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(app.renderer, &info);
+    const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    while (!app.quitting()) {
+        uint64_t t0 = SDL_GetTicks64();
+        iterate_cb(nullptr);
+        // Without vsync (headless, software), keep to about 60 frames a second.
+        if (!vsync || app.headless) {
+            uint64_t spent = SDL_GetTicks64() - t0;
+            if (spent < 16) SDL_Delay(uint32_t(16 - spent));
+        }
+    }
+    app.scene.reset();
+    clear_frame_callbacks();
+    main_scheduler().clear();
+    set_current_app(nullptr);
+    for (auto& [id, gc] : app.pads) SDL_GameControllerClose(gc);
+    app.pads.clear();
+    app.canvas.set_renderer(nullptr);
+    SDL_DestroyRenderer(app.renderer);
+    SDL_DestroyWindow(app.window);
+    app.renderer = nullptr;
+    app.window = nullptr;
+    SDL_Quit();
+    return 0;
+#endif
+}

@@ -1,0 +1,184 @@
+// The real canvas, without the renderer: every Canvas call becomes
+// triangles in window pixels, anti-aliased with a one-pixel alpha fringe at
+// the window's real scale, batched into commands (one per run of the same
+// texture and clip rect). canvas_sdl.cpp hands the commands to SDL_Renderer;
+// the benchmark measures this part alone. No SDL here.
+#pragma once
+
+#include <cassert>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "canvas.h"
+
+class FontImpl;
+
+// A growable array of plain values that never initialises what it grows
+// into: the canvas reserves room for a whole shape, then writes unchecked.
+template <typename T>
+class PodBuffer {
+public:
+    size_t size() const { return n_; }
+    bool empty() const { return n_ == 0; }
+    const T* data() const { return p_.get(); }
+    const T& operator[](size_t i) const { return p_[i]; }
+    const T* begin() const { return p_.get(); }
+    const T* end() const { return p_.get() + n_; }
+    void clear() { n_ = 0; }
+    void reserve(size_t c) {
+        if (c <= cap_) return;
+        std::unique_ptr<T[]> q(new T[c]);
+        if (n_) std::memcpy(q.get(), p_.get(), n_ * sizeof(T));
+        p_ = std::move(q);
+        cap_ = c;
+    }
+    // Room for k more, growing geometrically.
+    void make_room(size_t k) {
+        if (n_ + k > cap_) reserve(std::max(cap_ * 2, n_ + k));
+    }
+    void push_unchecked(const T& v) {
+        assert(n_ < cap_);
+        p_[n_++] = v;
+    }
+
+private:
+    std::unique_ptr<T[]> p_;
+    size_t n_ = 0, cap_ = 0;
+};
+
+class GeometryCanvas : public Canvas {
+public:
+    // Same layout as SDL_Vertex (checked where it is submitted).
+    struct Vertex {
+        float x, y;
+        uint8_t r, g, b, a;
+        float u, v;
+    };
+    struct ClipRect {
+        int x = 0, y = 0, w = 0, h = 0;
+        bool operator==(const ClipRect&) const = default;
+    };
+    struct Cmd {
+        const Texture* tex = nullptr;  // null: untextured
+        ClipRect clip;
+        uint32_t vtx_start = 0, vtx_count = 0;
+        uint32_t idx_start = 0, idx_count = 0;
+    };
+
+    GeometryCanvas();
+    // Starts a frame for a window of this many pixels: the view is scaled
+    // uniformly, centred and clipped to its letterbox.
+    void begin_frame(int pixel_w, int pixel_h);
+    // Uploads glyphs rasterised during the frame to their atlas textures.
+    void end_frame();
+
+    int pixel_width() const { return pw_; }
+    int pixel_height() const { return ph_; }
+    float scale() const { return scale_; }   // window pixels per view unit
+    Vec2 offset() const { return offset_; }  // where view (0, 0) lands
+    ClipRect view_clip() const { return view_clip_; }
+    const PodBuffer<Vertex>& vertices() const { return vtx_; }
+    const PodBuffer<int>& indices() const { return idx_; }
+    const std::vector<Cmd>& commands() const { return cmds_; }
+    // Textures drawn this frame, kept alive until the next begin_frame.
+    const std::vector<TexturePtr>& textures() const { return tex_refs_; }
+
+    // Canvas
+    void draw_rect(const Rect& r, Color c, bool filled = true, float width = 1.0f) override;
+    void draw_line(Vec2 a, Vec2 b, Color c, float width = 1.0f) override;
+    void draw_polyline(const std::vector<Vec2>& pts, Color c, float width = 1.0f,
+                       bool closed = false) override;
+    void draw_polygon(const std::vector<Vec2>& pts, Color c) override;
+    void draw_polygon_colors(const std::vector<Vec2>& pts,
+                             const std::vector<Color>& colors) override;
+    void draw_circle(Vec2 center, float radius, Color c) override;
+    void draw_ellipse(Vec2 center, Vec2 radii, Color c) override;
+    void draw_arc(Vec2 center, float radius, float a0, float a1, int points, Color c,
+                  float width = 1.0f) override;
+    void draw_style_box(const Rect& r, const BoxStyle& style) override;
+    void draw_texture_rect(const TexturePtr& t, const Rect& dst, Color tint = Color::white(),
+                           const Rect& src = Rect{}) override;
+    void draw_texture_quad(const TexturePtr& t, const Vec2 corners[4], Color tint = Color::white(),
+                           const Rect& src = Rect{}) override;
+    void draw_text(const Font& font, Vec2 baseline_left, std::string_view text, float size, Color c,
+                   float outline_size = 0, Color outline = Color::transparent()) override;
+    void push_transform(const Transform2D& t) override;
+    void pop_transform() override;
+    Transform2D current_transform() const override { return xf_.back(); }
+    void push_clip(const Rect& r) override;
+    void pop_clip() override;
+    void push_modulate(Color c) override;
+    void pop_modulate() override;
+
+private:
+    struct Rgba8 {
+        uint8_t r, g, b, a;
+    };
+    Rgba8 pack(Color c) const;  // with the modulate stack applied
+    Vec2 to_px(Vec2 p) const { return px_xf_.apply(p); }
+    float px_scale() const;  // pixels per local unit (transform included)
+    void set_texture(const Texture* t, const TexturePtr* keep);
+    void set_solid();
+    void reserve(size_t nv, size_t ni);
+    uint32_t base() const { return uint32_t(vtx_.size()) - cmds_.back().vtx_start; }
+    // Writes into room made by reserve().
+    void vert(Vec2 p, Rgba8 c) { vtx_.push_unchecked({p.x, p.y, c.r, c.g, c.b, c.a, wu_, wv_}); }
+    void vert_uv(Vec2 p, Rgba8 c, float u, float v) {
+        vtx_.push_unchecked({p.x, p.y, c.r, c.g, c.b, c.a, u, v});
+    }
+    void tri(uint32_t a, uint32_t b, uint32_t c) {
+        idx_.push_unchecked(int(a));
+        idx_.push_unchecked(int(b));
+        idx_.push_unchecked(int(c));
+    }
+    void quad_indices(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+        tri(a, b, c);
+        tri(a, c, d);
+    }
+    void finish_cmd();
+    int circle_segments(float radius_px) const;
+
+    // Pixel-space primitives. Points are window pixels.
+    // Both drop repeated points first (in place): a zero-length edge has no normal.
+    void fill_px(Vec2* pts, size_t n, Rgba8* cols, bool per_vertex, bool convex, float fringe_in,
+                 float fringe_out);
+    void stroke_px(Vec2* pts, size_t n, Rgba8 col, float width_px, bool closed);
+    void compute_normals(const Vec2* pts, size_t n, bool closed, float max_inv_len2);
+    void triangulate(const Vec2* pts, size_t n);
+    // Local-space contour builders (results in tmp_).
+    void rounded_rect_contour(const Rect& r, float radius);
+    void ellipse_contour(Vec2 c, Vec2 radii);
+    void transform_tmp();
+
+    int pw_ = 0, ph_ = 0;
+    float scale_ = 1;
+    Vec2 offset_{};
+    ClipRect view_clip_;
+    Transform2D px_base_;  // view -> pixels
+    Transform2D px_xf_;    // local -> pixels (base * current)
+    std::vector<Transform2D> xf_;
+    std::vector<ClipRect> clips_;
+    std::vector<Color> mods_;
+    PodBuffer<Vertex> vtx_;
+    PodBuffer<int> idx_;
+    std::vector<Cmd> cmds_;
+    std::vector<TexturePtr> tex_refs_;
+    std::vector<FontImpl*> fonts_;
+    // The last atlas page drawn from: solid shapes start their batches on
+    // it (through its white block), so text and shapes share batches.
+    TexturePtr solid_page_;
+    float solid_u_ = 0, solid_v_ = 0;
+    float wu_ = 0, wv_ = 0;  // uv of a white texel in the current texture
+    bool tex_has_white_ = false;
+    // Scratch buffers, reused every frame.
+    std::vector<Vec2> tmp_, tmp_px_, normals_, edges_;
+    std::vector<uint32_t> ring_;
+    std::vector<Rgba8> vcols_;
+    // Unit quarter circles by segment count, for rounded corners.
+    std::vector<std::vector<Vec2>> quarter_, circles_;
+    std::vector<uint16_t> segs_by_radius_;
+    std::vector<Rgba8> tmp_cols_;
+    std::vector<uint32_t> ear_idx_;
+};

@@ -1,0 +1,174 @@
+// Image decoding (stb_image), PNG writing (stb_image_write), in-memory RGBA
+// images, textures and resource paths. The renderer side of textures lives
+// in canvas_sdl.cpp; here a Texture is only pixels with an id and a version.
+#include "image.h"
+
+#include <stb_image.h>
+#include <stb_image_write.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <mutex>
+#include <set>
+
+#include "log.h"
+#include "user_dir.h"
+
+namespace {
+uint8_t to_byte(float v) { return uint8_t(clampf(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+std::atomic<uint64_t> next_texture_id{1};
+
+bool is_absolute(const std::string& p) { return !p.empty() && p[0] == '/'; }
+
+std::string exe_dir() {
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return {};
+    std::string s(buf, size_t(n));
+    auto slash = s.rfind('/');
+    return slash == std::string::npos ? std::string() : s.substr(0, slash);
+}
+
+bool is_dir(const std::string& p) {
+    struct stat st;
+    return stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+const std::string& resource_root() {
+    static const std::string root = [] {
+        if (const char* env = std::getenv("GRABBLETON_ROOT"); env && *env) {
+            std::string r = env;
+            if (r.back() != '/') r += '/';
+            return r;
+        }
+        // The executable's folder, or its parent (the build folder sits
+        // beside assets/ in a source checkout).
+        std::string d = exe_dir();
+        for (int up = 0; up < 3 && !d.empty(); ++up) {
+            if (is_dir(d + "/assets")) return d + "/";
+            auto slash = d.rfind('/');
+            d = slash == std::string::npos ? std::string() : d.substr(0, slash);
+        }
+        return std::string();
+    }();
+    return root;
+}
+
+// One warning per failing path, however often it is asked for.
+bool first_failure(const std::string& path) {
+    static std::mutex m;
+    static std::set<std::string> warned;
+    std::lock_guard<std::mutex> lock(m);
+    return warned.insert(path).second;
+}
+
+Image placeholder_image() {
+    // A neutral grey checker, 16 x 16.
+    Image img(16, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            bool dark = ((x / 4) + (y / 4)) % 2 == 0;
+            img.set_pixel(x, y, dark ? Color(0.55f, 0.55f, 0.55f) : Color(0.75f, 0.75f, 0.75f));
+        }
+    return img;
+}
+}  // namespace
+
+Image::Image(int width, int height) : w(std::max(width, 0)), h(std::max(height, 0)) {
+    rgba.assign(size_t(w) * size_t(h) * 4, 0);
+}
+
+void Image::fill_rect(int x, int y, int rw, int rh, Color c) {
+    int x0 = std::max(x, 0), y0 = std::max(y, 0);
+    int x1 = std::min(x + rw, w), y1 = std::min(y + rh, h);
+    if (x0 >= x1 || y0 >= y1) return;
+    const uint8_t px[4] = {to_byte(c.r), to_byte(c.g), to_byte(c.b), to_byte(c.a)};
+    for (int yy = y0; yy < y1; ++yy) {
+        uint8_t* row = &rgba[(size_t(yy) * w + x0) * 4];
+        for (int xx = x0; xx < x1; ++xx, row += 4) std::copy(px, px + 4, row);
+    }
+}
+
+void Image::set_pixel(int x, int y, Color c) {
+    if (x < 0 || y < 0 || x >= w || y >= h) return;
+    uint8_t* p = &rgba[(size_t(y) * w + x) * 4];
+    p[0] = to_byte(c.r);
+    p[1] = to_byte(c.g);
+    p[2] = to_byte(c.b);
+    p[3] = to_byte(c.a);
+}
+
+Color Image::get_pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= w || y >= h) return Color::transparent();
+    const uint8_t* p = &rgba[(size_t(y) * w + x) * 4];
+    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+}
+
+std::string resource_path(const std::string& rel) {
+    if (is_absolute(rel)) return rel;
+    return resource_root() + rel;
+}
+
+bool path_exists(const std::string& path) {
+    struct stat st;
+    return stat(resource_path(path).c_str(), &st) == 0;
+}
+
+Image load_image(const std::string& path) {
+    const std::string full = resource_path(path);
+    int w = 0, h = 0, n = 0;
+    stbi_uc* data = stbi_load(full.c_str(), &w, &h, &n, 4);
+    if (!data) {
+        if (first_failure(full))
+            log_warning("could not load image " + full + ": " +
+                        (stbi_failure_reason() ? stbi_failure_reason() : "unknown error"));
+        return {};
+    }
+    Image img;
+    img.w = w;
+    img.h = h;
+    img.rgba.assign(data, data + size_t(w) * size_t(h) * 4);
+    stbi_image_free(data);
+    return img;
+}
+
+bool image_size(const std::string& path, int& w, int& h) {
+    int n = 0;
+    return stbi_info(resource_path(path).c_str(), &w, &h, &n) != 0;
+}
+
+bool write_png(const std::string& path, const Image& img) {
+    if (!img.valid()) {
+        log_warning("could not write " + path + ": empty image");
+        return false;
+    }
+    make_parent_dirs(path);
+    if (!stbi_write_png(path.c_str(), img.w, img.h, 4, img.rgba.data(), img.w * 4)) {
+        log_warning("could not write " + path);
+        return false;
+    }
+    return true;
+}
+
+Texture::Texture(Image img, std::string source)
+    : img_(std::move(img)), source_(std::move(source)), id_(next_texture_id++) {}
+
+void Texture::update(Image img) {
+    img_ = std::move(img);
+    ++version_;
+}
+
+TexturePtr load_texture(const std::string& path) {
+    Image img = load_image(path);
+    if (img.valid()) return std::make_shared<Texture>(std::move(img), path);
+    auto t = std::make_shared<Texture>(placeholder_image(), path);
+    t->loaded_ = false;
+    return t;
+}
+
+TexturePtr texture_from_image(Image img) {
+    if (!img.valid()) img = placeholder_image();
+    return std::make_shared<Texture>(std::move(img));
+}

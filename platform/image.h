@@ -1,0 +1,69 @@
+// Images: decoded from PNG/JPEG files or built in memory, and textures that
+// the canvas uploads to the renderer on first use. Loading never fails hard:
+// a missing or undecodable file logs one warning naming the path and yields a
+// neutral placeholder texture.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "types.h"
+
+// Straight (not premultiplied) RGBA8, row-major, top row first.
+struct Image {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+
+    Image() = default;
+    Image(int width, int height);  // fully transparent
+    bool valid() const { return w > 0 && h > 0 && rgba.size() == size_t(w) * size_t(h) * 4; }
+    void fill_rect(int x, int y, int rw, int rh, Color c);  // clipped to the image
+    void set_pixel(int x, int y, Color c);                   // ignored outside
+    Color get_pixel(int x, int y) const;                     // transparent outside
+};
+
+// Decodes a PNG or JPEG. Returns an invalid Image (and logs one warning) on failure.
+Image load_image(const std::string& path);
+// Pixel size without decoding the whole file; false when unreadable.
+bool image_size(const std::string& path, int& w, int& h);
+bool write_png(const std::string& path, const Image& img);
+
+// A picture the canvas can draw. The pixels stay on the CPU side until a
+// canvas first draws it; the renderer keeps its own copy keyed by `id`.
+class Texture {
+public:
+    explicit Texture(Image img, std::string source = {});
+    int width() const { return img_.w; }
+    int height() const { return img_.h; }
+    Vec2 size() const { return {float(img_.w), float(img_.h)}; }
+    const Image& image() const { return img_; }
+    // Replaces the pixels (same or new size); the renderer re-uploads.
+    void update(Image img);
+    uint64_t id() const { return id_; }
+    uint64_t version() const { return version_; }
+    // False for the placeholder that stands in for a file that failed to load.
+    bool loaded() const { return loaded_; }
+    const std::string& source() const { return source_; }
+
+private:
+    friend std::shared_ptr<Texture> load_texture(const std::string& path);
+    Image img_;
+    std::string source_;
+    uint64_t id_;
+    uint64_t version_ = 1;
+    bool loaded_ = true;
+};
+using TexturePtr = std::shared_ptr<Texture>;
+
+// Never returns null: on failure, a small neutral grey-checker placeholder.
+// Paths are relative to the resource root (see resource_path) unless absolute.
+TexturePtr load_texture(const std::string& path);
+TexturePtr texture_from_image(Image img);
+
+// The folder the game's assets/ and cutscenes/ are read from: the env var
+// GRABBLETON_ROOT when set, else the folder holding the executable's
+// assets/, else the current directory.
+std::string resource_path(const std::string& rel);
+bool path_exists(const std::string& path);  // relative paths resolve as resource paths

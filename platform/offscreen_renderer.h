@@ -1,0 +1,26 @@
+// A lasting software renderer over a memory surface: textures stay uploaded
+// between frames, so repeated frames cost what a running game's frames cost.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "canvas.h"
+#include "image.h"
+
+class OffscreenRenderer {
+public:
+    OffscreenRenderer(int w, int h);
+    ~OffscreenRenderer();
+    OffscreenRenderer(const OffscreenRenderer&) = delete;
+    OffscreenRenderer& operator=(const OffscreenRenderer&) = delete;
+    bool valid() const;
+    // Clears, draws and rasterises one frame; no read-back.
+    void render(const std::function<void(Canvas&)>& draw);
+    // The pixels of the last frame (opaque RGBA).
+    Image pixels();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};

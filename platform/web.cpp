@@ -1,0 +1,135 @@
+// The browser bridge (web.h). Under emscripten it evaluates scripts in the
+// page's global scope; everywhere else each call is a no-op returning an empty
+// or false value, so the game can ask without caring where it runs.
+// json_string_literal is plain C++ and works on every build.
+#include "web.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
+std::string json_string_literal(const std::string& s) {
+    std::string out;
+    out.reserve(s.size() + 2);
+    out += '"';
+    auto hex = [&out](unsigned code) {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "\\u%04x", code & 0xffffu);
+        out += buf;
+    };
+    for (size_t i = 0; i < s.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '<':
+                hex(c);
+                break;
+            default:
+                if (c < 0x20 || c == 0x7f) {
+                    hex(c);
+                } else if (c == 0xe2 && i + 2 < s.size() &&
+                           static_cast<unsigned char>(s[i + 1]) == 0x80 &&
+                           (static_cast<unsigned char>(s[i + 2]) == 0xa8 ||
+                            static_cast<unsigned char>(s[i + 2]) == 0xa9)) {
+                    // U+2028 / U+2029 end a line inside older JavaScript string literals.
+                    hex(static_cast<unsigned char>(s[i + 2]) == 0xa8 ? 0x2028 : 0x2029);
+                    i += 2;
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    out += '"';
+    return out;
+}
+
+#ifdef __EMSCRIPTEN__
+
+// clang-format off
+// Runs the script with indirect eval (global scope) and hands back a malloc'd
+// UTF-8 copy of its value; null and undefined become "", a throw becomes "".
+EM_JS(char*, grabbleton_web_eval, (const char* script), {
+  var result = "";
+  try {
+    var value = (0, eval)(UTF8ToString(script));
+    if (value !== undefined && value !== null) result = String(value);
+  } catch (e) {
+    console.warn("web_eval failed: " + e);
+    result = "";
+  }
+  var len = lengthBytesUTF8(result) + 1;
+  var ptr = _malloc(len);
+  stringToUTF8(result, ptr, len);
+  return ptr;
+});
+// clang-format on
+
+bool is_web() { return true; }
+
+std::string web_eval(const std::string& script) {
+    char* raw = grabbleton_web_eval(script.c_str());
+    if (!raw) return {};
+    std::string out(raw);
+    free(raw);
+    return out;
+}
+
+bool web_has_touchscreen() {
+    return web_eval(
+               "(('ontouchstart' in window) || (navigator.maxTouchPoints || 0) > 0) ? '1' : ''") ==
+           "1";
+}
+
+bool web_has_virtual_keyboard() {
+    // Browsers give no direct answer; a touch-first device without a fine
+    // pointer (phones, tablets) brings up an on-screen keyboard for text.
+    return web_eval(
+               "(('ontouchstart' in window) || (navigator.maxTouchPoints || 0) > 0) && "
+               "!(window.matchMedia && window.matchMedia('(pointer: fine)').matches) ? '1' : ''") ==
+           "1";
+}
+
+std::string web_query_string() {
+    return web_eval(
+        "(function(){var q = String(window.location.search || '');"
+        "return q.charAt(0) === '?' ? q.substring(1) : q;})()");
+}
+
+std::string web_prompt(const std::string& message) {
+    return web_eval("(function(){var r = window.prompt(" + json_string_literal(message) +
+                    ", ''); return r === null ? '' : r;})()");
+}
+
+#else
+
+bool is_web() { return false; }
+std::string web_eval(const std::string&) { return {}; }
+bool web_has_touchscreen() { return false; }
+bool web_has_virtual_keyboard() { return false; }
+std::string web_query_string() { return {}; }
+std::string web_prompt(const std::string&) { return {}; }
+
+#endif

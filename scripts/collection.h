@@ -1,0 +1,118 @@
+// The collection: every stuffie type ever won, with its count and its place
+// in the collection room; the wins in all and per machine; which lockable
+// machines are open; and the unlock news, handed out once. It is stored in a
+// TOML progress file in the per-user directory and, on the web, mirrored as a
+// JSON document in the browser's local storage.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/config_file.h"
+#include "platform/types.h"
+
+// One owned stuffie type. The same keys form its entry in the progress file.
+struct CollectionItem {
+    int64_t count = 1;    // >= 1
+    std::string machine;  // the machine that owns the type
+    double x = 0.5;       // room coordinates of the centre, 0..1
+    double y = 0.5;
+    int64_t first = 0;  // Unix time of the first win; 0 when unknown
+    int64_t order = 0;  // draw order: larger is drawn later, on top
+    bool operator==(const CollectionItem&) const = default;
+};
+
+class Collection {
+public:
+    static constexpr int COLS = 17;  // slot grid: 17 x 4 = 68, one per type
+    static constexpr int ROWS = 4;
+    static constexpr const char* LS_KEY = "grabbleton_progress";
+    // Our own mirror is a few KB; anything far larger is not ours and is
+    // ignored rather than parsed.
+    static constexpr size_t MIRROR_MAX_BYTES = 64 * 1024;
+    // The game's progress file, user_path("collection.cfg"). A function, since
+    // the per-user directory is only known at run time.
+    static std::string DEFAULT_PATH();
+
+    explicit Collection(std::string path_ = DEFAULT_PATH());
+
+    std::string path;
+    std::map<std::string, CollectionItem> items;  // type id -> item
+    int64_t _order = 0;                           // next draw-order number
+    int64_t wins = 0;                             // stuffies won in all
+    bool unlocked = false;                        // the three further machines are open
+    bool secret_used = false;
+    bool just_unlocked = false;                   // news; never stored
+    std::map<std::string, int64_t> machine_wins;  // machine id -> stuffies won there
+    std::vector<std::string> adv_unlocked;        // open advanced machines, in opening order
+    std::vector<std::string> adv_news;            // opened since last taken; never stored
+    std::map<std::string, ConfigValue> legacy;    // file entries the catalogue lacks, as read
+    bool use_local_storage = false;               // on the web: keep the browser mirror
+
+    // The browser's local storage as the mirror sees it. The defaults run the
+    // scripts below through the web bridge; tests put a fake in their place.
+    struct LocalStorage {
+        std::function<std::string()> get;             // stored text, "" when none
+        std::function<void(const std::string&)> set;  // stores the text
+    };
+    LocalStorage local_storage;
+    // The two browser scripts: store `json_text` under LS_KEY, and read it back
+    // ("" when absent). Both swallow every storage error inside the browser.
+    static std::string _set_script(const std::string& json_text);
+    static std::string _get_script();
+
+    // ---- progression -------------------------------------------------------
+    // Counts one won stuffie; the type's count afterwards, 0 for an unknown id.
+    int64_t add(const std::string& type_id, bool save = true);
+    bool take_unlock_news();
+    std::vector<std::string> take_adv_news();
+    bool is_machine_unlocked(const std::string& machine_id) const;
+    int64_t wins_to_unlock() const;
+    int64_t wins_in(const std::string& machine_id) const;
+    int64_t advanced_progress(const std::string& adv_id) const;
+    // Opens everything and adds every missing type; the number of types added.
+    int unlock_all(bool save = true);
+
+    int64_t count(const std::string& type_id) const;
+    bool has(const std::string& type_id) const;
+    int64_t total() const;
+    int unique() const;
+    int machine_progress(const std::string& machine_id) const;
+
+    // ---- the room ----------------------------------------------------------
+    void set_pos(const std::string& type_id, Vec2 p, bool save = true);
+    Vec2 get_pos(const std::string& type_id) const;  // (-1, -1) when not owned
+    void bring_to_front(const std::string& type_id);
+    std::vector<std::string> draw_order() const;  // ascending order; last is on top
+    void tidy(bool save = true);
+    void clear(bool save = true, bool reset_wins = false);
+
+    void _check_unlock();
+    void _check_advanced();
+    static Vec2 _slot(int i);
+    Vec2 _free_slot() const;
+
+    // ---- storage -----------------------------------------------------------
+    void load_file();
+    // 0 on success, an errno-style code otherwise. Writes the mirror either way.
+    int save_file();
+    // The progress document (JSON object; keys keep their order).
+    nlohmann::ordered_json progress_dict() const;
+    void merge_progress(const nlohmann::ordered_json& d, bool restore_items);
+    void _save_local_storage();
+    void _merge_local_storage(bool restore_items);
+
+private:
+    static void slot_xy(int i, double& x, double& y);
+    void free_slot_xy(double& x, double& y) const;
+    void add_new_item(const std::string& type_id, int64_t count, int64_t first);
+    void reset();
+    void end_load();
+    void move_unreadable_aside();
+    std::string unreadable_;  // a progress file that exists but could not be read
+};

@@ -1,0 +1,72 @@
+// The machine menu, the game's home screen: one card per machine with its
+// picture, three stuffies, name, tagline and progress, a padlock on locked
+// machines, the "My Collection" button, the turn-timer row and the music
+// toggle. It keeps no game state beyond its cards' animation and their lock
+// state at the last refresh; everything shown comes from the catalogue, the
+// collection and the game root.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/image.h"
+#include "ui/ui.h"
+
+class Game;
+
+class MenuScreen : public ui::Widget {
+public:
+    static constexpr Vec2 VIEW{1280, 720};
+    static constexpr Vec2 CARD{194, 196};
+    static constexpr float CARD_Y = 146.0f;
+    static constexpr int COLS = 6;
+    static constexpr Vec2 THUMB{84, 124};
+    static constexpr float TEXT_X = 94.0f;
+    static constexpr float ROW_GAP = 12.0f;
+
+    struct Card {
+        ui::Button* btn = nullptr;
+        std::string id;
+        ui::Label* name = nullptr;
+        ui::Label* prog = nullptr;
+        ui::Label* play = nullptr;
+        ui::Widget* lock = nullptr;
+        std::vector<ui::ImageWidget*> icons;
+        ui::Label* badge = nullptr;
+        bool locked = false;
+        double shake = 0;
+        Vec2 home;
+    };
+
+    Game* game = nullptr;
+    std::vector<Card> cards;
+    ui::Button* collection_btn = nullptr;
+    ui::Button* music_btn = nullptr;
+    ui::Widget* timer_row = nullptr;
+    double t = 0;
+    TexturePtr bg_tex;
+
+    void setup(Game& g);
+    void refresh();
+    void focus_machine(const std::string& id);
+    ui::Button* card_for(const std::string& id) const;
+    bool is_locked(const std::string& id) const;
+    void _on_card(const std::string& id);
+    const Card* card_record(const std::string& id) const;
+
+    // The name's font size by its length in characters.
+    static int name_font_size(const std::string& name);
+    // The subtitle's text and fill colour for the game root's news and `t`.
+    std::string subtitle_text() const;
+    Color subtitle_color() const;
+
+    void update(double delta) override;
+    void draw_self(Canvas& c) override;
+
+private:
+    void _build_card(size_t i);
+    void _build_music_toggle();
+    void _set_focus_neighbours();
+    void _draw_padlock(const Card& card, Canvas& c) const;
+    void _draw_music_icon(ui::Widget& b, Canvas& c) const;
+};

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# The two screenshot runs, headless: every picture written, every path logged,
+# and the program quits by itself.
+set -u
+bin="$1"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export GRABBLETON_USER_DIR="$work/user/"
+export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" SDL_AUDIODRIVER=dummy
+fail=0
+
+out="$work/shots/nested"
+timeout 120 "$bin" --shots="$out" > "$work/shots.log" 2> "$work/shots.err"
+rc=$?
+[ "$rc" -eq 0 ] || { echo "--shots run exited with $rc"; cat "$work/shots.err"; fail=1; }
+for name in 01_ready 02_claw_down 03_lifting 04_win_confetti 05_miss_encouragement 06_results; do
+  f="$out/$name.png"
+  if [ ! -s "$f" ] || [ "$(head -c 8 "$f" | od -An -tx1 | tr -d ' \n')" != "89504e470d0a1a0a" ]; then
+    echo "missing or not a PNG: $f"; fail=1
+  fi
+  grep -qxF "SCREENSHOT $f" "$work/shots.log" || { echo "no log line for $f"; fail=1; }
+done
+if grep -q "gave up waiting" "$work/shots.err"; then echo "the demo timed out waiting:"; cat "$work/shots.err"; fail=1; fi
+
+p="$work/pause/deeper/p.png"
+timeout 60 "$bin" --pause-shot="$p" > "$work/pause.log" 2> "$work/pause.err"
+rc=$?
+[ "$rc" -eq 0 ] || { echo "--pause-shot run exited with $rc"; cat "$work/pause.err"; fail=1; }
+[ -s "$p" ] || { echo "missing $p"; fail=1; }
+grep -qxF "SCREENSHOT $p" "$work/pause.log" || { echo "no log line for $p"; fail=1; }
+
+if [ -n "${GRABBLETON_KEEP_SHOTS:-}" ]; then mkdir -p "$GRABBLETON_KEEP_SHOTS" && cp -r "$work/shots" "$work/pause" "$GRABBLETON_KEEP_SHOTS/"; fi
+[ "$fail" -eq 0 ] && echo "screenshot runs: 7 pictures written"
+exit "$fail"

@@ -1,0 +1,331 @@
+// The real canvas drawn headless (SDL's software renderer) and checked by its
+// pixels. The fixture's picture is written to platform_fixture.png in the
+// working directory for a look by eye.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/canvas_geom.h"
+#include "platform/font.h"
+#include "platform/font_impl.h"
+#include "platform/image.h"
+#include "platform/offscreen.h"
+
+namespace {
+
+std::string font_path() {
+    return std::string(GRABBLETON_SOURCE_DIR) + "/assets/fonts/LilitaOne-Regular.ttf";
+}
+
+const Color BG{0.1f, 0.15f, 0.3f};
+const Color RED{0.9f, 0.1f, 0.1f};
+
+struct Px {
+    int r, g, b;
+};
+Px px(const Image& img, int x, int y) {
+    const uint8_t* p = &img.rgba[(size_t(y) * img.w + x) * 4];
+    return {p[0], p[1], p[2]};
+}
+bool near(Px a, Color c, int tol = 12) {
+    return std::abs(a.r - int(c.r * 255)) <= tol && std::abs(a.g - int(c.g * 255)) <= tol &&
+           std::abs(a.b - int(c.b * 255)) <= tol;
+}
+
+// Everything the fixture draws, in view units.
+void draw_fixture(Canvas& c, const Font& font, const TexturePtr& tex) {
+    c.draw_rect({0, 0, VIEW_W, VIEW_H}, BG);
+    c.draw_circle({200, 200}, 80, RED);
+    c.draw_polygon({{400, 120}, {560, 140}, {470, 300}}, Color(0.2f, 0.8f, 0.3f));
+    BoxStyle box;
+    box.bg = Color(0.95f, 0.75f, 0.2f);
+    box.radius = 24;
+    box.border_width = 6;
+    box.border = Color(0.4f, 0.2f, 0.05f);
+    box.shadow_size = 16;
+    box.shadow_offset = {6, 8};
+    c.draw_style_box({640, 110, 260, 160}, box);
+    c.draw_polyline({{960, 280}, {1020, 120}, {1080, 280}, {1140, 120}}, Color::white(), 10);
+    c.draw_arc({1180, 500}, 60, 0, 4.5f, 32, Color(0.3f, 0.9f, 1.0f), 8);
+    c.draw_text(font, {80, 470}, "Grab it!", 110, Color::white(), 12, Color::black());
+    c.draw_texture_rect(tex, {700, 380, 120, 120}, Color(0.0f, 1.0f, 0.0f));
+    c.push_transform(Transform2D::translation({950, 620}) * Transform2D::rotation(0.4f));
+    c.draw_rect({-60, -30, 120, 60}, Color(0.8f, 0.4f, 0.9f));
+    c.pop_transform();
+    c.push_clip({100, 560, 200, 100});
+    c.draw_circle({300, 660}, 120, Color(1, 1, 1));
+    c.pop_clip();
+    c.push_modulate(Color(1, 1, 1, 0.5f));
+    c.draw_rect({400, 560, 200, 100}, Color::white());
+    c.pop_modulate();
+}
+
+class CanvasPixels : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        font = Font::load(font_path());
+        tex = texture_from_image(Image(32, 32));
+        Image white(32, 32);
+        white.fill_rect(0, 0, 32, 32, Color::white());
+        tex = texture_from_image(white);
+        picture = render_offscreen(1280, 720, [](Canvas& c) { draw_fixture(c, *font, tex); });
+        write_png("platform_fixture.png", picture);
+    }
+    static inline FontPtr font;
+    static inline TexturePtr tex;
+    static inline Image picture;
+};
+
+TEST_F(CanvasPixels, RendersTheWholeWindow) {
+    ASSERT_TRUE(picture.valid());
+    EXPECT_EQ(picture.w, 1280);
+    EXPECT_EQ(picture.h, 720);
+    EXPECT_TRUE(near(px(picture, 5, 5), BG));
+    EXPECT_TRUE(near(px(picture, 200, 200), RED));
+}
+
+TEST_F(CanvasPixels, FilledEdgesHaveOnePixelOfPartialCoverage) {
+    // Walk right from the circle's centre: full red, then a narrow ramp, then background.
+    int partial = 0, first_bg = -1, last_red = -1;
+    for (int x = 200; x < 300; ++x) {
+        Px p = px(picture, x, 200);
+        if (near(p, RED, 4))
+            last_red = x;
+        else if (near(p, BG, 4)) {
+            first_bg = x;
+            break;
+        } else {
+            ++partial;
+        }
+    }
+    EXPECT_GE(partial, 1) << "a hard edge: no intermediate coverage";
+    EXPECT_LE(first_bg - last_red - 1, 2) << "the edge is blurred over more than two pixels";
+    EXPECT_NEAR(first_bg, 280, 2);
+    // A slanted polygon edge too: between (400,120) and (470,300), on row 210.
+    partial = 0;
+    for (int x = 400; x < 470; ++x) {
+        Px p = px(picture, x, 210);
+        if (!near(p, BG, 4) && !near(p, Color(0.2f, 0.8f, 0.3f), 4)) ++partial;
+    }
+    EXPECT_GE(partial, 1);
+    EXPECT_LE(partial, 3);
+}
+
+TEST_F(CanvasPixels, TextHasItsOutlineAroundTheFill) {
+    ASSERT_TRUE(font->loaded()) << font_path();
+    // In the text's band, every row that holds white fill also holds black
+    // outline, and the first white pixel of a row has outline to its left.
+    int rows_with_fill = 0, rows_outlined = 0;
+    for (int y = 400; y < 480; ++y) {
+        int first_white = -1;
+        for (int x = 60; x < 560; ++x) {
+            Px p = px(picture, x, y);
+            if (p.r > 240 && p.g > 240 && p.b > 240) {
+                first_white = x;
+                break;
+            }
+        }
+        if (first_white < 0) continue;
+        ++rows_with_fill;
+        bool dark_left = false;
+        for (int x = first_white - 1; x >= first_white - 8 && x >= 0; --x) {
+            Px p = px(picture, x, y);
+            if (p.r < 20 && p.g < 20 && p.b < 20) dark_left = true;
+        }
+        rows_outlined += dark_left;
+    }
+    EXPECT_GT(rows_with_fill, 40);
+    EXPECT_EQ(rows_outlined, rows_with_fill);
+}
+
+TEST_F(CanvasPixels, TintedTextureIsTinted) {
+    Px p = px(picture, 760, 440);
+    EXPECT_LT(p.r, 10);
+    EXPECT_GT(p.g, 245);
+    EXPECT_LT(p.b, 10);
+}
+
+TEST_F(CanvasPixels, StyleBoxHasBorderFillAndSoftShadow) {
+    EXPECT_TRUE(near(px(picture, 770, 190), Color(0.95f, 0.75f, 0.2f)));  // fill
+    EXPECT_TRUE(near(px(picture, 643, 190), Color(0.4f, 0.2f, 0.05f)));   // left border
+    // Below the box the shadow fades: darker than the background near the
+    // box, and back to the background further out.
+    Px near_box = px(picture, 770, 272);
+    Px far_out = px(picture, 770, 300);
+    EXPECT_LT(near_box.b, int(BG.b * 255) - 20);
+    EXPECT_TRUE(near(far_out, BG, 3));
+    // The rounded corner leaves the very corner pixel to the shadow or background.
+    Px corner = px(picture, 641, 111);
+    EXPECT_FALSE(near(corner, Color(0.4f, 0.2f, 0.05f), 20));
+}
+
+TEST_F(CanvasPixels, ClipRectCutsDrawing) {
+    EXPECT_TRUE(near(px(picture, 290, 640), Color(1, 1, 1), 4));  // inside the clip
+    EXPECT_TRUE(near(px(picture, 310, 640), BG, 4));              // right of it
+    EXPECT_TRUE(near(px(picture, 250, 700), BG, 4));              // below it
+}
+
+TEST_F(CanvasPixels, ModulateHalvesOpacity) {
+    Px p = px(picture, 500, 610);
+    // White at half opacity over the background.
+    EXPECT_NEAR(p.r, int((1 + BG.r) * 0.5f * 255), 4);
+    EXPECT_NEAR(p.b, int((1 + BG.b) * 0.5f * 255), 4);
+}
+
+TEST_F(CanvasPixels, TransformTurnsShapes) {
+    // The turned rectangle's centre is filled, and a corner of its unturned
+    // footprint is not.
+    EXPECT_TRUE(near(px(picture, 950, 620), Color(0.8f, 0.4f, 0.9f)));
+    EXPECT_TRUE(near(px(picture, 892, 592), BG, 4));
+}
+
+// The view keeps its aspect in any window: bars are black and the view is
+// centred, in a portrait window and in a wide one.
+struct LetterboxCase {
+    int w, h;
+};
+class Letterbox : public ::testing::TestWithParam<LetterboxCase> {};
+
+TEST_P(Letterbox, ViewIsCentredBetweenBlackBars) {
+    const auto [w, h] = GetParam();
+    Image img = render_offscreen(w, h, [](Canvas& c) { c.draw_rect({0, 0, VIEW_W, VIEW_H}, RED); });
+    ASSERT_TRUE(img.valid());
+    const float s = std::min(w / VIEW_W, h / VIEW_H);
+    const float vw = VIEW_W * s, vh = VIEW_H * s;
+    const int x0 = int((w - vw) / 2), y0 = int((h - vh) / 2);
+    EXPECT_TRUE(near(px(img, w / 2, h / 2), RED));
+    EXPECT_TRUE(near(px(img, x0 + 2, y0 + 2), RED));
+    EXPECT_TRUE(near(px(img, int(x0 + vw) - 3, int(y0 + vh) - 3), RED));
+    if (y0 > 2) {
+        EXPECT_TRUE(near(px(img, w / 2, y0 / 2), Color::black(), 1));
+        EXPECT_TRUE(near(px(img, w / 2, h - 1 - y0 / 2), Color::black(), 1));
+    }
+    if (x0 > 2) {
+        EXPECT_TRUE(near(px(img, x0 / 2, h / 2), Color::black(), 1));
+        EXPECT_TRUE(near(px(img, w - 1 - x0 / 2, h / 2), Color::black(), 1));
+    }
+    if (w == 720) write_png("platform_portrait.png", img);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, Letterbox,
+                         ::testing::Values(LetterboxCase{720, 1280}, LetterboxCase{1920, 600},
+                                           LetterboxCase{1280, 720}, LetterboxCase{1000, 1000}));
+
+// Text is rasterised at its on-screen size: in a window twice the view's
+// size the glyphs come from an atlas entry twice as tall.
+TEST(CanvasGeometry, TextIsRasterisedAtTheWindowScale) {
+    FontPtr font = Font::load(font_path());
+    ASSERT_TRUE(font->loaded());
+    auto glyph_height = [&](int pw, int ph) {
+        GeometryCanvas g;
+        g.begin_frame(pw, ph);
+        g.draw_text(*font, {100, 100}, "H", 40, Color::white());
+        const auto& v = g.vertices();
+        EXPECT_EQ(v.size(), 4u);
+        return v.size() == 4 ? (v[2].v - v[0].v) * 1024.0f : 0.0f;  // atlas pixels
+    };
+    float small = glyph_height(1280, 720), big = glyph_height(2560, 1440);
+    EXPECT_GT(small, 20);
+    EXPECT_NEAR(big, small * 2, 4);
+}
+
+TEST(CanvasGeometry, BatchesOneCommandPerTextureRun) {
+    FontPtr font = Font::load(font_path());
+    GeometryCanvas g;
+    g.begin_frame(1280, 720);
+    g.draw_text(*font, {0, 50}, "warm-up", 20, Color::white());
+    g.end_frame();
+    // Once text has been drawn, shapes and text interleaved share the
+    // atlas page's white block: one batch.
+    g.begin_frame(1280, 720);
+    for (int i = 0; i < 10; ++i) {
+        g.draw_rect({float(i) * 10, 0, 8, 8}, Color::white());
+        g.draw_text(*font, {float(i) * 10, 50}, "ab", 20, Color::white(), 4, Color::black());
+        g.draw_circle({float(i) * 10, 80}, 5, Color::white());
+    }
+    EXPECT_EQ(g.commands().size(), 1u);
+    // A picture in between starts a new batch, and shapes after it another.
+    g.draw_texture_rect(texture_from_image(Image(4, 4)), {0, 0, 4, 4});
+    g.draw_rect({0, 0, 4, 4}, Color::white());
+    EXPECT_EQ(g.commands().size(), 3u);
+}
+
+// Pills and circles (radius exactly half the box) with border and glow: no
+// vertex strays beyond the glow's reach, and the picture beside the glow
+// stays clean.
+struct PillCase {
+    Rect r;
+};
+class RoundEnds : public ::testing::TestWithParam<PillCase> {};
+
+TEST_P(RoundEnds, HaveNoSpikes) {
+    const Rect r = GetParam().r;
+    BoxStyle st;
+    st.bg = Color(1, 1, 1, 0.9f);
+    st.radius = std::min(r.w, r.h) / 2;
+    st.border_width = 3;
+    st.border = RED;
+    st.shadow_size = 10;
+    st.shadow = Color(1, 0.3f, 0.8f, 0.6f);
+    GeometryCanvas g;
+    g.begin_frame(1280, 720);
+    g.draw_style_box(r, st);
+    const auto& v = g.vertices();
+    ASSERT_GT(v.size(), 8u);
+    const Rect reach = r.grown(st.shadow_size + 1.5f);
+    for (size_t i = 0; i < v.size(); ++i) {
+        ASSERT_TRUE(std::isfinite(v[i].x) && std::isfinite(v[i].y)) << i;
+        EXPECT_TRUE(reach.contains({v[i].x, v[i].y})) << i << ": " << v[i].x << ", " << v[i].y;
+    }
+    Image img = render_offscreen(1280, 720, [&](Canvas& c) {
+        c.draw_rect({0, 0, VIEW_W, VIEW_H}, BG);
+        c.draw_style_box(r, st);
+    });
+    ASSERT_TRUE(img.valid());
+    const Rect out = r.grown(st.shadow_size + 3);
+    for (int y = int(out.y) - 20; y < int(out.y + out.h) + 20; ++y)
+        for (int x = int(out.x) - 20; x < int(out.x + out.w) + 20; ++x) {
+            if (!out.contains({float(x), float(y)})) {
+                ASSERT_TRUE(near(px(img, x, y), BG, 2)) << x << ", " << y;
+            }
+        }
+}
+INSTANTIATE_TEST_SUITE_P(Shapes, RoundEnds,
+                         ::testing::Values(PillCase{{200, 200, 340, 74}},
+                                           PillCase{{600, 200, 66, 66}},
+                                           PillCase{{300, 400, 46, 160}}));
+
+// A text whose glyphs lie on two atlas pages draws each from its own page:
+// it looks the same as with a fresh font that has one page.
+TEST(CanvasGeometry, TextAcrossTwoAtlasPagesLooksTheSame) {
+    FontPtr filled = Font::load(font_path()), fresh = Font::load(font_path());
+    ASSERT_TRUE(filled->loaded());
+    {
+        // "A" at 60 lands on the first page; big glyphs then fill it, so that
+        // "B" at 60 opens on the second.
+        GeometryCanvas g;
+        g.begin_frame(1280, 720);
+        g.draw_text(*filled, {0, 100}, "A", 60, Color::white());
+        for (int s = 100; filled->impl()->pages.size() < 2 && s <= 256; s += 2)
+            g.draw_text(*filled, {0, 400}, "WMQ", float(s), Color::white());
+        g.end_frame();
+    }
+    ASSERT_EQ(filled->impl()->pages.size(), 2u);
+    auto draw = [](Font& f) {
+        return render_offscreen(1280, 720, [&](Canvas& c) {
+            c.draw_rect({0, 0, VIEW_W, VIEW_H}, BG);
+            c.draw_text(f, {100, 200}, "AB", 60, Color::white());
+        });
+    };
+    Image a = draw(*filled), b = draw(*fresh);
+    ASSERT_TRUE(a.valid() && b.valid());
+    int differ = 0;
+    for (int y = 120; y < 230; ++y)
+        for (int x = 90; x < 260; ++x) {
+            Px p = px(a, x, y), q = px(b, x, y);
+            if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 24) ++differ;
+        }
+    EXPECT_EQ(differ, 0);
+}
+
+}  // namespace

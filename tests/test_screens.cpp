@@ -1,0 +1,271 @@
+// The screen flow: the launch choice, the moves between screens, the music
+// of each screen and the platform's two events.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "scripts/collection.h"
+#include "support/game_harness.h"
+
+using Launch = Game::Launch;
+
+namespace {
+
+struct LaunchCase {
+    const char *what;
+    std::vector<std::string> args;
+    std::string web_query;
+    bool needs_tap;
+    Launch row;
+    std::string value;
+    bool fallback;
+};
+
+void PrintTo(const LaunchCase &c, std::ostream *os) { *os << c.what; }
+
+class LaunchChoiceTest : public ::testing::TestWithParam<LaunchCase> {};
+
+TEST_P(LaunchChoiceTest, PicksItsRow) {
+    const LaunchCase &c = GetParam();
+    Game::LaunchChoice got = Game::_launch_choice(c.args, c.web_query, c.needs_tap);
+    EXPECT_EQ(int(got.row), int(c.row));
+    EXPECT_EQ(got.value, c.value);
+    EXPECT_EQ(got.force_intro_fallback, c.fallback);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LaunchChoiceTest,
+    ::testing::Values(
+        LaunchCase{"nothing: the intro", {}, "", false, Launch::INTRO, "", false},
+        LaunchCase{"shots", {"--shots=out"}, "", false, Launch::SHOTS, "out", false},
+        LaunchCase{
+            "pause shot", {"--pause-shot=p.png"}, "", false, Launch::PAUSE_SHOT, "p.png", false},
+        LaunchCase{
+            "cutscene test", {"--cutscene-test=1"}, "", false, Launch::CUTSCENE_TEST, "1", false},
+        LaunchCase{"v3", {"--v3-shots=a"}, "", false, Launch::V3_SHOTS, "a", false},
+        LaunchCase{"v38", {"--v38-shots=a"}, "", false, Launch::V38_SHOTS, "a", false},
+        LaunchCase{"v37", {"--v37-shots=a", "--code=x"}, "", false, Launch::V37_SHOTS, "a", false},
+        LaunchCase{"v33", {"--v33-shots=a"}, "", false, Launch::V33_SHOTS, "a", false},
+        LaunchCase{"v32", {"--v32-shots=a"}, "", false, Launch::V32_SHOTS, "a", false},
+        LaunchCase{"no intro", {"--no-intro"}, "", false, Launch::MENU, "", false},
+        LaunchCase{"tap screen", {"--tap-screen"}, "", false, Launch::TAP_SCREEN, "", false},
+        LaunchCase{"order: shots before every other row",
+                   {"--no-intro", "--v32-shots=b", "--pause-shot=p", "--shots=s"},
+                   "",
+                   false,
+                   Launch::SHOTS,
+                   "s",
+                   false},
+        LaunchCase{"order: v38 before v37 before v33",
+                   {"--v33-shots=c", "--v37-shots=b", "--v38-shots=a"},
+                   "",
+                   false,
+                   Launch::V38_SHOTS,
+                   "a",
+                   false},
+        LaunchCase{"order: a demo row before the menu",
+                   {"--no-intro", "--v33-shots=d"},
+                   "",
+                   false,
+                   Launch::V33_SHOTS,
+                   "d",
+                   false},
+        LaunchCase{"empty --shots= counts as absent",
+                   {"--shots=", "--no-intro"},
+                   "",
+                   false,
+                   Launch::MENU,
+                   "",
+                   false},
+        LaunchCase{"--shots= twice: the second counts",
+                   {"--shots=a", "--shots=b"},
+                   "",
+                   false,
+                   Launch::SHOTS,
+                   "b",
+                   false},
+        LaunchCase{"--shots= twice, the second empty: absent",
+                   {"--shots=a", "--shots="},
+                   "",
+                   false,
+                   Launch::INTRO,
+                   "",
+                   false},
+        LaunchCase{"--v3-shots= twice: the first counts",
+                   {"--v3-shots=a", "--v3-shots=b"},
+                   "",
+                   false,
+                   Launch::V3_SHOTS,
+                   "a",
+                   false},
+        LaunchCase{"--no-intro with --tap-screen: the menu",
+                   {"--tap-screen", "--no-intro"},
+                   "",
+                   false,
+                   Launch::MENU,
+                   "",
+                   false},
+        LaunchCase{"--tap-screen with --intro-fallback: tap screen, still "
+                   "frames after",
+                   {"--tap-screen", "--intro-fallback"},
+                   "",
+                   false,
+                   Launch::TAP_SCREEN,
+                   "",
+                   true},
+        LaunchCase{"web, audio locked, --no-intro: the menu",
+                   {"--no-intro"},
+                   "",
+                   true,
+                   Launch::MENU,
+                   "",
+                   false},
+        LaunchCase{
+            "web, audio locked: the tap screen first", {}, "", true, Launch::TAP_SCREEN, "", false},
+        LaunchCase{
+            "query with fallback as a value", {}, "?mode=fallback", false, Launch::INTRO, "", true},
+        LaunchCase{"query with fallback inside a key",
+                   {},
+                   "?nofallbackplease=1",
+                   false,
+                   Launch::INTRO,
+                   "",
+                   true},
+        LaunchCase{"FALLBACK in capitals does not count",
+                   {},
+                   "?FALLBACK",
+                   false,
+                   Launch::INTRO,
+                   "",
+                   false},
+        LaunchCase{"--intro-fallback must be exact",
+                   {"--intro-fallback=1"},
+                   "",
+                   false,
+                   Launch::INTRO,
+                   "",
+                   false},
+        LaunchCase{
+            "--no-intro must be exact", {"--no-intro=yes"}, "", false, Launch::INTRO, "", false}));
+
+TEST(ArgValue, FirstArgumentWithThePrefix) {
+    std::vector<std::string> args{"--x", "--code=1234", "--code=9"};
+    EXPECT_EQ(Game::_arg_value(args, "--code="), "1234");
+    EXPECT_EQ(Game::_arg_value(args, "--none="), "");
+    EXPECT_EQ(Game::_arg_value({}, "--code="), "");
+}
+
+TEST(ScreenFlow, NoIntroStartsOnTheMenuWithMenuMusicAndNoPlayControls) {
+    GameHarness h;  // --no-intro
+    EXPECT_EQ(h->screen, Game::Screen::MENU);
+    ASSERT_NE(h->drop_btn, nullptr);
+    EXPECT_FALSE(h->drop_btn->visible());
+    for (auto &p : h->pad_buttons) EXPECT_FALSE(p.btn->visible());
+    h.step();
+    EXPECT_FALSE(h->pause_btn->visible()) << "no pausing off the play screen";
+}
+
+TEST(ScreenFlow, MusicTrackPerScreen) {
+    EXPECT_EQ(Game::music_track_for(Game::Screen::INTRO), "menu");
+    EXPECT_EQ(Game::music_track_for(Game::Screen::MENU), "menu");
+    EXPECT_EQ(Game::music_track_for(Game::Screen::COLLECTION), "menu");
+    EXPECT_EQ(Game::music_track_for(Game::Screen::PLAY), "game");
+}
+
+TEST(ScreenFlow, LockedMachineIsRefusedWithItsLineAndSound) {
+    GameHarness h;
+    h->unlock_news = true;
+    h->adv_news_menu = {"heroes_super"};
+    const Machine *before = h->machine;
+    h.log.clear();
+    h.sounds.clear();
+    EXPECT_FALSE(h->start_machine("heroes"));
+    EXPECT_EQ(h.log, std::vector<std::string>{"MACHINE locked: heroes"});
+    EXPECT_EQ(h.sounds, std::vector<std::string>{"miss"});
+    EXPECT_EQ(h->screen, Game::Screen::MENU);
+    EXPECT_EQ(h->machine, before);
+    EXPECT_TRUE(h->unlock_news);
+    EXPECT_EQ(h->adv_news_menu.size(), 1u);
+}
+
+TEST(ScreenFlow, UnknownMachineIsRefusedSilently) {
+    GameHarness h;
+    h.log.clear();
+    h.sounds.clear();
+    EXPECT_FALSE(h->start_machine("no_such_machine"));
+    EXPECT_TRUE(h.log.empty());
+    EXPECT_TRUE(h.sounds.empty());
+    EXPECT_EQ(h->screen, Game::Screen::MENU);
+}
+
+TEST(ScreenFlow, StartingAMachineClearsTheNewsAndBeginsAFreshGame) {
+    GameHarness h;
+    h->unlock_news = true;
+    h->adv_news_menu = {"heroes_super"};
+    h->adv_banner_t = 1.0;
+    h->tokens = 3;
+    h.log.clear();
+    EXPECT_TRUE(h->start_machine("dino", 7));
+    EXPECT_EQ(h.log, std::vector<std::string>{"MACHINE start: dino"});
+    EXPECT_EQ(h->machine->id, "dino");
+    EXPECT_FALSE(h->unlock_news);
+    EXPECT_TRUE(h->adv_news_menu.empty());
+    EXPECT_EQ(h->adv_banner_t, 99);
+    EXPECT_EQ(h->screen, Game::Screen::PLAY);
+    EXPECT_EQ(h->tokens, Game::START_TOKENS);
+    EXPECT_TRUE(h->drop_btn->visible());
+    h.step();
+    EXPECT_TRUE(h->pause_btn->visible());
+}
+
+TEST(ScreenFlow, LeavingThePlayScreenWhilePausedEndsThePause) {
+    GameHarness h;
+    ASSERT_TRUE(h->start_machine("classic"));
+    h->hold["left"] = true;
+    h->drag_active = true;
+    ASSERT_TRUE(h->pause_game());
+    h->hold["left"] = true;
+    h->show_collection();
+    EXPECT_EQ(h->screen, Game::Screen::COLLECTION);
+    EXPECT_FALSE(h->paused);
+    EXPECT_FALSE(h->pause_overlay->visible());
+    EXPECT_FALSE(h->hold["left"]);
+    EXPECT_FALSE(h->drag_active);
+    EXPECT_FALSE(h->drop_btn->visible());
+}
+
+TEST(ScreenFlow, LeavingThePlayScreenHidesTheResults) {
+    GameHarness h;
+    ASSERT_TRUE(h->start_machine("classic"));
+    h->tokens = 0;
+    h->_end_game();
+    ASSERT_TRUE(h->results_panel->visible());
+    h->show_menu();
+    EXPECT_FALSE(h->results_panel->visible());
+}
+
+TEST(ScreenFlow, ApplicationSentToTheBackgroundPausesOnlyAPausableGame) {
+    GameHarness h;
+    h->app_paused();
+    EXPECT_FALSE(h->paused) << "on the menu";
+    ASSERT_TRUE(h->start_machine("classic"));
+    h->app_paused();
+    EXPECT_TRUE(h->paused);
+    EXPECT_TRUE(h->pause_overlay->visible());
+    // Coming back changes nothing: only the player resumes.
+    h.step(1.0 / 60, 10);
+    EXPECT_TRUE(h->paused);
+}
+
+TEST(ScreenFlow, ResizingRunsTheTouchLayoutAgain) {
+    GameHarness h;
+    EXPECT_EQ(h->drop_btn->position(), (Vec2{1050, 490}));  // 1280 x 720: shifted by 50
+    h.app().set_window_size({720, 1280});
+    h->size_changed();
+    EXPECT_EQ(h->drop_btn->position(), Game::DROP_POS);
+    h.app().set_window_size({1280, 720});
+    h->size_changed();
+    EXPECT_EQ(h->drop_btn->position(), (Vec2{1050, 490}));
+}
+
+}  // namespace

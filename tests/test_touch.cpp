@@ -1,0 +1,298 @@
+// The on-screen pad and DROP button, the layout rule that keeps them clear
+// of the window's edges, the painted icons and the button looks.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "support/game_harness.h"
+
+namespace {
+
+constexpr float PI = 3.14159265358979f;
+
+struct ShiftCase {
+    const char *what;
+    Vec2 win;
+    Vec2 win_pos;
+    Rect safe;
+    Vec2 shift;
+};
+
+void PrintTo(const ShiftCase &c, std::ostream *os) { *os << c.what; }
+
+class TouchShiftTest : public ::testing::TestWithParam<ShiftCase> {};
+
+TEST_P(TouchShiftTest, Figures) {
+    const ShiftCase &c = GetParam();
+    Vec2 got = Game::_touch_shift(c.win, c.win_pos, c.safe);
+    EXPECT_NEAR(got.x, c.shift.x, 1e-3) << c.what;
+    EXPECT_NEAR(got.y, c.shift.y, 1e-3) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LayoutRule, TouchShiftTest,
+    ::testing::Values(
+        ShiftCase{"portrait: no shift", {720, 1280}, {0, 0}, {0, 0, 720, 1280}, {0, 0}},
+        ShiftCase{"square: no shift", {900, 900}, {0, 0}, {0, 0, 900, 900}, {0, 0}},
+        ShiftCase{"zero height: no shift", {1280, 0}, {0, 0}, {0, 0, 1280, 0}, {0, 0}},
+        ShiftCase{"the view's own size", {1280, 720}, {0, 0}, {0, 0, 1280, 720}, {50, 50}},
+        // scale 2: 40 units of clearance, so the drop button's far corner
+        // (1250, 690) moves 10 left and 10 up.
+        ShiftCase{"twice the size: less", {2560, 1440}, {0, 0}, {0, 0, 2560, 1440}, {10, 10}},
+        ShiftCase{"1.5 times",
+                  {1920, 1080},
+                  {0, 0},
+                  {0, 0, 1920, 1080},
+                  {1250 - (1280 - 80 / 1.5f), 690 - (720 - 80 / 1.5f)}},
+        ShiftCase{"a right inset of 100 px adds 100 units",
+                  {1280, 720},
+                  {0, 0},
+                  {0, 0, 1180, 720},
+                  {150, 50}},
+        ShiftCase{"a right inset at scale 2 adds half",
+                  {2560, 1440},
+                  {0, 0},
+                  {0, 0, 2460, 1440},
+                  {60, 10}},
+        ShiftCase{"a bottom inset", {1280, 720}, {0, 0}, {0, 0, 1280, 680}, {50, 90}},
+        ShiftCase{
+            "a safe area of zero width is no inset", {1280, 720}, {0, 0}, {0, 0, 0, 720}, {50, 50}},
+        ShiftCase{"a safe area of zero height is no inset",
+                  {1280, 720},
+                  {0, 0},
+                  {0, 0, 1180, 0},
+                  {150, 50}},
+        ShiftCase{"a window away from the origin, safe area in screen pixels",
+                  {1280, 720},
+                  {300, 200},
+                  {300, 200, 1280, 720},
+                  {50, 50}}));
+
+// ---- icons
+// ---------------------------------------------------------------------------
+
+bool painted(const Image &img, int x, int y) { return img.get_pixel(x, y).a > 0.5f; }
+
+TEST(ArrowImage, PointsUpWithItsFlatSideOnRow47) {
+    Image img = Game::_arrow_image(0);
+    ASSERT_EQ(img.w, 64);
+    ASSERT_EQ(img.h, 64);
+    EXPECT_TRUE(painted(img, 32, 11)) << "the tip";
+    EXPECT_FALSE(painted(img, 32, 10));
+    EXPECT_FALSE(painted(img, 31, 11));
+    EXPECT_FALSE(painted(img, 33, 11));
+    // The flat side: the whole of row 47 from 12 to 52, nothing below.
+    for (int x = 12; x <= 52; ++x) EXPECT_TRUE(painted(img, x, 47)) << x;
+    EXPECT_FALSE(painted(img, 11, 47));
+    EXPECT_FALSE(painted(img, 53, 47));
+    for (int x = 0; x < 64; ++x) EXPECT_FALSE(painted(img, x, 48)) << x;
+    EXPECT_EQ(img.get_pixel(32, 30), Color::white());
+    EXPECT_EQ(img.get_pixel(2, 2).a, 0.0f) << "transparent elsewhere";
+}
+
+TEST(ArrowImage, TurnedAQuarterPointsRightAndBackwardsPointsLeft) {
+    Image right = Game::_arrow_image(PI / 2);
+    // The tip lands at (32 + 22, 33), the flat side on column 32 - 14 = 18.
+    EXPECT_TRUE(painted(right, 54, 33));
+    EXPECT_FALSE(painted(right, 56, 33));
+    EXPECT_TRUE(painted(right, 18, 33));
+    EXPECT_FALSE(painted(right, 16, 33));
+    Image left = Game::_arrow_image(-PI / 2);
+    EXPECT_TRUE(painted(left, 10, 33));
+    EXPECT_FALSE(painted(left, 8, 33));
+    Image down = Game::_arrow_image(PI);
+    EXPECT_TRUE(painted(down, 32, 55));
+    EXPECT_TRUE(painted(down, 32, 19));
+    EXPECT_FALSE(painted(down, 32, 17));
+}
+
+TEST(PauseIcon, TwoBars) {
+    Image img = Game::_pause_icon_image();
+    EXPECT_TRUE(painted(img, 16, 14));
+    EXPECT_TRUE(painted(img, 26, 49));
+    EXPECT_FALSE(painted(img, 27, 30)) << "the gap between the bars";
+    EXPECT_FALSE(painted(img, 36, 30));
+    EXPECT_TRUE(painted(img, 37, 14));
+    EXPECT_TRUE(painted(img, 47, 49));
+    EXPECT_FALSE(painted(img, 48, 30));
+    EXPECT_FALSE(painted(img, 20, 13));
+    EXPECT_FALSE(painted(img, 20, 50));
+}
+
+// ---- looks
+// ------------------------------------------------------------------------------
+
+void expect_color(Color got, Color want) {
+    EXPECT_NEAR(got.r, want.r, 1e-5);
+    EXPECT_NEAR(got.g, want.g, 1e-5);
+    EXPECT_NEAR(got.b, want.b, 1e-5);
+    EXPECT_NEAR(got.a, want.a, 1e-5);
+}
+
+TEST(ButtonLooks, LightenAndDarken) {
+    Color c{0.2f, 0.75f, 1.0f, 0.4f};
+    expect_color(c.lightened(0.12f), {0.296f, 0.78f, 1.0f, 0.4f});
+    expect_color(c.darkened(0.25f), {0.15f, 0.5625f, 0.75f, 0.4f});
+    expect_color(c.darkened(0.5f), {0.1f, 0.375f, 0.5f, 0.4f});
+}
+
+TEST(ButtonLooks, FourLooksFromOneColour) {
+    ui::Button b("x");
+    Game::_style_button(&b, {0.2f, 0.75f, 1.0f}, 38, 0.8f);
+    expect_color(b.style_normal.box.bg, {0.2f, 0.75f, 1.0f, 0.8f});
+    expect_color(b.style_focus.box.bg, {0.2f, 0.75f, 1.0f, 0.8f});
+    expect_color(b.style_hover.box.bg, {0.296f, 0.78f, 1.0f, 0.8f});
+    expect_color(b.style_pressed.box.bg, {0.15f, 0.5625f, 0.75f, 0.8f});
+    for (const ui::StyleBox *s :
+         {&b.style_normal, &b.style_hover, &b.style_pressed, &b.style_focus}) {
+        EXPECT_EQ(s->box.radius, 38);
+        EXPECT_EQ(s->box.border_width, 4);
+        expect_color(s->box.border, {1, 1, 1, 0.85f});
+        EXPECT_EQ(s->box.shadow_size, 14);
+        expect_color(s->box.shadow, {0.2f, 0.75f, 1.0f, 0.6f});
+        EXPECT_EQ(s->margin_left, 10);
+        EXPECT_EQ(s->margin_bottom, 10);
+    }
+    for (const ui::TextLook *t : {&b.text_normal, &b.text_hover, &b.text_pressed, &b.text_focus}) {
+        expect_color(t->color, Color::white());
+        EXPECT_EQ(t->outline_size, 8);
+        expect_color(t->outline, {0.1f, 0.375f, 0.5f, 1.0f});
+    }
+    // Styling again replaces every look.
+    Game::_style_button(&b, {1.0f, 0.8f, 0.2f}, 26, 1.0f);
+    expect_color(b.style_pressed.box.bg, {0.75f, 0.6f, 0.15f, 1.0f});
+    EXPECT_EQ(b.style_hover.box.radius, 26);
+}
+
+TEST(ButtonLooks, GlassPanel) {
+    ui::StyleBox s = Game::_glass_style({0.4f, 0.85f, 1.0f});
+    expect_color(s.box.bg, {0.16f, 0.06f, 0.26f, 0.9f});
+    EXPECT_EQ(s.box.border_width, 5);
+    expect_color(s.box.border, {0.4f, 0.85f, 1.0f, 1});
+    EXPECT_EQ(s.box.radius, 28);
+    expect_color(s.box.shadow, {0.4f, 0.85f, 1.0f, 0.45f});
+    EXPECT_EQ(s.box.shadow_size, 24);
+    EXPECT_EQ(s.margin_top, 28);
+}
+
+// ---- played headless
+// ----------------------------------------------------------------------
+
+Vec2 centre(ui::Widget *w) { return w->global_rect().center(); }
+
+ui::Button *pad(GameHarness &h, const std::string &dir) {
+    for (auto &p : h->pad_buttons)
+        if (p.dir == dir) return p.btn;
+    return nullptr;
+}
+
+TEST(TouchControls, BuiltInOrderWithTheirBasesAndShift) {
+    GameHarness h;
+    ASSERT_EQ(h->pad_buttons.size(), 4u);
+    EXPECT_EQ(h->pad_buttons[0].dir, "back");
+    EXPECT_EQ(h->pad_buttons[0].base, (Vec2{1122, 212}));
+    EXPECT_EQ(h->pad_buttons[1].base, (Vec2{1122, 372}));
+    EXPECT_EQ(h->pad_buttons[2].base, (Vec2{1042, 292}));
+    EXPECT_EQ(h->pad_buttons[3].base, (Vec2{1202, 292}));
+    // The harness window is 1280 x 720: everything moved 50 left and up.
+    EXPECT_EQ(h->pad_buttons[3].btn->position(), (Vec2{1152, 242}));
+    EXPECT_EQ(h->drop_btn->size(), Game::DROP_SIZE);
+    for (auto &p : h->pad_buttons) EXPECT_EQ(p.btn->focus_mode, ui::FocusMode::NONE);
+    EXPECT_EQ(h->drop_btn->focus_mode, ui::FocusMode::NONE);
+}
+
+TEST(TouchControls, HeldArrowMovesTheClawUntilReleased) {
+    GameHarness h;
+    ASSERT_TRUE(h->start_machine("classic", 2));
+    h.step();
+    double x0 = h->claw.x;
+    Vec2 at = centre(pad(h, "left"));
+    EXPECT_TRUE(h.send(InputEvent::touch(0, true, at)));
+    EXPECT_TRUE(h->hold["left"]);
+    h.step(1.0 / 60, 30);
+    EXPECT_NEAR(h->claw.x, x0 - 0.25, 0.02) << "half a second at 0.5 units per second";
+    h.send(InputEvent::touch(0, false, at));
+    EXPECT_FALSE(h->hold["left"]);
+    double x1 = h->claw.x;
+    h.step(1.0 / 60, 30);
+    EXPECT_EQ(h->claw.x, x1);
+}
+
+TEST(TouchControls, TwoArrowsAtOnceAndAReleaseClearsOnlyItsOwn) {
+    GameHarness h;
+    ASSERT_TRUE(h->start_machine("classic", 2));
+    h.step();
+    h.send(InputEvent::touch(0, true, centre(pad(h, "left"))));
+    h.send(InputEvent::touch(1, true, centre(pad(h, "back"))));
+    EXPECT_TRUE(h->hold["left"]);
+    EXPECT_TRUE(h->hold["back"]);
+    {
+        double x0 = h->claw.x, z0 = h->claw.z;
+        h.step(1.0 / 60, 12);
+        EXPECT_LT(h->claw.x, x0);
+        EXPECT_GT(h->claw.z, z0);
+    }
+    h.send(InputEvent::touch(1, false, centre(pad(h, "back"))));
+    EXPECT_TRUE(h->hold["left"]);
+    EXPECT_FALSE(h->hold["back"]);
+}
+
+TEST(TouchControls, AHeldArrowStopsWhenTheScreenChanges) {
+    GameHarness h;
+    ASSERT_TRUE(h->start_machine("classic", 2));
+    h.step();
+    Vec2 at = centre(pad(h, "right"));
+    h.mouse_down(at);
+    EXPECT_TRUE(h->hold["right"]);
+    h->show_menu();
+    EXPECT_FALSE(h->hold["right"]);
+    h.mouse_up(at);  // lands on the menu now, not on the hidden arrow
+    ASSERT_TRUE(h->start_machine("classic", 2));
+    double x0 = h->claw.x;
+    h.step(1.0 / 60, 20);
+    EXPECT_EQ(h->claw.x, x0);
+}
+
+TEST(TouchControls, PausingClearsAHeldArrow) {
+    GameHarness h;
+    ASSERT_TRUE(h->start_machine("classic", 2));
+    h.step();
+    h.send(InputEvent::touch(0, true, centre(pad(h, "front"))));
+    ASSERT_TRUE(h->hold["front"]);
+    ASSERT_TRUE(h->pause_game());
+    EXPECT_FALSE(h->hold["front"]);
+}
+
+TEST(TouchControls, DropButtonDropsOnlyWhenItMay) {
+    GameHarness h;
+    ASSERT_TRUE(h->start_machine("classic", 2));
+    h.step();
+    EXPECT_TRUE(h.click(centre(h->drop_btn)));
+    EXPECT_EQ(h->tokens, Game::START_TOKENS - 1);
+    EXPECT_EQ(h->state, Game::State::DROPPING);
+    h.click(centre(h->drop_btn));
+    EXPECT_EQ(h->tokens, Game::START_TOKENS - 1) << "the claw is still moving";
+
+    ASSERT_TRUE(h.step_until([&] { return h->state == Game::State::READY; }));
+    h->tokens = 0;
+    h.click(centre(h->drop_btn));
+    EXPECT_EQ(h->state, Game::State::READY) << "no tokens left";
+
+    h->tokens = 5;
+    h->pause_game();
+    h->pause_overlay->hide();  // even with the overlay out of the way
+    h.click(centre(h->drop_btn));
+    EXPECT_EQ(h->tokens, 5);
+}
+
+TEST(TouchControls, PressAndDragOffTheDropButtonDoesNotDrop) {
+    GameHarness h;
+    ASSERT_TRUE(h->start_machine("classic", 2));
+    h.step();
+    h.mouse_down(centre(h->drop_btn));
+    h.send(InputEvent::mouse_motion({600, 300}));
+    h.mouse_up({600, 300});
+    EXPECT_EQ(h->tokens, Game::START_TOKENS);
+}
+
+}  // namespace

@@ -1,0 +1,352 @@
+// Browser test of the web build: serves the build folder on 127.0.0.1, opens
+// the page in headless Chromium (the system's, driven by playwright-core),
+// waits for the game's "60 frames rendered" line on the console and checks
+// that the canvas shows a picture rather than a blank.
+//
+//   node run.mjs [build-web folder] [screenshot.png]
+//
+// CHROMIUM names the browser binary; otherwise `chromium` is looked up on PATH.
+import { existsSync, writeFileSync, accessSync, constants } from 'node:fs';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+import { serve } from './serve.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const buildDir = resolve(process.argv[2] || join(here, '..', '..', 'build-web'));
+const shotPath = resolve(process.argv[3] || join(buildDir, 'web-test.png'));
+const READY_LINE = 'Grabbleton running: 60 frames rendered';
+const READY_TIMEOUT_MS = 180_000;
+const PICTURE_TIMEOUT_MS = 20_000;
+
+// The page's console, shown when something fails (or with VERBOSE=1).
+const pageLog = [];
+
+function fail(message) {
+  console.error(`web test FAILED: ${message}`);
+  process.exitCode = 1;
+}
+
+function findChromium() {
+  const candidates = [];
+  if (process.env.CHROMIUM) candidates.push(process.env.CHROMIUM);
+  for (const dir of (process.env.PATH || '').split(':')) {
+    if (!dir) continue;
+    for (const name of ['chromium', 'chromium-browser']) candidates.push(join(dir, name));
+  }
+  for (const c of candidates) {
+    try {
+      accessSync(c, constants.X_OK);
+      return c;
+    } catch {
+      // keep looking
+    }
+  }
+  return '';
+}
+
+// Counts the colours of a PNG inside the page (the browser decodes it).
+async function pictureFacts(page, png) {
+  return page.evaluate(async (b64) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + b64;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = img.naturalWidth;
+    c.height = img.naturalHeight;
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const px = g.getImageData(0, 0, c.width, c.height).data;
+    const counts = new Map();
+    for (let i = 0; i < px.length; i += 4) {
+      const key = (px[i] << 16) | (px[i + 1] << 8) | px[i + 2];
+      counts.set(key, (counts.get(key) || 0) + 1);
+    }
+    let top = 0;
+    let topKey = 0;
+    for (const [key, n] of counts) {
+      if (n > top) {
+        top = n;
+        topKey = key;
+      }
+    }
+    const total = px.length / 4;
+    return {
+      width: c.width,
+      height: c.height,
+      colours: counts.size,
+      dominant: top / total,
+      top: '#' + topKey.toString(16).padStart(6, '0'),
+    };
+  }, png.toString('base64'));
+}
+
+// The browser bridge in a page of its own (web_bridge_test.html prints
+// `BRIDGE name=<json>` lines), once on a desktop page and once on a touch
+// device, with the prompt answered and then cancelled.
+async function bridgeChecks(browser, server) {
+  if (!existsSync(join(buildDir, 'web_bridge_test.html'))) {
+    fail('no web_bridge_test.html in the web build');
+    return;
+  }
+  const base = `http://127.0.0.1:${server.address().port}/web_bridge_test.html`;
+  const cases = [
+    {
+      name: 'desktop',
+      context: {},
+      query: 'fallback&x=%22',
+      answer: 'hello "you"',
+      expect: { is_web: '1', eval: '42', undefined: '', null: '', throws: '', roundtrip: 'same',
+        query: 'fallback&x=%22', touch: '', keyboard: '', prompt: 'hello "you"' },
+    },
+    {
+      name: 'touch',
+      context: { hasTouch: true, isMobile: true },
+      query: '',
+      answer: null,
+      expect: { is_web: '1', query: '', touch: '1', keyboard: '1', prompt: '' },
+    },
+  ];
+  for (const c of cases) {
+    const context = await browser.newContext(c.context);
+    const page = await context.newPage();
+    const got = {};
+    let done;
+    const finished = new Promise((ok) => (done = ok));
+    page.on('console', (msg) => {
+      const m = /^BRIDGE (\w+)=(.*)$/.exec(msg.text());
+      if (!m) return;
+      try {
+        got[m[1]] = JSON.parse(m[2]);
+      } catch {
+        got[m[1]] = `(not JSON: ${m[2]})`;
+      }
+      if (m[1] === 'done') done();
+    });
+    page.on('pageerror', (err) => fail(`bridge page (${c.name}): ${err}`));
+    page.on('dialog', (d) => {
+      got.dialog = d.message();
+      if (c.answer === null) d.dismiss();
+      else d.accept(c.answer);
+    });
+    await page.goto(base + (c.query ? '?' + c.query : ''));
+    let timer;
+    await Promise.race([finished, new Promise((ok) => (timer = setTimeout(ok, 30_000)))]);
+    clearTimeout(timer);
+    const wrong = Object.entries(c.expect).filter(([k, v]) => got[k] !== v);
+    if (got.dialog !== 'Type the secret code:') wrong.push(['dialog', 'Type the secret code:']);
+    if (wrong.length) {
+      fail(`bridge (${c.name}): ` + wrong.map(([k, v]) => `${k} = ${JSON.stringify(got[k])}, not ${JSON.stringify(v)}`).join('; '));
+    } else {
+      console.log(`web test: bridge on a ${c.name} page: ${Object.keys(c.expect).join(', ')} as expected`);
+    }
+    await context.close();
+  }
+}
+
+async function main() {
+  if (!existsSync(join(buildDir, 'grabbleton.html'))) {
+    fail(`no web build in ${buildDir} (run make web)`);
+    return;
+  }
+  const executablePath = findChromium();
+  if (!executablePath) {
+    fail('Chromium not found: install Debian\'s chromium or set CHROMIUM');
+    return;
+  }
+  const server = await serve(buildDir);
+  const url = `http://127.0.0.1:${server.address().port}/grabbleton.html`;
+  const args = [
+    '--headless',
+    '--disable-gpu',
+    '--disable-quic',
+    '--no-first-run',
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+    // WebGL on the CPU, so the renderer has a context with no GPU.
+    '--use-angle=swiftshader',
+    '--enable-unsafe-swiftshader',
+  ];
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  let browser;
+  try {
+    browser = await chromium.launch({ executablePath, headless: true, args });
+    // A high-density screen, as on phones and laptops: the canvas's backing
+    // store must follow the device pixel ratio.
+    const page = await browser.newPage({ viewport: { width: 1280, height: 720 }, deviceScaleFactor: 2 });
+    const errors = [];
+    const lines = [];
+    let onReady = null;
+    page.on('console', (msg) => {
+      const text = msg.text();
+      lines.push(text);
+      pageLog.push(`[page ${msg.type()}] ${text}`);
+      if (pageLog.length > 5000) pageLog.shift();
+      if (text.includes(READY_LINE) && onReady) onReady(true);
+      if (/^Aborted\(|RuntimeError|exception thrown/.test(text)) stop(text);
+    });
+    // A script error or a crash ends the wait at once.
+    const stop = (what) => {
+      errors.push(what);
+      if (onReady) onReady(false);
+    };
+    page.on('pageerror', (err) => stop(String(err)));
+    page.on('crash', () => stop('page crashed'));
+    page.on('response', (r) => {
+      if (r.status() >= 400) pageLog.push(`[page] ${r.status()} ${r.url()}`);
+    });
+
+    // Navigates (or reloads) and waits for the game's running line.
+    const load = async (go) => {
+      const started = Date.now();
+      let timer;
+      const ready = await Promise.race([
+        new Promise((ok) => (onReady = ok)),
+        new Promise((ok) => (timer = setTimeout(() => ok(false), READY_TIMEOUT_MS))),
+        go().then(() => new Promise(() => {})),
+      ]);
+      clearTimeout(timer);
+      onReady = null;
+      if (ready) console.log(`web test: game running after ${((Date.now() - started) / 1000).toFixed(1)} s`);
+      return ready;
+    };
+
+    if (!(await load(() => page.goto(url, { waitUntil: 'load' })))) {
+      fail(`no "${READY_LINE}" within ${READY_TIMEOUT_MS / 1000} s`);
+    }
+    if (errors.length) fail(`page errors:\n  ${errors.join('\n  ')}`);
+
+    // The user folder is on IndexedDB: a file written and synced before a
+    // reload is there after it.
+    const token = `probe-${Date.now()}`;
+    const userDir = '/home/web_user/.local/share/grabbleton';
+    const wrote = await page.evaluate(
+      ({ dir, token }) =>
+        new Promise((ok) => {
+          try {
+            Module.FS.writeFile(dir + '/web-test-probe.txt', token);
+            Module.FS.syncfs(false, (err) => ok(err ? String(err) : ''));
+          } catch (e) {
+            ok(String(e));
+          }
+        }),
+      { dir: userDir, token },
+    );
+    if (wrote) fail(`could not write the user folder: ${wrote}`);
+    if (!(await load(() => page.reload({ waitUntil: 'load' })))) {
+      fail(`no "${READY_LINE}" after a reload`);
+    } else {
+      const back = await page.evaluate((dir) => {
+        try {
+          return {
+            probe: Module.FS.readFile(dir + '/web-test-probe.txt', { encoding: 'utf8' }),
+            files: Module.FS.readdir(dir).filter((f) => f !== '.' && f !== '..'),
+          };
+        } catch (e) {
+          return { probe: '', files: [], error: String(e) };
+        }
+      }, userDir);
+      console.log(`web test: user folder after reload: ${back.files.join(', ') || '(empty)'}`);
+      if (back.probe !== token) fail(`the user folder did not persist across a reload (${back.error || back.probe})`);
+    }
+    if (errors.length) fail(`page errors:\n  ${errors.join('\n  ')}`);
+
+    const canvas = page.locator('#canvas');
+    const box = await canvas.boundingBox();
+    if (!box || box.width < 1280 * 0.99 || box.height < 720 * 0.99) {
+      fail(`canvas does not fill the window: ${JSON.stringify(box)}`);
+    }
+    // The first screen may fade in from black: look again for a while
+    // before calling the picture blank.
+    let facts = null;
+    let png = null;
+    const lookUntil = Date.now() + PICTURE_TIMEOUT_MS;
+    do {
+      await page.waitForTimeout(500);
+      png = await canvas.screenshot({ scale: 'css' });
+      facts = await pictureFacts(page, png);
+    } while ((facts.colours < 16 || facts.dominant > 0.97) && Date.now() < lookUntil);
+    writeFileSync(shotPath, png);
+    console.log(
+      `web test: canvas ${facts.width}x${facts.height}, ${facts.colours} colours, ` +
+        `most common colour ${facts.top} covers ${(facts.dominant * 100).toFixed(1)}% (screenshot ${shotPath})`,
+    );
+    if (facts.colours < 16 || facts.dominant > 0.97) {
+      fail(`the canvas shows a blank picture after ${PICTURE_TIMEOUT_MS / 1000} s`);
+    }
+
+    // The canvas fills the window at the screen's density, and follows a
+    // resize to portrait (the game letterboxes its view inside).
+    const sizes = async () =>
+      page.evaluate(() => {
+        const c = document.getElementById('canvas');
+        return { w: c.width, h: c.height, cssW: c.clientWidth, cssH: c.clientHeight, dpr: devicePixelRatio };
+      });
+    const near = (a, b) => Math.abs(a - b) <= 2;
+    for (const [w, h] of [[1280, 720], [600, 900]]) {
+      if (w !== 1280) {
+        await page.setViewportSize({ width: w, height: h });
+        await page.waitForTimeout(700);
+      }
+      const z = await sizes();
+      console.log(`web test: window ${w}x${h} -> canvas ${z.w}x${z.h} pixels (${z.cssW}x${z.cssH} css, ratio ${z.dpr})`);
+      if (w !== 1280) writeFileSync(shotPath.replace(/\.png$/, '') + `-${w}x${h}.png`, await page.screenshot());
+      if (!near(z.cssW, w) || !near(z.cssH, h) || !near(z.w, w * z.dpr) || !near(z.h, h * z.dpr)) {
+        fail(`canvas ${z.w}x${z.h} (${z.cssW}x${z.cssH} css) does not fill a ${w}x${h} window at ratio ${z.dpr}`);
+      }
+    }
+
+    // A press reaches the game through the page, the pixel ratio and the
+    // letterbox: a click where the first machine card sits (view point 127,
+    // 245 of the 1280 x 720 view, here in the portrait window) starts that
+    // machine on the menu, and is the tap on the tap-to-play screen or the
+    // skip of the intro.
+    {
+      const [w, h] = [600, 900];
+      const scale = Math.min(w / 1280, h / 720);
+      const x = (w - 1280 * scale) / 2 + 127 * scale;
+      const y = (h - 720 * scale) / 2 + 245 * scale;
+      const before = lines.length;
+      console.log(
+        `web test: audio before any press: ${await page.evaluate(() => Module.SDL2?.audioContext?.state || 'none')}`,
+      );
+      await page.mouse.click(x, y);
+      const answers = /^(MACHINE start: |MACHINE locked: |TAP to play|INTRO ended)/;
+      let answer = '';
+      for (let waited = 0; waited < 10_000 && !answer; waited += 100) {
+        answer = lines.slice(before).find((l) => answers.test(l)) || '';
+        if (!answer) await page.waitForTimeout(100);
+      }
+      if (answer) console.log(`web test: click at ${x.toFixed(0)},${y.toFixed(0)} -> "${answer}"`);
+      else fail(`a click at ${x.toFixed(0)},${y.toFixed(0)} (the first machine card) reached nothing`);
+      // Browsers hold audio until a gesture; after the click it plays.
+      const audioState = () => page.evaluate(() => Module.SDL2?.audioContext?.state || 'none');
+      let state = await audioState();
+      for (let waited = 0; waited < 5_000 && state !== 'running'; waited += 100) {
+        await page.waitForTimeout(100);
+        state = await audioState();
+      }
+      console.log(`web test: audio after the click: ${state}`);
+      if (state !== 'running') fail(`the audio did not start after a click (AudioContext ${state})`);
+      await page.waitForTimeout(1000);
+      writeFileSync(shotPath.replace(/\.png$/, '') + '-after-click.png', await page.screenshot());
+    }
+    if (errors.length) fail(`page errors:\n  ${errors.join('\n  ')}`);
+    await bridgeChecks(browser, server);
+  } catch (err) {
+    fail(String(err && err.stack ? err.stack : err));
+  } finally {
+    if (browser) await browser.close();
+    server.close();
+  }
+  if (process.exitCode || process.env.VERBOSE === '1') {
+    console.log('--- the page said:');
+    for (const line of pageLog) console.log(line);
+    console.log('---');
+  }
+  if (!process.exitCode) console.log('browser: 1 passed, 0 failed');
+  else console.log('browser: 0 passed, 1 failed');
+}
+
+await main();

@@ -1,0 +1,59 @@
+// A static file server for the web build, on 127.0.0.1 only: no listing,
+// nothing outside the folder. Used by the browser test, and on its own to
+// play the web build locally:
+//
+//   node serve.mjs [build-web folder] [port]     (default port 8080)
+import { createServer } from 'node:http';
+import { existsSync, readFileSync, statSync } from 'node:fs';
+import { dirname, extname, join, resolve, sep } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const TYPES = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream',
+  '.png': 'image/png',
+  '.jpg': 'image/jpeg',
+  '.ico': 'image/x-icon',
+};
+
+// A static server for the build folder only: no listing, nothing outside it.
+export function serve(root, port = 0) {
+  const server = createServer((req, res) => {
+    let path;
+    try {
+      path = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname);
+    } catch {
+      res.writeHead(400).end();
+      return;
+    }
+    if (path === '/') path = '/grabbleton.html';
+    const file = resolve(root, '.' + path);
+    if (!file.startsWith(root + sep) || !existsSync(file) || !statSync(file).isFile()) {
+      res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');
+      return;
+    }
+    res.writeHead(200, {
+      'Content-Type': TYPES[extname(file)] || 'application/octet-stream',
+      'Cache-Control': 'no-store',
+    });
+    res.end(readFileSync(file));
+  });
+  return new Promise((ok, bad) => {
+    server.once('error', bad);
+    server.listen(port, '127.0.0.1', () => ok(server));
+  });
+}
+
+if (process.argv[1] && resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
+  const here = dirname(fileURLToPath(import.meta.url));
+  const root = resolve(process.argv[2] || join(here, '..', '..', 'build-web'));
+  const port = Number(process.argv[3] || process.env.PORT || 8080);
+  if (!existsSync(join(root, 'grabbleton.html'))) {
+    console.error(`no web build in ${root} (run make web)`);
+    process.exit(1);
+  }
+  const server = await serve(root, port);
+  console.log(`Grabbleton web build at http://127.0.0.1:${server.address().port}/ (Ctrl+C stops)`);
+}
