@@ -469,7 +469,12 @@ bool ConfigFile::parse(const std::string& text) {
     auto unnamed =
         std::find_if(out.begin(), out.end(), [](const auto& sec) { return sec.first.empty(); });
     if (unnamed != out.end()) {
-        for (auto& kv : unnamed->second) loose.push_back(std::move(kv));
+        // A key may stand both before the headers and under [""]; the first
+        // one wins, as it does for get_value.
+        for (auto& kv : unnamed->second)
+            if (std::none_of(loose.begin(), loose.end(),
+                             [&](const auto& l) { return l.first == kv.first; }))
+                loose.push_back(std::move(kv));
         out.erase(unnamed);
     }
     if (!loose.empty()) out.insert(out.begin(), {std::string(), std::move(loose)});
@@ -487,9 +492,18 @@ std::string ConfigFile::to_string() const {
             out += '\n';
         }
     };
-    // The unnamed section has no header, so it must come before any other.
-    for (const auto& [name, m] : sections_)
-        if (name.empty()) write_keys(m);
+    // The unnamed section comes first, with no header unless one of its keys
+    // is also a section's name: TOML would read "s = 3" then "[s]" as one
+    // key defined twice.
+    for (const auto& [name, m] : sections_) {
+        if (!name.empty()) continue;
+        const bool clash = std::any_of(m.begin(), m.end(), [this](const auto& kv) {
+            return std::any_of(sections_.begin(), sections_.end(),
+                               [&](const auto& sec) { return sec.first == kv.first; });
+        });
+        if (clash) out += "[\"\"]\n";
+        write_keys(m);
+    }
     for (const auto& [name, m] : sections_) {
         if (name.empty()) continue;
         if (!out.empty()) out += '\n';

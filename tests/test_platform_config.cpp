@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <ostream>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
@@ -31,6 +32,8 @@ struct RoundTrip {
     const char* name;
     ConfigValue value;
 };
+
+void PrintTo(const RoundTrip& r, std::ostream* os) { *os << r.name; }
 
 class ConfigRoundTrip : public ConfigDir, public ::testing::WithParamInterface<RoundTrip> {};
 
@@ -130,6 +133,28 @@ TEST_F(ConfigDir, ReadsHandWrittenToml) {
     EXPECT_EQ(in.get_value("game", "sub").get("x").as_int(), 1);
     EXPECT_TRUE(in.get_value("audio", "music").as_bool());
     EXPECT_DOUBLE_EQ(in.get_value("audio", "vol").as_real(), -6.5);
+}
+
+TEST(ConfigTextTest, UnnamedKeyNamedLikeASectionComesBackFromItsText) {
+    // Found by fuzzing: "s = 3" before the headers and a section "s" wrote
+    // text that TOML reads as "s" defined twice.
+    ConfigFile a;
+    ASSERT_TRUE(a.parse("[\"\"]\ns = 3\nt = 1\n[s.inner]\n"));
+    a.set_value("t", "k", true);
+    ConfigFile b;
+    ASSERT_TRUE(b.parse(a.to_string())) << a.to_string();
+    EXPECT_EQ(b.sections(), a.sections());
+    EXPECT_EQ(b.get_value("", "s").as_int(), 3);
+    EXPECT_TRUE(b.get_value("s", "inner").as_map().empty());
+    EXPECT_TRUE(b.get_value("t", "k").as_bool());
+    EXPECT_EQ(b.to_string(), a.to_string());
+
+    // A key both before the headers and under [""] is one key, the first.
+    ASSERT_TRUE(b.parse("k = 1\n[\"\"]\nk = 2\nm = 3\n"));
+    EXPECT_EQ(b.keys(""), (std::vector<std::string>{"k", "m"}));
+    EXPECT_EQ(b.get_value("", "k").as_int(), 1);
+    ConfigFile c;
+    EXPECT_TRUE(c.parse(b.to_string())) << b.to_string();
 }
 
 TEST(ConfigValueTest, ConversionsFallBackForTheWrongKind) {
