@@ -4,9 +4,9 @@
 //
 // Build with clang, the whole core instrumented for coverage:
 //   export CC=clang CXX=clang++ CXXFLAGS=-fsanitize=fuzzer-no-link,address,undefined
-//   cmake -S . -B build-fuzz -DGRABBLETON_FUZZ=ON && cmake --build build-fuzz -t
-//   fuzz_merge_progress build-fuzz/fuzz_merge_progress -max_total_time=240 <corpus dir>
-//   tests/fixtures/progress
+//   cmake -S . -B build-fuzz -DGRABBLETON_FUZZ=ON
+//   cmake --build build-fuzz -t fuzz_merge_progress
+//   build-fuzz/fuzz_merge_progress -max_total_time=240 <corpus dir> tests/fixtures/progress
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
