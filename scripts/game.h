@@ -26,6 +26,9 @@ class Sfx;
 class Music;
 class MenuScreen;
 class CollectionScreen;
+namespace ui {
+class VideoPlayer;
+}
 
 class Game : public Scene {
 public:
@@ -153,8 +156,7 @@ public:
     // Declared here for play, implemented by their owners: _sfx (game_audio.cpp),
     // _set_screen (game_screens.cpp), resume_game, can_pause, toggle_pause
     // (game_pause.cpp); start_from_tap, _end_cutscene and _tick_intro_fallback
-    // belong to the intro, with TEMPORARY(round) stand-ins at the end of
-    // game_turn.cpp until it lands.
+    // (game_intro.cpp).
     void _sfx(const std::string& name);
     void _set_screen(Screen s);
     void resume_game();
@@ -374,6 +376,36 @@ public:
 
     // ---- the collection room (scripts/collection_screen.*) ---------------
     CollectionScreen* coll_screen = nullptr;  // owned by the widget layer
+
+    // ---- intro, cutscenes and the tap screen (game_intro.cpp) -------------
+    // Before the menu the intro plays: its video, or 24 still frames that
+    // slowly zoom in when the video is missing or does not start. On the web,
+    // where the music waits for a first press, a tap screen comes first.
+    static constexpr int INTRO_FRAME_COUNT = 24;
+    static constexpr double INTRO_FRAME_FPS = 3.0;
+    double intro_fallback_t = 0.0;  // seconds since the slideshow started
+    ui::ColorRect* intro_bg = nullptr;
+    ui::ImageWidget* intro_frames = nullptr;
+    ui::VideoPlayer* cutscene_player = nullptr;
+    ui::Button* skip_btn = nullptr;
+    ui::Label* intro_hint = nullptr;
+    ui::Widget* tap_screen = nullptr;
+    ui::Button* tap_btn = nullptr;
+    // Shows the intro screen and starts the video or the slideshow; false
+    // when neither can play (the caller then shows the menu).
+    bool play_intro();
+    // Plays a cutscene slot's video over whatever screen is shown.
+    bool play_cutscene(const std::string& slot);
+    void _show_skip(bool on);
+    Task _watch_cutscene();
+    bool _start_intro_fallback();
+    static std::string _intro_frame_path(int i);
+    void _stop_intro_media();
+    bool needs_tap_to_start() const;
+    void _build_intro_ui();
+    void _build_tap_screen();
+    void show_tap_to_start();
+    bool is_intro_playing() const { return cutscene_active || intro_fallback; }
 
     // ---- screenshot runs (game_demos.cpp) ---------------------------------
     // Scripted runs that play by themselves, save screenshots and quit. Each is

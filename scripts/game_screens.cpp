@@ -35,7 +35,7 @@ void Game::_set_screen(Screen sc) {
 }
 
 void Game::show_menu() {
-    // intro: if (cutscene_active || intro_fallback) _stop_intro_media();
+    if (cutscene_active || intro_fallback) _stop_intro_media();
     _set_screen(Screen::MENU);
     if (menu) {
         menu->refresh();
@@ -131,8 +131,7 @@ Game::LaunchChoice Game::_launch_choice(const std::vector<std::string> &args,
 }
 
 void Game::_launch() {
-    // tap screen: pass needs_tap_to_start() once the intro exists.
-    LaunchChoice c = _launch_choice(app.user_args(), _web_query(), false);
+    LaunchChoice c = _launch_choice(app.user_args(), _web_query(), needs_tap_to_start());
     force_intro_fallback = c.force_intro_fallback;
     switch (c.row) {
         // The screenshot runs start on the play screen and run on by themselves.
@@ -153,12 +152,10 @@ void Game::_launch() {
             show_menu();
             break;
         case Launch::TAP_SCREEN:
-            // tap screen: show_tap_to_start(); until it exists, the menu.
-            show_menu();
+            show_tap_to_start();
             break;
         case Launch::INTRO:
-            // intro: if (!play_intro()) show_menu(); until it exists, the menu.
-            show_menu();
+            if (!play_intro()) show_menu();
             break;
     }
 }
@@ -181,8 +178,7 @@ void Game::_build_ui() {
     coll_screen = ui->add(std::make_unique<CollectionScreen>());  // 7.
     coll_screen->setup(*this);
     coll_screen->hide();
-    // 8-12. intro: the black background, the still frame, the video player,
-    //    the skip button and the hint line, all hidden.
-    // 13. tap screen: _build_tap_screen();
+    _build_intro_ui();   // 8-12. black backdrop, still frame, video, skip, hint
+    _build_tap_screen();  // 13.
     _layout_touch_controls();  // size changes reach it through size_changed()
 }

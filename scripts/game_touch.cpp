@@ -4,6 +4,7 @@
 // every push button of the game gets.
 #include <cmath>
 
+#include "scripts/collection_screen.h"
 #include "scripts/game.h"
 
 namespace {
@@ -150,7 +151,7 @@ void Game::_layout_touch_controls() {
     drop_btn->set_position(DROP_POS - touch_shift);
     for (auto &p : pad_buttons) p.btn->set_position(p.base - touch_shift);
     // Two buttons of other screens share the right edge; they move sideways only.
-    // skip button (intro): skip_btn->set_position({1040 - touch_shift.x, 30});
-    // tidy button (collection room): coll_screen->tidy_btn->set_position({1060 -
-    // touch_shift.x, 18});
+    if (skip_btn) skip_btn->set_position({1040 - touch_shift.x, 30});
+    if (coll_screen && coll_screen->tidy_btn)
+        coll_screen->tidy_btn->set_position({1060 - touch_shift.x, 18});
 }

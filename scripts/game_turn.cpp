@@ -325,12 +325,4 @@ void Game::_hide_results() {
     if (results_panel) results_panel->hide();
 }
 bool Game::_results_visible() const { return results_panel && results_panel->is_visible_in_tree(); }
-bool Game::_tap_screen_visible() const { return false; }
 
-// ---- TEMPORARY(round): stand-ins until their owners land ---------------------
-void Game::start_from_tap() {}
-void Game::_end_cutscene() {
-    cutscene_active = false;
-    intro_fallback = false;
-}
-void Game::_tick_intro_fallback(double) {}

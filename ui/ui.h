@@ -7,4 +7,5 @@
 #include "ui/label.h"
 #include "ui/style.h"
 #include "ui/text_field.h"
+#include "ui/video_player.h"
 #include "ui/widget.h"

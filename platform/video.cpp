@@ -1,0 +1,316 @@
+// Ogg Theora decoding with libtheora and libogg, one frame at a time as
+// playback reaches it, and the playback clock that drives it. The file's
+// bytes are read once (a cutscene is a few megabytes); pictures are decoded
+// only when due, converted from Y'CbCr to RGBA into one reused image.
+#include "video.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "log.h"
+
+#ifdef GRABBLETON_HAVE_THEORA
+#include <ogg/ogg.h>
+#include <theora/theoradec.h>
+#endif
+
+// ---- playback ---------------------------------------------------------------
+
+void VideoPlayback::set_source(std::shared_ptr<VideoSource> s) {
+    stop();
+    source_ = std::move(s);
+    texture_.reset();
+    shown_version_ = 0;
+}
+
+void VideoPlayback::play() {
+    if (!source_) return;
+    if (source_->frame_time() > 0 && !source_->rewind()) return;
+    clock_ = 0;
+    playing_ = true;
+    // The first picture shows at once rather than a frame later.
+    update(0);
+}
+
+void VideoPlayback::stop() {
+    playing_ = false;
+    clock_ = 0;
+}
+
+double VideoPlayback::position() const {
+    return source_ ? std::max(0.0, source_->frame_time()) : 0.0;
+}
+
+void VideoPlayback::update(double delta) {
+    if (!playing_ || !source_) return;
+    // After a hitch (a slow first frame, a dragged window) the video picks up
+    // where it was instead of racing through the frames it missed.
+    clock_ += std::clamp(delta, 0.0, 0.1);
+    const bool more = source_->advance_to(clock_);
+    if (source_->version() != shown_version_ && source_->frame().valid()) {
+        if (texture_)
+            texture_->update(source_->frame());
+        else
+            texture_ = texture_from_image(source_->frame());
+        shown_version_ = source_->version();
+    }
+    if (!more) {
+        playing_ = false;
+        if (on_finished) on_finished();
+    }
+}
+
+// ---- Theora -----------------------------------------------------------------
+
+#ifdef GRABBLETON_HAVE_THEORA
+
+namespace {
+
+inline uint8_t clamp_u8(int v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
+
+class TheoraSource : public VideoSource {
+public:
+    ~TheoraSource() override { close(); }
+
+    bool open(std::vector<unsigned char> bytes, std::string& why) {
+        bytes_ = std::move(bytes);
+        return start(why);
+    }
+
+    int width() const override { return int(info_.pic_width); }
+    int height() const override { return int(info_.pic_height); }
+    double frame_time() const override { return frame_time_; }
+    const Image& frame() const override { return image_; }
+    uint64_t version() const override { return version_; }
+
+    bool rewind() override {
+        std::string why;
+        close();
+        return start(why);
+    }
+
+    bool advance_to(double t) override {
+        if (!dec_) return false;
+        // Decode every packet that is due, but convert only the last picture:
+        // the colour conversion costs more than the decoding.
+        bool fresh = false;
+        for (;;) {
+            if (!have_next_ && !read_packet()) {
+                if (fresh) output_picture();
+                return false;
+            }
+            have_next_ = true;
+            const double next_time = time_of(next_frame_);
+            if (frame_time_ >= 0 && next_time > t + 1e-9) break;
+            ogg_int64_t gp = -1;
+            const int r = th_decode_packetin(dec_, &packet_, &gp);
+            have_next_ = false;
+            if (r != 0 && r != TH_DUPFRAME) continue;  // a damaged packet: skip it
+            frame_time_ = next_time;
+            if (r == 0) fresh = true;
+        }
+        if (fresh) output_picture();
+        return true;
+    }
+
+private:
+    bool start(std::string& why) {
+        ogg_sync_init(&sync_);
+        sync_ready_ = true;
+        read_at_ = 0;
+        th_info_init(&info_);
+        th_comment_init(&comment_);
+        th_setup_info* setup = nullptr;
+        int headers = 0;
+        bool ok = false;
+        // Headers come first: find the Theora stream among the first pages
+        // and feed it packets until the decoder is set up.
+        while (!ok) {
+            ogg_page page;
+            if (!next_page(page)) break;
+            if (ogg_page_bos(&page) && !stream_ready_) {
+                ogg_stream_state probe;
+                ogg_stream_init(&probe, ogg_page_serialno(&page));
+                ogg_stream_pagein(&probe, &page);
+                ogg_packet p;
+                if (ogg_stream_packetpeek(&probe, &p) == 1 &&
+                    th_decode_headerin(&info_, &comment_, &setup, &p) > 0) {
+                    ogg_stream_packetout(&probe, &p);
+                    stream_ = probe;
+                    stream_ready_ = true;
+                    headers = 1;
+                } else {
+                    ogg_stream_clear(&probe);
+                }
+                continue;
+            }
+            if (!stream_ready_) continue;
+            if (ogg_stream_pagein(&stream_, &page) != 0) continue;
+            ogg_packet p;
+            while (ogg_stream_packetpeek(&stream_, &p) == 1) {
+                const int r = th_decode_headerin(&info_, &comment_, &setup, &p);
+                if (r > 0) {
+                    ogg_stream_packetout(&stream_, &p);
+                    ++headers;
+                } else if (r == 0) {
+                    ok = headers >= 3;  // the first frame packet stays queued
+                    break;
+                } else {
+                    break;
+                }
+            }
+            if (!ok && ogg_stream_packetpeek(&stream_, &p) == 1) break;  // bad header
+        }
+        if (ok) dec_ = th_decode_alloc(&info_, setup);
+        th_setup_free(setup);
+        if (!dec_) {
+            why = stream_ready_ ? "its Theora headers are damaged" : "no Theora stream in it";
+            close();
+            return false;
+        }
+        if (info_.pic_width == 0 || info_.pic_height == 0 || info_.fps_numerator == 0 ||
+            info_.fps_denominator == 0 || info_.pic_width > 4096 || info_.pic_height > 4096) {
+            why = "unusable picture size or frame rate";
+            close();
+            return false;
+        }
+        image_ = Image(int(info_.pic_width), int(info_.pic_height));
+        frame_time_ = -1;
+        next_frame_ = 0;
+        packets_seen_ = 0;
+        have_next_ = false;
+        return true;
+    }
+
+    void close() {
+        if (dec_) th_decode_free(dec_);
+        dec_ = nullptr;
+        if (stream_ready_) ogg_stream_clear(&stream_);
+        stream_ready_ = false;
+        if (sync_ready_) ogg_sync_clear(&sync_);
+        sync_ready_ = false;
+        th_info_clear(&info_);
+        th_comment_clear(&comment_);
+    }
+
+    bool next_page(ogg_page& page) {
+        for (;;) {
+            const int r = ogg_sync_pageout(&sync_, &page);
+            if (r == 1) return true;
+            if (r < 0) continue;  // lost sync: skip to the next page
+            if (read_at_ >= bytes_.size()) return false;
+            const size_t n = std::min<size_t>(64 * 1024, bytes_.size() - read_at_);
+            char* buf = ogg_sync_buffer(&sync_, long(n));
+            if (!buf) return false;
+            std::memcpy(buf, bytes_.data() + read_at_, n);
+            ogg_sync_wrote(&sync_, long(n));
+            read_at_ += n;
+        }
+    }
+
+    // The next packet of the Theora stream into packet_, with the number of
+    // the frame it holds in next_frame_.
+    bool read_packet() {
+        for (;;) {
+            const int r = ogg_stream_packetout(&stream_, &packet_);
+            if (r == 1) {
+                // Every data packet is one frame; pages stamp their last one,
+                // which keeps the count right across a dropped page.
+                next_frame_ = packet_.granulepos >= 0 ? th_granule_frame(dec_, packet_.granulepos)
+                                                      : packets_seen_;
+                packets_seen_ = next_frame_ + 1;
+                return true;
+            }
+            if (r < 0) continue;  // a hole in the data
+            ogg_page page;
+            if (!next_page(page)) return false;
+            if (ogg_page_serialno(&page) == stream_.serialno) ogg_stream_pagein(&stream_, &page);
+        }
+    }
+
+    double time_of(ogg_int64_t frame) const {
+        return double(frame) * info_.fps_denominator / info_.fps_numerator;
+    }
+
+    // Y'CbCr (BT.601, video range) of the picture region into image_.
+    void output_picture() {
+        th_ycbcr_buffer buf;
+        if (th_decode_ycbcr_out(dec_, buf) != 0) return;
+        const int xdec = (info_.pixel_fmt == TH_PF_444) ? 0 : 1;
+        const int ydec = (info_.pixel_fmt == TH_PF_420) ? 1 : 0;
+        const int w = image_.w, h = image_.h;
+        const int px = int(info_.pic_x), py = int(info_.pic_y);
+        for (int y = 0; y < h; ++y) {
+            const unsigned char* yrow = buf[0].data + (py + y) * buf[0].stride + px;
+            const unsigned char* urow = buf[1].data + ((py + y) >> ydec) * buf[1].stride;
+            const unsigned char* vrow = buf[2].data + ((py + y) >> ydec) * buf[2].stride;
+            uint8_t* out = image_.rgba.data() + size_t(y) * size_t(w) * 4;
+            for (int x = 0; x < w; ++x) {
+                const int cx = (px + x) >> xdec;
+                const int c = (int(yrow[x]) - 16) * 298;
+                const int d = int(urow[cx]) - 128;
+                const int e = int(vrow[cx]) - 128;
+                out[0] = clamp_u8((c + 409 * e + 128) >> 8);
+                out[1] = clamp_u8((c - 100 * d - 208 * e + 128) >> 8);
+                out[2] = clamp_u8((c + 516 * d + 128) >> 8);
+                out[3] = 255;
+                out += 4;
+            }
+        }
+        ++version_;
+    }
+
+    std::vector<unsigned char> bytes_;
+    size_t read_at_ = 0;
+    ogg_sync_state sync_{};
+    ogg_stream_state stream_{};
+    bool sync_ready_ = false;
+    bool stream_ready_ = false;
+    th_info info_{};
+    th_comment comment_{};
+    th_dec_ctx* dec_ = nullptr;
+    ogg_packet packet_{};
+    bool have_next_ = false;
+    ogg_int64_t packets_seen_ = 0;
+    ogg_int64_t next_frame_ = 0;
+    double frame_time_ = -1;
+    Image image_;
+    uint64_t version_ = 0;
+};
+
+}  // namespace
+
+bool have_video_decoder() { return true; }
+
+std::shared_ptr<VideoSource> open_theora(const std::string& path) {
+    const std::string full = resource_path(path);
+    std::ifstream in(full, std::ios::binary);
+    std::vector<unsigned char> bytes;
+    if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in && !in.eof()) bytes.clear();
+    if (bytes.empty()) {
+        log_warning("could not load video " + path + ": file missing or unreadable");
+        return nullptr;
+    }
+    auto src = std::make_shared<TheoraSource>();
+    std::string why;
+    if (!src->open(std::move(bytes), why)) {
+        log_warning("could not load video " + path + ": " + why);
+        return nullptr;
+    }
+    return src;
+}
+
+#else
+
+bool have_video_decoder() { return false; }
+
+std::shared_ptr<VideoSource> open_theora(const std::string& path) {
+    log_warning("could not load video " + path + ": this build has no Theora decoder");
+    return nullptr;
+}
+
+#endif
