@@ -11,7 +11,11 @@ HeadlessApp::HeadlessApp(std::vector<std::string> args, Vec2 window)
 }
 
 HeadlessApp::~HeadlessApp() {
+    // Timers and waiting coroutines belong to this run's scene; the next
+    // app (the next test) starts with none.
+    main_scheduler().clear();
     scene_.reset();
+    main_scheduler().clear();
     if (current_app() == this) set_current_app(nullptr);
 }
 

@@ -5,6 +5,13 @@
 
 #include <algorithm>
 
+namespace {
+// Frame times add up with rounding: fifteen frames of 1/60 s can come to a
+// hair under 0.25 s. A timer that is due within this much fires now rather
+// than a whole frame late.
+constexpr double DUE_SLACK = 1e-9;
+}  // namespace
+
 Scheduler::Id Scheduler::after(double seconds, std::function<void()> fn) {
     Item it{next_++, now_, now_ + std::max(seconds, 0.0), false, 0, 0, {}, std::move(fn)};
     items_.push_back(std::move(it));
@@ -42,7 +49,7 @@ void Scheduler::update(double delta) {
                                [id = id](const Item& i) { return i.id == id; });
         if (it == items_.end()) continue;  // cancelled by an earlier callback
         if (it->is_tween) {
-            if (it->end <= now_) {
+            if (it->end <= now_ + DUE_SLACK) {
                 Item done = std::move(*it);
                 items_.erase(it);
                 if (done.set) done.set(done.to);
@@ -54,7 +61,7 @@ void Scheduler::update(double delta) {
                 auto set = it->set;  // the call may erase the item
                 if (set) set(v);
             }
-        } else if (it->end <= now_) {
+        } else if (it->end <= now_ + DUE_SLACK) {
             Item done = std::move(*it);
             items_.erase(it);
             if (done.fn) done.fn();

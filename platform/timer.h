@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class Scheduler {
@@ -57,14 +58,33 @@ struct Task {
     };
 };
 
+// Holds a suspended coroutine until a timer resumes it. When the timer is
+// dropped unrun (Scheduler::clear, at the end of a run or a test), the
+// coroutine's frame is freed instead of leaked or resumed into a dead scene.
+class PendingResume {
+public:
+    explicit PendingResume(std::coroutine_handle<> h) : holder_(std::make_shared<Holder>(h)) {}
+    void operator()() const {
+        if (std::coroutine_handle<> h = std::exchange(holder_->h, {})) h.resume();
+    }
+
+private:
+    struct Holder {
+        std::coroutine_handle<> h;
+        explicit Holder(std::coroutine_handle<> c) : h(c) {}
+        ~Holder() {
+            if (h) h.destroy();
+        }
+    };
+    std::shared_ptr<Holder> holder_;
+};
+
 // `co_await wait(0.8)` resumes the coroutine on the main scheduler after 0.8 s.
 struct WaitAwaiter {
     double seconds;
     Scheduler* sched;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> h) const {
-        sched->after(seconds, [h]() mutable { h.resume(); });
-    }
+    void await_suspend(std::coroutine_handle<> h) const { sched->after(seconds, PendingResume(h)); }
     void await_resume() const noexcept {}
 };
 inline WaitAwaiter wait(double seconds) { return {seconds, &main_scheduler()}; }

@@ -26,6 +26,7 @@ class Sfx;
 class Music;
 class MenuScreen;
 class CollectionScreen;
+class VideoSource;
 namespace ui {
 class VideoPlayer;
 }
@@ -396,6 +397,8 @@ public:
     bool play_intro();
     // Plays a cutscene slot's video over whatever screen is shown.
     bool play_cutscene(const std::string& slot);
+    // Plays an opened video as a cutscene (play_cutscene after the file).
+    bool _play_video(std::shared_ptr<VideoSource> video);
     void _show_skip(bool on);
     Task _watch_cutscene();
     bool _start_intro_fallback();

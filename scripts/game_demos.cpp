@@ -27,7 +27,7 @@ struct StatePoll {
     Game::State want;
     double max_sec;
     int steps;
-    std::coroutine_handle<> h;
+    PendingResume resume;
     void operator()() {
         if (g->state != want && double(steps) * 0.05 < max_sec - 1e-9) {
             StatePoll next = *this;
@@ -37,14 +37,14 @@ struct StatePoll {
         }
         if (g->state != want)
             log_warning("screenshot demo: gave up waiting for state " + std::to_string(int(want)));
-        h.resume();
+        resume();
     }
 };
 
 }  // namespace
 
 void Game::StateAwaiter::await_suspend(std::coroutine_handle<> h) const {
-    main_scheduler().after(0.05, StatePoll{game, want, max_sec, 1, h});
+    main_scheduler().after(0.05, StatePoll{game, want, max_sec, 1, PendingResume(h)});
 }
 
 Game::StateAwaiter Game::_wait_state(State s, double max_sec) { return {this, s, max_sec}; }

@@ -129,7 +129,11 @@ bool Game::play_cutscene(const std::string& slot) {
     const std::string path = cutscenes::path_for(slot);
     if (path.empty() || !cutscene_player) return false;
     std::shared_ptr<VideoSource> video = open_theora(path);
-    if (!video) return false;
+    return video && _play_video(std::move(video));
+}
+
+bool Game::_play_video(std::shared_ptr<VideoSource> video) {
+    if (!video || !cutscene_player) return false;
     cutscene_player->playback.set_source(std::move(video));
     cutscene_player->show();
     cutscene_active = true;

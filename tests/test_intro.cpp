@@ -1,0 +1,313 @@
+// The intro: the real video decoded and played to its end or skipped, the
+// still-frame slideshow's timing and zoom, the watchdog against videos that
+// never start, stall or run too long, the tap-to-play screen with its guard,
+// and a cutscene over the play screen.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "platform/log.h"
+#include "platform/video.h"
+#include "scripts/collection_screen.h"
+#include "scripts/cutscenes.h"
+#include "scripts/menu_screen.h"
+#include "scripts/music.h"
+#include "support/game_harness.h"
+
+namespace {
+
+constexpr double DT = 1.0 / 60;
+
+bool logged(const GameHarness& h, const std::string& line) {
+    return std::find(h.log.begin(), h.log.end(), line) != h.log.end();
+}
+
+int count_logged(const GameHarness& h, const std::string& line) {
+    return int(std::count(h.log.begin(), h.log.end(), line));
+}
+
+// A video whose reported position follows a script of the playback clock,
+// for the watchdog: it can creep, freeze or run on for ever.
+class ScriptedVideo : public VideoSource {
+public:
+    explicit ScriptedVideo(std::function<double(double)> pos, double length = 1e9)
+        : pos_(std::move(pos)), length_(length), img_(8, 8) {}
+    int width() const override { return 8; }
+    int height() const override { return 8; }
+    bool advance_to(double t) override {
+        time_ = pos_(t);
+        ++version_;
+        return t < length_;
+    }
+    double frame_time() const override { return time_; }
+    const Image& frame() const override { return img_; }
+    uint64_t version() const override { return version_; }
+    bool rewind() override {
+        time_ = -1;
+        return true;
+    }
+
+private:
+    std::function<double(double)> pos_;
+    double length_;
+    Image img_;
+    double time_ = -1;
+    uint64_t version_ = 0;
+};
+
+// ---- the real video ---------------------------------------------------------
+
+TEST(TheoraVideo, DecodesTheIntroFrameByFrameAndRewinds) {
+    ASSERT_FALSE(cutscenes::path_for("intro").empty());
+    std::shared_ptr<VideoSource> v = open_theora(cutscenes::path_for("intro"));
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->width(), 1280);
+    EXPECT_EQ(v->height(), 720);
+    EXPECT_LT(v->frame_time(), 0);
+    ASSERT_TRUE(v->advance_to(0));
+    EXPECT_DOUBLE_EQ(v->frame_time(), 0);
+    ASSERT_TRUE(v->frame().valid());
+    // Half a second in is frame 12 at 24 frames a second.
+    ASSERT_TRUE(v->advance_to(0.5));
+    EXPECT_NEAR(v->frame_time(), 0.5, 1e-9);
+    // A real picture: many colours, nothing transparent.
+    const Image& f = v->frame();
+    int distinct = 0;
+    Color last;
+    for (int x = 0; x < f.w; x += 16) {
+        Color c = f.get_pixel(x, f.h / 2);
+        EXPECT_FLOAT_EQ(c.a, 1.0f);
+        if (!(c == last)) ++distinct;
+        last = c;
+    }
+    EXPECT_GT(distinct, 20);
+    // Runs out between 8 and 15 seconds, one frame every 1/24 s.
+    double t = 0.5;
+    while (v->advance_to(t) && t < 20) t += 1.0 / 24;
+    EXPECT_GT(v->frame_time(), 8.0);
+    EXPECT_LT(v->frame_time(), 15.0);
+    ASSERT_TRUE(v->rewind());
+    ASSERT_TRUE(v->advance_to(0));
+    EXPECT_DOUBLE_EQ(v->frame_time(), 0);
+}
+
+TEST(TheoraVideo, MissingOrForeignFilesGiveNoVideoAndOneWarning) {
+    std::vector<std::string> warnings;
+    set_log_sink([&](bool w, const std::string& line) {
+        if (w) warnings.push_back(line);
+    });
+    EXPECT_FALSE(open_theora("cutscenes/nope.ogv"));
+    EXPECT_FALSE(open_theora("assets/music/menu_cute_tune.ogg"));  // Ogg, but Vorbis
+    EXPECT_FALSE(open_theora("assets/bg_machine.jpg"));
+    set_log_sink({});
+    ASSERT_EQ(warnings.size(), 3u);
+    EXPECT_NE(warnings[0].find("cutscenes/nope.ogv"), std::string::npos);
+    EXPECT_NE(warnings[1].find("no Theora stream"), std::string::npos);
+}
+
+TEST(Cutscenes, SlotsAndPaths) {
+    ASSERT_EQ(cutscenes::all().size(), 3u);
+    EXPECT_EQ(cutscenes::path_for("intro"), "cutscenes/intro.ogv");
+    EXPECT_EQ(cutscenes::path_for("to_machine"), "cutscenes/to_machine.ogv");
+    EXPECT_EQ(cutscenes::path_for("credits"), "");
+    EXPECT_EQ(cutscenes::path_for(""), "");
+}
+
+TEST(Intro, VideoPlaysToItsEndThenTheMenuOpensOnTheCurrentMachine) {
+    GameHarness h(std::vector<std::string>{});
+    ASSERT_TRUE(logged(h, "INTRO playing: video"));
+    EXPECT_EQ(h->screen, Game::Screen::INTRO);
+    EXPECT_TRUE(h->cutscene_active);
+    EXPECT_TRUE(h->skip_btn->visible());
+    EXPECT_TRUE(h->intro_hint->visible());
+    EXPECT_TRUE(h->intro_bg->visible());
+    h.step(DT, 60);
+    EXPECT_GT(h->cutscene_player->playback.position(), 0.9);
+    EXPECT_TRUE(h->cutscene_player->playback.texture());
+    // Play stands still under the intro.
+    EXPECT_EQ(h->state, Game::State::READY);
+    ASSERT_TRUE(h.step_until([&] { return h->screen == Game::Screen::MENU; }, DT, 60 * 20));
+    EXPECT_TRUE(logged(h, "INTRO ended -> menu"));
+    EXPECT_FALSE(logged(h, "INTRO video did not start; using frame slideshow"));
+    EXPECT_FALSE(h->cutscene_active);
+    EXPECT_FALSE(h->skip_btn->visible());
+    EXPECT_FALSE(h->intro_bg->visible());
+    EXPECT_TRUE(h->menu->card_for("classic")->has_focus());
+}
+
+TEST(Intro, APressSkipsOnceAndItsReleaseDoesNothing) {
+    GameHarness h(std::vector<std::string>{});
+    h.step(DT, 30);
+    h.press(Key::SPACE);
+    EXPECT_EQ(h->screen, Game::Screen::MENU);
+    EXPECT_EQ(count_logged(h, "INTRO ended -> menu"), 1);
+    h.release(Key::SPACE);
+    h.step(DT, 2);
+    EXPECT_EQ(h->screen, Game::Screen::MENU);
+    // Nothing plays any more: ending again is silent.
+    const size_t lines = h.log.size();
+    h->_end_cutscene();
+    EXPECT_EQ(h.log.size(), lines);
+}
+
+TEST(Intro, TheSkipButtonEndsItAndSitsWhereTheTouchLayoutPutsIt) {
+    GameHarness h(std::vector<std::string>{});
+    // The view fills a 1280 x 720 window: the right-edge buttons move 50 left.
+    EXPECT_EQ(h->skip_btn->position(), Vec2(990, 30));
+    EXPECT_EQ(h->coll_screen->tidy_btn->position(), Vec2(1010, 18));
+    h.step(DT, 5);
+    h.click(h->skip_btn->global_rect().center());
+    EXPECT_EQ(h->screen, Game::Screen::MENU);
+    EXPECT_TRUE(logged(h, "INTRO ended -> menu"));
+}
+
+// ---- the slideshow ----------------------------------------------------------
+
+TEST(Intro, SlideshowShowsEachFrameForAThirdOfASecondZoomsAndEndsAt8s) {
+    GameHarness h({"--intro-fallback"});
+    ASSERT_TRUE(logged(h, "INTRO playing: frame slideshow"));
+    EXPECT_FALSE(logged(h, "INTRO playing: video"));
+    EXPECT_TRUE(h->intro_fallback);
+    EXPECT_FALSE(h->cutscene_active);
+    EXPECT_TRUE(h->intro_frames->visible());
+    EXPECT_TRUE(h->intro_bg->visible());
+    EXPECT_TRUE(h->skip_btn->visible());
+    auto shown = [&] { return h->intro_frames->texture ? h->intro_frames->texture->source() : ""; };
+    EXPECT_EQ(shown(), "assets/intro_frames/f01.jpg");
+    // Whole steps of 1/30 s keep the frame edges exact.
+    const double step = 1.0 / 30;
+    h.step(step, 9);  // 0.30 s
+    EXPECT_EQ(shown(), "assets/intro_frames/f01.jpg");
+    h.step(step, 2);  // 0.367 s
+    EXPECT_EQ(shown(), "assets/intro_frames/f02.jpg");
+    h.step(step, 109);  // 4.0 s
+    EXPECT_NEAR(h->intro_fallback_t, 4.0, 1e-9);
+    EXPECT_NEAR(h->intro_frames->scale.x, 1.025, 1e-6);
+    EXPECT_NEAR(h->intro_frames->scale.y, 1.025, 1e-6);
+    h.step(step, 1);  // 4.03 s
+    EXPECT_EQ(shown(), "assets/intro_frames/f13.jpg");
+    h.step(step, 110);  // 7.7 s
+    EXPECT_EQ(shown(), "assets/intro_frames/f24.jpg");
+    EXPECT_EQ(h->screen, Game::Screen::INTRO);
+    h.step(step, 10);  // 8.03 s
+    EXPECT_EQ(h->screen, Game::Screen::MENU);
+    EXPECT_FALSE(h->intro_fallback);
+    EXPECT_FALSE(h->intro_frames->visible());
+    EXPECT_FALSE(h->intro_bg->visible());
+    EXPECT_TRUE(logged(h, "INTRO ended -> menu"));
+}
+
+// ---- the watchdog -----------------------------------------------------------
+
+struct WatchCase {
+    const char* name;
+    std::function<double(double)> position;
+    bool on_play_screen;
+    // What the watchdog must have done by `by` seconds, and not before `not_before`.
+    double not_before, by;
+    bool to_slideshow;
+};
+
+void PrintTo(const WatchCase& c, std::ostream* os) { *os << c.name; }
+
+class Watchdog : public ::testing::TestWithParam<WatchCase> {};
+
+TEST_P(Watchdog, EndsOrReplacesAVideoThatMisbehaves) {
+    const WatchCase& c = GetParam();
+    GameHarness h({"--no-intro"});
+    if (c.on_play_screen)
+        h.new_game(3);
+    else
+        h->_set_screen(Game::Screen::INTRO);
+    const auto screen = h->screen;
+    ASSERT_TRUE(h->_play_video(std::make_shared<ScriptedVideo>(c.position)));
+    auto acted = [&] { return !h->cutscene_active; };
+    const uint64_t t0 = h.app().ticks_ms();
+    EXPECT_FALSE(h.step_until(acted, DT, int(c.not_before * 60) - 1))
+        << "acted after " << (h.app().ticks_ms() - t0) << " ms";
+    ASSERT_TRUE(h.step_until(acted, DT, int((c.by - c.not_before) * 60) + 2));
+    EXPECT_EQ(logged(h, "INTRO video did not start; using frame slideshow"), c.to_slideshow);
+    EXPECT_EQ(h->intro_fallback, c.to_slideshow);
+    if (c.to_slideshow) {
+        EXPECT_TRUE(h->skip_btn->visible());  // they stay for the slideshow
+        EXPECT_TRUE(h->intro_frames->visible());
+        EXPECT_FALSE(h->cutscene_player->visible());
+    } else if (c.on_play_screen) {
+        EXPECT_EQ(h->screen, screen);
+        EXPECT_FALSE(logged(h, "INTRO ended -> menu"));
+    } else {
+        EXPECT_EQ(h->screen, Game::Screen::MENU);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Videos, Watchdog,
+    ::testing::Values(
+        // Creeps, never past 0.05 s: replaced at the first sample after 1.8 s.
+        WatchCase{"creeping", [](double t) { return std::min(0.05, t * 0.01); }, false, 1.8, 2.05,
+                  true},
+        // Stuck at 0 from the start: the stall rule ends it at the fifth sample,
+        // 1.5 s in, before the not-started rule can act.
+        WatchCase{"frozen", [](double) { return 0.0; }, false, 1.45, 1.55, false},
+        // Plays on for ever: ended at the first sample after 30 s.
+        WatchCase{"endless", [](double t) { return t; }, false, 30.0, 30.3, false},
+        // Over the play screen a video that never starts is only ended.
+        WatchCase{"frozen_on_play", [](double) { return 0.0; }, true, 1.45, 1.55, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Intro, ACutsceneOverThePlayScreenLeavesThePlayScreenAndFreezesPlay) {
+    GameHarness h({"--no-intro"});
+    h.new_game(5);
+    ASSERT_TRUE(h->pause_game());
+    ASSERT_TRUE(h->play_cutscene("to_machine"));
+    EXPECT_FALSE(h->paused);  // a cutscene resumes a paused game
+    EXPECT_FALSE(h->can_pause());
+    const double before = h->state_t;
+    h.step(DT, 30);
+    EXPECT_EQ(h->state_t, before);
+    ASSERT_TRUE(h.step_until([&] { return !h->cutscene_active; }, DT, 60 * 20));
+    EXPECT_EQ(h->screen, Game::Screen::PLAY);
+    EXPECT_FALSE(logged(h, "INTRO ended -> menu"));
+    h.step(DT, 3);
+    EXPECT_GT(h->state_t, before);
+}
+
+// ---- the tap screen ---------------------------------------------------------
+
+TEST(TapScreen, TheTapUnlocksTheMusicStartsTheIntroAndGuardsItFor700ms) {
+    GameHarness h({"--tap-screen"});
+    ASSERT_TRUE(logged(h, "TAP screen shown"));
+    EXPECT_EQ(h->screen, Game::Screen::INTRO);
+    ASSERT_TRUE(h->tap_screen->visible());
+    EXPECT_FALSE(h->cutscene_active);
+    h->music->unlocked = false;  // as on the web before any press
+    // A tap anywhere on the screen, not only on its button.
+    h.click({200, 650});
+    EXPECT_TRUE(logged(h, "TAP to play -> intro"));
+    EXPECT_TRUE(h->music->unlocked);
+    EXPECT_FALSE(h->tap_screen->visible());
+    EXPECT_TRUE(h->cutscene_active);
+    h.step(DT, 30);  // 0.5 s
+    h.press(Key::ENTER);
+    h.release(Key::ENTER);
+    EXPECT_TRUE(h->cutscene_active);
+    EXPECT_EQ(h->screen, Game::Screen::INTRO);
+    h.step(DT, 18);  // 0.8 s
+    h.press(Key::ENTER);
+    EXPECT_EQ(h->screen, Game::Screen::MENU);
+    // The tap screen is gone for good; a second tap action does nothing.
+    const size_t lines = h.log.size();
+    h->start_from_tap();
+    EXPECT_EQ(h.log.size(), lines);
+}
+
+TEST(TapScreen, AKeyPressAlsoTaps) {
+    GameHarness h({"--tap-screen"});
+    h.press(Key::SPACE);
+    EXPECT_TRUE(logged(h, "TAP to play -> intro"));
+    EXPECT_FALSE(h->tap_screen->visible());
+    EXPECT_TRUE(h->is_intro_playing());
+}
+
+}  // namespace
