@@ -378,6 +378,19 @@ public:
     // ---- the collection room (scripts/collection_screen.*) ---------------
     CollectionScreen* coll_screen = nullptr;  // owned by the widget layer
 
+    // ---- the secret code (game_secret.cpp) ----
+    // A grown-up's code opens every machine and fills the collection. Only
+    // the SHA-256 of its normalised form is kept, set when the game is built.
+    static const char* const SECRET_CODE_SHA256;
+    // Trimmed of blanks and control characters at both ends, ASCII letters
+    // in lower case.
+    static std::string _normalise_code(const std::string& text);
+    static bool secret_code_matches(const std::string& text);
+    // The same check against another digest (64 lowercase hex characters).
+    static bool secret_code_matches(const std::string& text, const std::string& digest);
+    // Checks the text; a match unlocks everything, saves and tells the menu.
+    bool try_secret_code(const std::string& text);
+
     // ---- intro, cutscenes and the tap screen (game_intro.cpp) -------------
     // Before the menu the intro plays: its video, or 24 still frames that
     // slowly zoom in when the video is missing or does not start. On the web,
