@@ -329,7 +329,15 @@ async function main() {
       }
       console.log(`web test: audio after the click: ${state}`);
       if (state !== 'running') fail(`the audio did not start after a click (AudioContext ${state})`);
-      await page.waitForTimeout(1000);
+      // The sound is locked until that first press, so the page opened on the
+      // tap screen and the tap started the intro, whose video decodes here too.
+      if (answer.startsWith('TAP to play')) {
+        if (!lines.includes('TAP screen shown')) fail('the tap screen did not come first');
+        const intro = lines.slice(before).find((l) => l.startsWith('INTRO playing: ')) || '';
+        console.log(`web test: after the tap: "${intro}"`);
+        if (intro !== 'INTRO playing: video') fail(`the intro video did not play on the web (${intro || 'nothing'})`);
+      }
+      await page.waitForTimeout(1500);
       writeFileSync(shotPath.replace(/\.png$/, '') + '-after-click.png', await page.screenshot());
     }
     if (errors.length) fail(`page errors:\n  ${errors.join('\n  ')}`);
