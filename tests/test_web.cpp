@@ -10,6 +10,8 @@ struct LiteralCase {
     std::string expected;
 };
 
+void PrintTo(const LiteralCase& c, std::ostream* os) { *os << ::testing::PrintToString(c.input); }
+
 class JsonStringLiteral : public ::testing::TestWithParam<LiteralCase> {};
 
 TEST_P(JsonStringLiteral, Encodes) {
