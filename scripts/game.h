@@ -428,6 +428,12 @@ public:
     // a coroutine on the main loop; the game keeps running between its steps.
     Task _run_screenshot_demo(std::string dir);
     Task _run_pause_shot(std::string path);
+    Task _run_cutscene_test(std::string dir);
+    Task _run_v3_shots(std::string dir);
+    Task _run_v37_shots(std::string dir);
+    Task _run_v38_shots(std::string dir);
+    Task _run_v32_shots(std::string dir);
+    Task _run_v33_shots(std::string dir);
     // Captures the window into dir/name and logs "SCREENSHOT <path>".
     bool _shot(const std::string& dir, const std::string& name);
     // Resumes after sec seconds of the main loop.
@@ -446,4 +452,21 @@ public:
     // The pile stuffie worth the most points, the front one among equals,
     // the earlier one on a full tie; -1 for an empty pile.
     int _best_target() const;
+    // Aims the claw at pile stuffie target_idx (clamped to the pile) with
+    // mouse-drag aiming for sec seconds, then lets go; with drop it then sets
+    // force_win and drops. Does nothing until awaited.
+    struct [[nodiscard]] AimAwaiter {
+        Game* game;
+        int target_idx;
+        double sec;
+        bool drop;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> h) const;
+        void await_resume() const noexcept {}
+    };
+    AimAwaiter _aim_at(int target_idx, double sec);
+    // Aims at target_idx for 1.6 s, forces the grab to hold and drops.
+    AimAwaiter _force_win_on(int target_idx);
+    // target_idx clamped to the pile's first and last index; -1 when empty.
+    int _clamp_target(int target_idx) const;
 };

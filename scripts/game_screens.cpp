@@ -141,12 +141,23 @@ void Game::_launch() {
         case Launch::PAUSE_SHOT:
             _run_pause_shot(c.value);
             break;
-        case Launch::CUTSCENE_TEST:  // demos: _run_cutscene_test();
-        case Launch::V3_SHOTS:       // demos: _run_v3_shots();
-        case Launch::V38_SHOTS:      // demos: _run_v38_shots();
-        case Launch::V37_SHOTS:      // demos: _run_v37_shots();
-        case Launch::V33_SHOTS:      // demos: _run_v33_shots();
-        case Launch::V32_SHOTS:      // demos: _run_v32_shots();
+        case Launch::CUTSCENE_TEST:
+            _run_cutscene_test(c.value);
+            break;
+        case Launch::V3_SHOTS:
+            _run_v3_shots(c.value);
+            break;
+        case Launch::V38_SHOTS:
+            _run_v38_shots(c.value);
+            break;
+        case Launch::V37_SHOTS:
+            _run_v37_shots(c.value);
+            break;
+        case Launch::V33_SHOTS:
+            _run_v33_shots(c.value);
+            break;
+        case Launch::V32_SHOTS:
+            _run_v32_shots(c.value);
             break;
         case Launch::MENU:
             show_menu();
