@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <numbers>
 
+#include "platform/web.h"
 #include "scripts/collection.h"
 #include "scripts/game.h"
 #include "scripts/machines.h"
@@ -102,8 +103,8 @@ void MenuScreen::setup(Game& g) {
     timer_row = col;
     game->_build_timer_row(col);
 
-    // The secret-code key button and its box go here, between the timer row
-    // and the music toggle, so the toggle stays above the box's dimming.
+    // Before the music toggle, so the toggle stays usable above the dimming.
+    _build_code_box();
 
     _build_music_toggle();
     _set_focus_neighbours();
@@ -253,6 +254,9 @@ void MenuScreen::_on_card(const std::string& id) {
 
 void MenuScreen::update(double delta) {
     t += delta;
+    // Whatever took the focus, keys and pads keep working inside the open box.
+    if (is_code_box_open() && layer() && !ui::is_ancestor_of(code_panel, layer()->focus_owner()))
+        (code_done ? static_cast<ui::Widget*>(code_ok) : code_edit)->grab_focus();
     const float step = float(std::min(1.0, delta * 10));
     for (Card& c : cards) {
         ui::Button* b = c.btn;
@@ -333,4 +337,264 @@ void MenuScreen::_draw_music_icon(ui::Widget& b, Canvas& c) const {
     c.draw_line({s1.x - 2, top1 + 1}, {s2.x + 2, top2 + 1}, ink, 6);
     if (game && !game->music_on)
         c.draw_line(ctr + Vec2{-22, -22}, ctr + Vec2{22, 22}, Color(0.95f, 0.15f, 0.2f), 6);
+}
+
+// ---- the secret code box ----------------------------------------------------
+
+namespace {
+
+// The code field shows its masked text centred; the toolkit's field keeps
+// text at the left.
+class CodeField : public ui::TextField {
+public:
+    explicit CodeField(float size) : ui::TextField(size) {
+        text_changed.connect([this](const std::string&) { caret_t_ = 0; });
+    }
+    void update(double delta) override {
+        caret_t_ += delta;
+        ui::TextField::update(delta);
+    }
+    void on_focus_changed(bool focused) override {
+        caret_t_ = 0;
+        ui::TextField::on_focus_changed(focused);
+    }
+    void draw_self(Canvas& c) override {
+        const Rect r({0, 0}, size());
+        const bool focused = has_focus();
+        const ui::StyleBox& st = focused ? style_focus : style_normal;
+        st.draw(c, r);
+        const Font* f = get_font().get();
+        if (!f) return;
+        const Rect content = st.content_rect(r);
+        const std::string shown = shown_text();
+        c.push_clip(global_rect());
+        float caret_x = 0;
+        if (shown.empty()) {
+            ui::TextLook ph;
+            ph.color = placeholder_color;
+            draw_text_block(c, f, {placeholder}, content, font_size, ph, ui::HAlign::CENTER,
+                            ui::VAlign::CENTER);
+            // Before the placeholder, where the first character will appear.
+            const float pw = placeholder.empty() ? 0 : f->measure(placeholder, font_size).x;
+            caret_x = content.x + (content.w - pw) / 2 - 6;
+        } else {
+            draw_text_block(c, f, {shown}, content, font_size, look, ui::HAlign::CENTER,
+                            ui::VAlign::CENTER);
+            caret_x = content.x + (content.w + f->measure(shown, font_size).x) / 2 + 3;
+        }
+        if (focused && std::fmod(caret_t_, 1.0) < 0.6) {
+            const float lh = f->line_height(font_size);
+            const float y = content.y + (content.h - lh) / 2;
+            c.draw_rect({caret_x, y + lh * 0.1f, 3, lh * 0.8f}, caret_color);
+        }
+        c.pop_clip();
+    }
+
+private:
+    double caret_t_ = 0;
+};
+
+constexpr Color KEY_GOLD{1.0f, 0.75f, 0.2f};
+constexpr Color CODE_VIOLET{0.2f, 0.05f, 0.3f};
+constexpr Vec2 CODE_PANEL_POS{330, 150};
+constexpr Vec2 CODE_PANEL_SIZE{620, 350};
+
+}  // namespace
+
+ui::Label* MenuScreen::_label(ui::Widget* parent, const Rect& r, const std::string& text,
+                              float size, Color col, Color outline, bool wrap) {
+    return card_label(parent, r, text, size, col, outline, wrap);
+}
+
+void MenuScreen::_build_code_box() {
+    code_btn = add_new<ui::Button>("", 24);
+    code_btn->name = "secret_code";
+    code_btn->set_rect({1196, 18, 66, 66});
+    code_btn->focus_mode = ui::FocusMode::NONE;  // a grown-up reaches it by pointer
+    code_btn->tooltip = "Secret code";
+    Game::_style_button(code_btn, KEY_GOLD, 33, 0.9f);
+    code_btn->on_draw = [this](ui::Widget& w, Canvas& c) { _draw_key(w, c); };
+    code_btn->pressed.connect([this] { open_code_box(); });
+
+    // Over the whole view and catching every pointer, so no card beneath it
+    // can be pressed while it is open.
+    code_panel = add_new<ui::Widget>();
+    code_panel->name = "code_box";
+    code_panel->set_rect({0, 0, VIEW.x, VIEW.y});
+    code_panel->mouse_filter = ui::MouseFilter::STOP;
+    auto* dim = code_panel->add_new<ui::ColorRect>(Color(0.05f, 0.0f, 0.1f, 0.7f));
+    dim->set_rect({0, 0, VIEW.x, VIEW.y});
+    dim->mouse_filter = ui::MouseFilter::STOP;
+
+    ui::StyleBox look;
+    look.box.bg = Color(0.2f, 0.07f, 0.32f, 0.97f);
+    look.box.radius = 30;
+    look.box.border_width = 6;
+    look.box.border = KEY_GOLD;
+    look.box.shadow = Color(1.0f, 0.55f, 0.15f, 0.5f);
+    look.box.shadow_size = 24;
+    auto* panel = code_panel->add_new<ui::Panel>(look);
+    _code_frame = panel;
+    panel->name = "code_panel";
+    panel->set_rect({CODE_PANEL_POS, CODE_PANEL_SIZE});
+
+    auto* title = _label(panel, {0, 18, CODE_PANEL_SIZE.x, 56}, "Secret Code", 44,
+                         Color(1, 0.92f, 0.5f), Color(0.6f, 0.1f, 0.45f), false);
+    title->font = game->font;
+
+    auto* edit = panel->add_new<CodeField>(38);
+    code_edit = edit;
+    edit->name = "code_edit";
+    edit->set_rect({50, 90, 520, 76});
+    edit->font = game->font;
+    edit->placeholder = "Type the secret code";
+    edit->max_length = 24;
+    edit->secret = true;
+    if (game->font && game->font->has_glyphs("\u2022")) edit->mask_char = "\u2022";
+    edit->look.color = CODE_VIOLET;
+    edit->placeholder_color = Color(0.45f, 0.35f, 0.55f, 0.6f);
+    edit->caret_color = CODE_VIOLET;
+    ui::StyleBox field = ui::StyleBox::flat(Color::white(), 18);
+    field.box.border_width = 4;
+    field.box.border = Color(0.4f, 0.8f, 1.0f);
+    field.margin_left = field.margin_right = 16;
+    edit->style_normal = edit->style_focus = field;
+    edit->text_submitted.connect([this](const std::string&) { submit_code(); });
+
+    code_close = _code_button("Close", Color(0.2f, 0.7f, 1.0f), {50, 190}, {160, 70});
+    code_close->name = "code_close";
+    code_close->pressed.connect([this] { close_code_box(); });
+    code_phone = _code_button("Keyboard", Color(0.75f, 0.45f, 1.0f), {230, 190}, {160, 70});
+    code_phone->name = "code_keyboard";
+    code_phone->pressed.connect([this] { _web_prompt(); });
+    code_phone->set_visible(_web_touch());
+    code_ok = _code_button("OK", Color(0.3f, 0.85f, 0.35f), {410, 190}, {160, 70});
+    code_ok->name = "code_ok";
+    code_ok->pressed.connect([this] { submit_code(); });
+
+    code_msg =
+        _label(panel, {10, 276, 600, 56}, "", 28, Color::white(), Color(0.3f, 0.05f, 0.35f), true);
+    code_msg->name = "code_msg";
+    code_msg->font = game->font;
+
+    _set_code_focus_neighbours();
+    code_panel->hide();
+}
+
+ui::Button* MenuScreen::_code_button(const std::string& text, Color col, Vec2 pos, Vec2 sz) {
+    auto* b = _code_frame->add_new<ui::Button>(text, 30);
+    b->set_rect({pos, sz});
+    b->focus_mode = ui::FocusMode::ALL;
+    b->font = game->font;
+    Game::_style_button(b, col, 26, 0.95f);
+    return b;
+}
+
+void MenuScreen::_set_code_focus_neighbours() {
+    // Explicit on every side, so no arrow ever finds a card beneath the box.
+    const bool phone = code_phone->visible();
+    code_edit->set_focus_neighbor(ui::Side::TOP, code_edit);
+    code_edit->set_focus_neighbor(ui::Side::BOTTOM, code_ok);
+    code_edit->set_focus_neighbor(ui::Side::LEFT, code_edit);
+    code_edit->set_focus_neighbor(ui::Side::RIGHT, code_edit);
+    ui::Button* row[3] = {code_close, phone ? code_phone : nullptr, code_ok};
+    for (int i = 0; i < 3; ++i) {
+        ui::Button* b = row[i];
+        if (!b) continue;
+        ui::Button* left = b;
+        for (int j = i - 1; j >= 0; --j)
+            if (row[j]) {
+                left = row[j];
+                break;
+            }
+        ui::Button* right = b;
+        for (int j = i + 1; j < 3; ++j)
+            if (row[j]) {
+                right = row[j];
+                break;
+            }
+        b->set_focus_neighbor(ui::Side::LEFT, left);
+        b->set_focus_neighbor(ui::Side::RIGHT, right);
+        b->set_focus_neighbor(ui::Side::TOP, code_edit);
+        b->set_focus_neighbor(ui::Side::BOTTOM, b);
+    }
+}
+
+bool MenuScreen::_web_touch() { return is_web() && web_has_touchscreen(); }
+
+bool MenuScreen::is_code_box_open() const { return code_panel && code_panel->visible(); }
+
+void MenuScreen::open_code_box() {
+    if (!code_panel) return;
+    code_done = false;
+    code_edit->clear();
+    code_msg->set_text("Ask a grown-up for the secret code!");
+    code_msg->look.color = CODE_HINT;
+    code_ok->set_text("OK");
+    code_phone->set_visible(_web_touch());
+    _set_code_focus_neighbours();
+    code_panel->show();
+    // Focusing the field turns text input on, and with it an on-screen
+    // keyboard where there is one.
+    code_edit->grab_focus();
+}
+
+void MenuScreen::close_code_box() {
+    if (!code_panel) return;
+    code_edit->release_focus();  // also hides an on-screen keyboard
+    code_panel->hide();
+    code_edit->clear();
+    refresh();
+    focus_machine("classic");
+}
+
+bool MenuScreen::submit_code() {
+    if (!code_panel || !game) return false;
+    if (code_done) {
+        close_code_box();
+        game->show_collection();
+        return true;
+    }
+    const bool ok = game->try_secret_code(code_edit->text());
+    code_edit->clear();
+    if (ok) {
+        code_done = true;
+        code_msg->set_text("Secret code accepted! All stuffies unlocked!");
+        code_msg->look.color = CODE_SUCCESS;
+        code_ok->set_text("See them!");
+        code_edit->release_focus();
+        code_ok->grab_focus();  // the next confirming press leaves for the room
+    } else {
+        code_msg->set_text("Oops, try again!");
+        code_msg->look.color = CODE_RETRY;
+        code_edit->grab_focus();
+    }
+    return ok;
+}
+
+void MenuScreen::_web_prompt() {
+    if (!is_web() || !code_edit) return;
+    const std::string answer = web_prompt("Type the secret code:");
+    // A cancelled or blank answer changes nothing.
+    if (Game::_normalise_code(answer).empty()) return;
+    code_edit->set_text(answer);
+    submit_code();
+}
+
+void MenuScreen::_draw_key(ui::Widget& b, Canvas& c) const {
+    // A key lying on its diagonal: the ring up left, the shaft to the lower
+    // right with two teeth hanging off it.
+    const Vec2 ctr = b.size() / 2;
+    const Color ink(0.35f, 0.18f, 0.02f);
+    const Vec2 ring = ctr + Vec2{-9, -9};
+    const Vec2 along{0.7071f, 0.7071f}, side{-0.7071f, 0.7071f};
+    c.draw_arc(ring, 10, 0, 2 * PI, 32, ink, 5);
+    const Vec2 start = ring + along * 12.0f, tip = ctr + Vec2{17, 17};
+    c.draw_line(start, tip, ink, 6);
+    // Teeth of two lengths, well apart, so it reads as a key and not a lens.
+    const struct { float at, len; } teeth[2] = {{0.45f, 8}, {0.9f, 11}};
+    for (const auto& tooth : teeth) {
+        const Vec2 base = start + (tip - start) * tooth.at;
+        c.draw_line(base, base + side * tooth.len, ink, 5);
+    }
 }

@@ -46,6 +46,35 @@ public:
     double t = 0;
     TexturePtr bg_tex;
 
+    // ---- the secret code box ----
+    // A grown-up's dialog over the menu: a masked field, a message line and
+    // "Close", "Keyboard" (web on touch only) and "OK" ("See them!" once a
+    // code was accepted). While it is open nothing of the menu beneath it
+    // reacts, and keyboard and gamepad focus stay inside it.
+    static constexpr Color CODE_HINT{0.75f, 0.9f, 1.0f};
+    static constexpr Color CODE_SUCCESS{0.6f, 1.0f, 0.55f};
+    static constexpr Color CODE_RETRY{1.0f, 0.75f, 0.4f};
+    ui::Button* code_btn = nullptr;
+    ui::Widget* code_panel = nullptr;
+    ui::TextField* code_edit = nullptr;
+    ui::Button* code_close = nullptr;
+    ui::Button* code_phone = nullptr;
+    ui::Button* code_ok = nullptr;
+    ui::Label* code_msg = nullptr;
+    bool code_done = false;  // a code was accepted since the box opened
+
+    void open_code_box();
+    void close_code_box();
+    bool is_code_box_open() const;
+    // Tries the field's text; after an accepted code, leaves for the room.
+    bool submit_code();
+    // Asks for the code through the browser's own prompt (web only).
+    void _web_prompt();
+    static bool _web_touch();
+    // A centred label that lets pointers through.
+    static ui::Label* _label(ui::Widget* parent, const Rect& r, const std::string& text, float size,
+                             Color col, Color outline, bool wrap);
+
     void setup(Game& g);
     void refresh();
     void focus_machine(const std::string& id);
@@ -69,4 +98,9 @@ private:
     void _set_focus_neighbours();
     void _draw_padlock(const Card& card, Canvas& c) const;
     void _draw_music_icon(ui::Widget& b, Canvas& c) const;
+    ui::Panel* _code_frame = nullptr;  // the box's panel inside code_panel
+    void _build_code_box();
+    ui::Button* _code_button(const std::string& text, Color col, Vec2 pos, Vec2 sz);
+    void _set_code_focus_neighbours();
+    void _draw_key(ui::Widget& b, Canvas& c) const;
 };

@@ -38,19 +38,18 @@ INSTANTIATE_TEST_SUITE_P(
 // 55 bytes still fit the length in the last block; 56 need another one.
 INSTANTIATE_TEST_SUITE_P(
     BlockEdges, Sha256Vector,
-    ::testing::Values(
-        Vector{"a55", std::string(55, 'a'),
-               "9f4390f8d30c2dd92ec9f095b65e2b9ae9b0a925a5258e241c9f1e910f734318"},
-        Vector{"a56", std::string(56, 'a'),
-               "b35439a4ac6f0948b6d6f9e3c6af0f5f590ce20f1bde7090ef7970686ec6738a"},
-        Vector{"a63", std::string(63, 'a'),
-               "7d3e74a05d7db15bce4ad9ec0658ea98e3f06eeecf16b4c6fff2da457ddc2f34"},
-        Vector{"a64", std::string(64, 'a'),
-               "ffe054fe7ae0cb6dc65c3af9b61d5209f439851db43d0ba5997337df154668eb"},
-        Vector{"a119", std::string(119, 'a'),
-               "31eba51c313a5c08226adf18d4a359cfdfd8d2e816b13f4af952f7ea6584dcfb"},
-        Vector{"a120", std::string(120, 'a'),
-               "2f3d335432c70b580af0e8e1b3674a7c020d683aa5f73aaaedfdc55af904c21c"}),
+    ::testing::Values(Vector{"a55", std::string(55, 'a'),
+                             "9f4390f8d30c2dd92ec9f095b65e2b9ae9b0a925a5258e241c9f1e910f734318"},
+                      Vector{"a56", std::string(56, 'a'),
+                             "b35439a4ac6f0948b6d6f9e3c6af0f5f590ce20f1bde7090ef7970686ec6738a"},
+                      Vector{"a63", std::string(63, 'a'),
+                             "7d3e74a05d7db15bce4ad9ec0658ea98e3f06eeecf16b4c6fff2da457ddc2f34"},
+                      Vector{"a64", std::string(64, 'a'),
+                             "ffe054fe7ae0cb6dc65c3af9b61d5209f439851db43d0ba5997337df154668eb"},
+                      Vector{"a119", std::string(119, 'a'),
+                             "31eba51c313a5c08226adf18d4a359cfdfd8d2e816b13f4af952f7ea6584dcfb"},
+                      Vector{"a120", std::string(120, 'a'),
+                             "2f3d335432c70b580af0e8e1b3674a7c020d683aa5f73aaaedfdc55af904c21c"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Sha256, HashesBytesNotACString) {
