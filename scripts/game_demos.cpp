@@ -155,6 +155,15 @@ Game::AimAwaiter Game::_force_win_on(int target_idx) { return {this, target_idx,
 
 namespace {
 
+// Resumes the coroutine, then leaves a mark: with a store after it, the
+// resume is not the last thing before the suspension, which the compiler
+// would otherwise turn into a forced tail call (the web build cannot emit one).
+volatile int resumes = 0;
+void resume_now(std::coroutine_handle<> h) {
+    h.resume();
+    resumes = resumes + 1;
+}
+
 // A piece of a run that a run can await: it starts when awaited and resumes
 // its caller when it ends. When its timer is dropped unrun, freeing it frees
 // the waiting caller as well, so nothing leaks and nothing resumes late.
@@ -168,10 +177,10 @@ public:
         std::suspend_always initial_suspend() noexcept { return {}; }
         struct Finish {
             bool await_ready() noexcept { return false; }
-            std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept {
+            void await_suspend(std::coroutine_handle<promise_type> h) noexcept {
                 std::coroutine_handle<> c = std::exchange(h.promise().caller, {});
                 h.destroy();
-                return c ? c : std::noop_coroutine();
+                if (c) resume_now(c);
             }
             void await_resume() noexcept {}
         };
@@ -189,9 +198,10 @@ public:
         if (h_) h_.destroy();
     }
     bool await_ready() const noexcept { return false; }
-    std::coroutine_handle<> await_suspend(std::coroutine_handle<> caller) noexcept {
-        h_.promise().caller = caller;
-        return std::exchange(h_, {});
+    void await_suspend(std::coroutine_handle<> caller) noexcept {
+        std::coroutine_handle<promise_type> h = std::exchange(h_, {});
+        h.promise().caller = caller;
+        resume_now(h);
     }
     void await_resume() const noexcept {}
 

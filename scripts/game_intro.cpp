@@ -22,8 +22,8 @@ class TapScreen : public ui::Widget {
 public:
     std::function<void()> on_tap;
     bool gui_input(const InputEvent& e, Vec2) override {
-        if (!is_press(e)) return e.type == InputEvent::Type::MOUSE_BUTTON ||
-                                 e.type == InputEvent::Type::TOUCH;
+        if (!is_press(e))
+            return e.type == InputEvent::Type::MOUSE_BUTTON || e.type == InputEvent::Type::TOUCH;
         if (on_tap) on_tap();
         return true;
     }
@@ -93,8 +93,8 @@ void Game::_build_tap_screen() {
     backdrop->set_rect({0, 0, VIEW_W, VIEW_H});
     auto* dim = tap_screen->add_new<ui::ColorRect>(Color(0.12f, 0.02f, 0.2f, 0.45f));
     dim->set_rect({0, 0, VIEW_W, VIEW_H});
-    auto* icon =
-        tap_screen->add_new<ui::ImageWidget>(load_texture("assets/icon_1024.png"), ui::Stretch::FIT);
+    auto* icon = tap_screen->add_new<ui::ImageWidget>(load_texture("assets/icon_1024.png"),
+                                                      ui::Stretch::FIT);
     icon->set_rect({(VIEW_W - 250) / 2, 100, 250, 250});
 
     tap_btn = tap_screen->add_new<ui::Button>("Tap to Play", 64);
