@@ -242,7 +242,7 @@ def main():
             for line in pool.map(_still_job, [(root, i) for i in range(1, 25)]):
                 print(line)
     if "intro" in what:
-        video(root, "intro", INTRO_SEC, "1300k")
+        video(root, "intro", INTRO_SEC, "3000k")
     if "tokens" in what:
         video(root, "tokens", 4.0, "600k")
     if "to_machine" in what:
