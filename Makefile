@@ -36,6 +36,7 @@ endif
 
 # Benchmarks: figures for the record, not pass/fail.
 bench: setup-test $(BUILD)/CMakeCache.txt
+	@bash tools/setup.sh --test --bench
 	@cmake --build $(BUILD) -j $(JOBS)
 	@for b in $(BUILD)/bench_*; do [ -x "$$b" ] && "$$b"; done
 

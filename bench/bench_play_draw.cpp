@@ -5,35 +5,11 @@
 // at 1280 x 720.
 #include <benchmark/benchmark.h>
 
-#include "headless_game.h"
+#include "busy_game.h"
 #include "platform/canvas_geom.h"
 #include "platform/offscreen_renderer.h"
 
 namespace {
-
-// The busiest moment of play, set up on a headless game.
-struct Busy : HeadlessGame {
-    Busy() {
-        Game& g = *game;
-        g.machine = &machines::get_machine("holiday");  // 70 snowflakes and the rail lights
-        g.new_game(5);
-        g.tick(1.0 / 60);
-        // Two stuffies in the claw on its way to the chute.
-        for (int i = 0; i < 2 && !g.stuffies.empty(); ++i) {
-            g.carried.push_back(g.stuffies.back());
-            g.stuffies.pop_back();
-        }
-        g._fill_pile(Game::PILE_SIZE - int(g.stuffies.size()));
-        g.state = Game::State::RETURNING;
-        g.claw_h = 0.3;
-        g.claw_open = 0;
-        g._burst({290, 584}, 160);
-        g._say("TWO IN ONE!", "+5 points!  Teddy & Bunny", Color(1, 0.85f, 0.1f));
-        g.adv_banner_id = "heroes_super";
-        g.adv_banner_t = 1.0;  // banner showing; the message draws once it is gone
-        g.msg_t = 0.1;
-    }
-};
 
 // Builds the frame's geometry once per iteration.
 void build_frames(benchmark::State& st, Game& g, GeometryCanvas& canvas) {

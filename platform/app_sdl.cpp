@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -45,6 +46,11 @@ public:
     uint64_t frames = 0;
     uint64_t quit_after = 0;  // GRABBLETON_QUIT_AFTER_FRAMES
     std::string quit_shot;    // GRABBLETON_QUIT_SCREENSHOT: saved just before that quit
+    // GRABBLETON_STATS=1: "STATS ..." lines on standard error for the
+    // benchmarks: the monotonic clock at the first present, and at the end
+    // the frames drawn and what they uploaded.
+    bool stats = false;
+    bool first_presented = false;
     std::map<SDL_JoystickID, SDL_GameController*> pads;
     std::map<SDL_FingerID, int> fingers;
     Vec2 last_mouse{};
@@ -286,6 +292,13 @@ public:
         if (rasterize) {
             canvas.submit();
             SDL_RenderPresent(renderer);
+            if (stats && !first_presented) {
+                first_presented = true;
+                timespec ts{};
+                clock_gettime(CLOCK_MONOTONIC, &ts);
+                std::fprintf(stderr, "STATS first_frame_ns %lld\n",
+                             (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec);
+            }
         } else {
             g.end_frame();
         }
@@ -329,6 +342,8 @@ int run_app(int argc, char** argv, const SceneFactory& make_scene) {
     if (const char* q = std::getenv("GRABBLETON_QUIT_AFTER_FRAMES"); q && *q)
         app.quit_after = std::strtoull(q, nullptr, 10);
     if (const char* q = std::getenv("GRABBLETON_QUIT_SCREENSHOT"); q && *q) app.quit_shot = q;
+    if (const char* q = std::getenv("GRABBLETON_STATS"); q && std::strcmp(q, "1") == 0)
+        app.stats = true;
 
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
@@ -395,6 +410,14 @@ int run_app(int argc, char** argv, const SceneFactory& make_scene) {
             uint64_t spent = SDL_GetTicks64() - t0;
             if (spent < 16) SDL_Delay(uint32_t(16 - spent));
         }
+    }
+    if (app.stats) {
+        const SdlCanvas::UploadStats& st = app.canvas.upload_stats();
+        std::fprintf(stderr,
+                     "STATS frames %llu atlas_upload_frames %llu atlas_upload_bytes %llu "
+                     "texture_upload_bytes %llu\n",
+                     (unsigned long long)st.frames, (unsigned long long)st.frames_with_atlas_uploads,
+                     (unsigned long long)st.atlas_bytes, (unsigned long long)st.texture_bytes);
     }
     app.scene.reset();
     clear_frame_callbacks();

@@ -102,6 +102,7 @@ SDL_Texture* SdlCanvas::texture_for(const Texture* t) {
         bleed_edges(upload_, img.w, img.h);
         SDL_UpdateTexture(e.tex, nullptr, upload_.data(), img.w * 4);
     }
+    note_upload(*t, uint64_t(img.w) * uint64_t(img.h) * 4);
     e.version = t->version();
     // Remember who owns the pixels, so the renderer's copy goes when they do.
     for (const TexturePtr& p : geom_.textures())
@@ -112,10 +113,21 @@ SDL_Texture* SdlCanvas::texture_for(const Texture* t) {
     return e.tex;
 }
 
+void SdlCanvas::note_upload(const Texture& t, uint64_t bytes) {
+    if (t.source().rfind("font atlas ", 0) == 0) {
+        stats_.atlas_bytes += bytes;
+        atlas_uploaded_ = true;
+    } else {
+        stats_.texture_bytes += bytes;
+    }
+}
+
 void SdlCanvas::submit() {
     geom_.end_frame();
     draw_calls_ = 0;
     if (!renderer_) return;
+    ++stats_.frames;
+    atlas_uploaded_ = false;
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
@@ -134,6 +146,7 @@ void SdlCanvas::submit() {
         ++draw_calls_;
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
+    if (atlas_uploaded_) ++stats_.frames_with_atlas_uploads;
     if (++frames_ % 120 == 0) evict_dead();
 }
 

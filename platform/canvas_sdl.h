@@ -28,6 +28,12 @@ public:
     // Reads back what the renderer holds now (RGBA, opaque).
     Image read_pixels();
     int draw_calls() const { return draw_calls_; }
+    // What went to the renderer so far (GRABBLETON_STATS reports it).
+    struct UploadStats {
+        uint64_t frames = 0, frames_with_atlas_uploads = 0;
+        uint64_t atlas_bytes = 0, texture_bytes = 0;
+    };
+    const UploadStats& upload_stats() const { return stats_; }
 
 private:
     struct Entry {
@@ -39,6 +45,7 @@ private:
     SDL_Texture* texture_for(const Texture* t);
     void drop_all();
     void evict_dead();
+    void note_upload(const Texture& t, uint64_t bytes);
 
     SDL_Renderer* renderer_ = nullptr;
     GeometryCanvas geom_;
@@ -46,4 +53,6 @@ private:
     std::vector<uint8_t> upload_;
     int draw_calls_ = 0;
     uint64_t frames_ = 0;
+    UploadStats stats_;
+    bool atlas_uploaded_ = false;  // during this submit
 };

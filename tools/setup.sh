@@ -5,6 +5,8 @@
 #   tools/setup.sh          what `make run` needs
 #   tools/setup.sh --test   also what `make test` needs
 #   tools/setup.sh --web    also the web toolchain and the browser test's
+#   tools/setup.sh --bench  also a virtual X server and Mesa's software GL
+#                           (llvmpipe), for the benchmark's GL figures
 set -euo pipefail
 
 PACKAGES=(
@@ -18,12 +20,16 @@ TEST_PACKAGES=(
 WEB_PACKAGES=(
   emscripten chromium nodejs npm dpkg-dev
 )
+BENCH_PACKAGES=(
+  xvfb libgl1-mesa-dri
+)
 
 want=("${PACKAGES[@]}")
 for arg in "$@"; do
   case "$arg" in
     --test) want+=("${TEST_PACKAGES[@]}") ;;
     --web) want+=("${WEB_PACKAGES[@]}") ;;
+    --bench) want+=("${BENCH_PACKAGES[@]}") ;;
   esac
 done
 
