@@ -50,6 +50,9 @@ public:
     // benchmarks: the monotonic clock at the first present, and at the end
     // the frames drawn and what they uploaded.
     bool stats = false;
+    // GRABBLETON_FIXED_DELTA=seconds: every frame advances by exactly that,
+    // so a screenshot run draws the same pictures however busy the machine.
+    double fixed_delta = 0;
     bool first_presented = false;
     std::map<SDL_JoystickID, SDL_GameController*> pads;
     std::map<SDL_FingerID, int> fingers;
@@ -281,6 +284,7 @@ public:
         last_counter = now;
         // A long stall (dragging the window, a breakpoint) is not game time.
         delta = std::clamp(delta, 0.0, 0.25);
+        if (fixed_delta > 0) delta = fixed_delta;
 
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) handle(ev);
@@ -344,6 +348,8 @@ int run_app(int argc, char** argv, const SceneFactory& make_scene) {
     if (const char* q = std::getenv("GRABBLETON_QUIT_SCREENSHOT"); q && *q) app.quit_shot = q;
     if (const char* q = std::getenv("GRABBLETON_STATS"); q && std::strcmp(q, "1") == 0)
         app.stats = true;
+    if (const char* q = std::getenv("GRABBLETON_FIXED_DELTA"); q && *q)
+        app.fixed_delta = std::clamp(std::strtod(q, nullptr), 0.0, 0.25);
 
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");

@@ -7,6 +7,7 @@
 #include "canvas_geom.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "font_impl.h"
@@ -114,9 +115,9 @@ void GeometryCanvas::set_texture(const Texture* t, const TexturePtr* keep) {
 void GeometryCanvas::set_solid() {
     const ClipRect& clip = clips_.back();
     if (!cmds_.empty() && cmds_.back().clip == clip &&
-        (cmds_.back().tex == nullptr || tex_has_white_))
+        (cmds_.back().tex == nullptr || (tex_has_white_ && !untextured_solids_)))
         return;
-    if (solid_page_) {
+    if (solid_page_ && !untextured_solids_) {
         set_texture(solid_page_.get(), &solid_page_);
         tex_has_white_ = true;
         wu_ = solid_u_;
@@ -271,6 +272,85 @@ size_t drop_repeats(Vec2* p, size_t n, bool closed) {
 }
 }  // namespace
 
+// A convex polygon as triangles between its left and right chains, walked
+// from its top vertex down: each triangle spans only the rows between two
+// neighbouring vertices. The same pixels as a fan from one vertex, but a
+// software rasteriser visits each triangle's bounding box, and a fan's long
+// thin triangles make those boxes cover the shape many times over.
+//
+// SDL's software renderer reads two consecutive triangles that share an
+// edge as a rectangle when a few of their corners line up, without checking
+// the rest, and then fills the wrong area. So neighbouring triangles are
+// never emitted one after the other, except the two that do form an upright
+// rectangle on whole pixels, which it then fills as a rectangle.
+void GeometryCanvas::monotone_strip(const Vec2* p, size_t n, uint32_t b0) {
+    size_t top = 0, bottom = 0;
+    for (size_t i = 1; i < n; ++i) {
+        if (p[i].y < p[top].y || (p[i].y == p[top].y && p[i].x < p[top].x)) top = i;
+        if (p[i].y > p[bottom].y || (p[i].y == p[bottom].y && p[i].x > p[bottom].x)) bottom = i;
+    }
+    strip_.clear();
+    size_t a = top, b = top;
+    while (a != bottom || b != bottom) {
+        const size_t na = (a + 1) % n, nb = (b + n - 1) % n;
+        const bool step_a = b == bottom || (a != bottom && p[na].y <= p[nb].y);
+        const size_t next = step_a ? na : nb;
+        if (next != a && next != b && a != b)
+            strip_.push_back({uint32_t(a), uint32_t(b), uint32_t(next)});
+        (step_a ? a : b) = next;
+        if (a == b) break;  // both chains met at the bottom
+    }
+    // The upright rectangle, if two neighbours make one.
+    auto upright_pair = [&](const std::array<uint32_t, 3>& s, const std::array<uint32_t, 3>& t) {
+        float xs[6], ys[6];
+        for (int k = 0; k < 3; ++k) {
+            xs[k] = p[s[size_t(k)]].x, ys[k] = p[s[size_t(k)]].y;
+            xs[k + 3] = p[t[size_t(k)]].x, ys[k + 3] = p[t[size_t(k)]].y;
+        }
+        const float x0 = *std::min_element(xs, xs + 6), x1 = *std::max_element(xs, xs + 6);
+        const float y0 = *std::min_element(ys, ys + 6), y1 = *std::max_element(ys, ys + 6);
+        for (int k = 0; k < 6; ++k)
+            if ((xs[k] != x0 && xs[k] != x1) || (ys[k] != y0 && ys[k] != y1)) return false;
+        // It fills the rectangle by whole pixels, which only matches the
+        // triangles' coverage when the corners sit on whole pixels.
+        for (float v : {x0, x1, y0, y1})
+            if (v != std::round(v)) return false;
+        return true;
+    };
+    size_t pair = strip_.size();
+    for (size_t i = 0; i + 1 < strip_.size(); ++i)
+        if (upright_pair(strip_[i], strip_[i + 1])) {
+            pair = i;
+            break;
+        }
+    auto emit = [&](const std::array<uint32_t, 3>& t) {
+        tri(b0 + t[0] * 2, b0 + t[1] * 2, b0 + t[2] * 2);
+    };
+    if (pair < strip_.size()) {
+        emit(strip_[pair]);
+        emit(strip_[pair + 1]);
+        strip_.erase(strip_.begin() + long(pair), strip_.begin() + long(pair) + 2);
+    }
+    const size_t m = strip_.size();
+    if (m >= 5) {
+        // Interleave the two halves: emitted neighbours lie at least three apart.
+        const size_t h = (m + 1) / 2;
+        for (size_t i = 0; i < h; ++i) {
+            emit(strip_[i]);
+            if (h + i < m) emit(strip_[h + i]);
+        }
+    } else {
+        // Too few to keep apart: each on vertices of its own.
+        const uint32_t start = cmds_.back().vtx_start;
+        for (const auto& t : strip_) {
+            reserve(3, 3);
+            const uint32_t v0 = base();
+            for (uint32_t k : t) vtx_.push_unchecked(vtx_[start + b0 + k * 2]);
+            tri(v0, v0 + 1, v0 + 2);
+        }
+    }
+}
+
 void GeometryCanvas::fill_px(Vec2* p, size_t n, Rgba8* cols, bool per_vertex, bool convex,
                              float fringe_in, float fringe_out) {
     if (per_vertex) {
@@ -307,7 +387,9 @@ void GeometryCanvas::fill_px(Vec2* p, size_t n, Rgba8* cols, bool per_vertex, bo
         vert(p[i] - nn * fringe_in, c);
         vert(p[i] + nn * fringe_out, c0);
     }
-    if (convex) {
+    if (convex && !per_vertex) {
+        monotone_strip(p, n, b0);
+    } else if (convex) {
         for (uint32_t i = 2; i < n; ++i) tri(b0, b0 + (i - 1) * 2, b0 + i * 2);
     } else {
         triangulate(p, n);
@@ -508,6 +590,84 @@ void GeometryCanvas::draw_arc(Vec2 center, float radius, float a0, float a1, int
 }
 
 void GeometryCanvas::draw_style_box(const Rect& r, const BoxStyle& s) {
+    if (pictures_ && draw_style_box_picture(r, s)) return;
+    draw_style_box_shapes(r, s);
+}
+
+namespace {
+// FNV-1a over the bytes of plain values.
+struct KeyHash {
+    uint64_t h = 1469598103934665603ull;
+    template <typename T>
+    void add(const T& v) {
+        const auto* b = reinterpret_cast<const unsigned char*>(&v);
+        for (size_t i = 0; i < sizeof(T); ++i) h = (h ^ b[i]) * 1099511628211ull;
+    }
+};
+}  // namespace
+
+bool GeometryCanvas::draw_style_box_picture(const Rect& r, const BoxStyle& s) {
+    // Upright and unmirrored only: then the picture lands on whole pixels.
+    if (px_xf_.x_axis.y != 0 || px_xf_.y_axis.x != 0 || px_xf_.x_axis.x <= 0 ||
+        px_xf_.y_axis.y <= 0 || r.w <= 0 || r.h <= 0)
+        return false;
+    const float k = px_scale();
+    const Vec2 a = to_px({r.x, r.y}), b = to_px({r.x + r.w, r.y + r.h});
+    float x0 = a.x - AA, y0 = a.y - AA, x1 = b.x + AA, y1 = b.y + AA;
+    const bool shadow = s.shadow_size > 0 && s.shadow.a > 0;
+    if (shadow) {
+        const Vec2 o = px_xf_.apply_vector(s.shadow_offset);
+        const float e = std::max(s.shadow_size * k, AA * 0.5f) + AA;
+        x0 = std::min(x0, a.x + o.x - e);
+        y0 = std::min(y0, a.y + o.y - e);
+        x1 = std::max(x1, b.x + o.x + e);
+        y1 = std::max(y1, b.y + o.y + e);
+    }
+    const int X0 = int(std::floor(x0)), Y0 = int(std::floor(y0));
+    const int w = int(std::ceil(x1)) - X0, h = int(std::ceil(y1)) - Y0;
+    // Tiny boxes cost less drawn; huge ones would hold too much memory.
+    if (w * h < 256 || w > 2048 || h > 2048) return false;
+    const Rgba8 bg = pack(s.bg), border = pack(s.border), shade = pack(s.shadow);
+    KeyHash key;
+    for (float v : {a.x - float(X0), a.y - float(Y0), b.x - a.x, b.y - a.y, k, s.radius,
+                    s.border_width, s.shadow_size, s.shadow_offset.x, s.shadow_offset.y})
+        key.add(v);
+    key.add(w);
+    key.add(h);
+    for (const Rgba8& c : {bg, border, shade}) key.add(c);
+    key.add(s.draw_center);
+    TexturePtr pic = pictures_->find(key.h);
+    if (!pic) {
+        if (!scratch_) scratch_ = std::make_unique<GeometryCanvas>();
+        GeometryCanvas& g = *scratch_;
+        g.begin_frame(w, h);
+        g.set_untextured_solids(true);
+        // The same pixel mapping, moved so the picture starts at (X0, Y0).
+        g.scale_ = scale_;
+        g.px_base_ = Transform2D::translation({-float(X0), -float(Y0)}) * px_xf_;
+        g.px_xf_ = g.px_base_;
+        g.view_clip_ = {0, 0, w, h};
+        g.clips_.assign(1, g.view_clip_);
+        g.mods_.assign(1, mods_.back());
+        g.draw_style_box_shapes(r, s);
+        pic = pictures_->make(key.h, w, h, g);
+        if (!pic) return false;
+    }
+    set_texture(pic.get(), &pic);
+    const Rgba8 white{255, 255, 255, 255};
+    reserve(4, 6);
+    const uint32_t b0 = base();
+    const float fx0 = float(X0), fy0 = float(Y0), fx1 = float(X0 + w), fy1 = float(Y0 + h);
+    vert_uv({fx0, fy0}, white, 0, 0);
+    vert_uv({fx1, fy0}, white, 1, 0);
+    vert_uv({fx1, fy1}, white, 1, 1);
+    vert_uv({fx0, fy1}, white, 0, 1);
+    quad_indices(b0, b0 + 1, b0 + 2, b0 + 3);
+    finish_cmd();
+    return true;
+}
+
+void GeometryCanvas::draw_style_box_shapes(const Rect& r, const BoxStyle& s) {
     const float k = px_scale();
     // Shadow: the box's shape at full shadow colour fading out over
     // shadow_size, moved by the offset.

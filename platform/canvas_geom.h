@@ -5,6 +5,7 @@
 // the benchmark measures this part alone. No SDL here.
 #pragma once
 
+#include <array>
 #include <cassert>
 #include <cstdint>
 #include <cstring>
@@ -48,6 +49,21 @@ private:
     size_t n_ = 0, cap_ = 0;
 };
 
+class GeometryCanvas;
+
+// Pictures of shapes that stay the same from frame to frame (a renderer
+// provides them): rasterised once into a texture of their own, then drawn as
+// one quad.
+class ShapePictures {
+public:
+    virtual ~ShapePictures() = default;
+    // The picture kept under `key`, or null.
+    virtual TexturePtr find(uint64_t key) = 0;
+    // Rasterises `shape`'s triangles (in picture pixels, a w x h picture from
+    // (0, 0)) into a straight-alpha texture and keeps it under `key`.
+    virtual TexturePtr make(uint64_t key, int w, int h, const GeometryCanvas& shape) = 0;
+};
+
 class GeometryCanvas : public Canvas {
 public:
     // Same layout as SDL_Vertex (checked where it is submitted).
@@ -73,6 +89,15 @@ public:
     void begin_frame(int pixel_w, int pixel_h);
     // Uploads glyphs rasterised during the frame to their atlas textures.
     void end_frame();
+    // Solid shapes go untextured instead of through an atlas page's white
+    // block: more batches, but a renderer without a GPU fills untextured
+    // triangles far faster than it samples textured ones.
+    void set_untextured_solids(bool on) { untextured_solids_ = on; }
+    bool untextured_solids() const { return untextured_solids_; }
+    // With pictures set, upright style boxes (panels, pills, buttons) come
+    // from pictures rasterised once for their exact pixel size, sub-pixel
+    // position and colours, instead of being drawn triangle by triangle.
+    void set_shape_pictures(ShapePictures* p) { pictures_ = p; }
 
     int pixel_width() const { return pw_; }
     int pixel_height() const { return ph_; }
@@ -139,6 +164,10 @@ private:
     }
     void finish_cmd();
     int circle_segments(float radius_px) const;
+    void draw_style_box_shapes(const Rect& r, const BoxStyle& style);
+    // A picture of the style box for the current transform, or false when
+    // it is better drawn directly.
+    bool draw_style_box_picture(const Rect& r, const BoxStyle& style);
 
     // Pixel-space primitives. Points are window pixels.
     // Both drop repeated points first (in place): a zero-length edge has no normal.
@@ -147,6 +176,8 @@ private:
     void stroke_px(Vec2* pts, size_t n, Rgba8 col, float width_px, bool closed);
     void compute_normals(const Vec2* pts, size_t n, bool closed, float max_inv_len2);
     void triangulate(const Vec2* pts, size_t n);
+    // Interior triangles of a convex polygon whose inner vertices start at b0.
+    void monotone_strip(const Vec2* pts, size_t n, uint32_t b0);
     // Local-space contour builders (results in tmp_).
     void rounded_rect_contour(const Rect& r, float radius);
     void ellipse_contour(Vec2 c, Vec2 radii);
@@ -172,6 +203,9 @@ private:
     float solid_u_ = 0, solid_v_ = 0;
     float wu_ = 0, wv_ = 0;  // uv of a white texel in the current texture
     bool tex_has_white_ = false;
+    bool untextured_solids_ = false;
+    ShapePictures* pictures_ = nullptr;
+    std::unique_ptr<GeometryCanvas> scratch_;  // where a picture's shape is built
     // Scratch buffers, reused every frame.
     std::vector<Vec2> tmp_, tmp_px_, normals_, edges_;
     std::vector<uint32_t> ring_;
@@ -181,4 +215,5 @@ private:
     std::vector<uint16_t> segs_by_radius_;
     std::vector<Rgba8> tmp_cols_;
     std::vector<uint32_t> ear_idx_;
+    std::vector<std::array<uint32_t, 3>> strip_;
 };

@@ -2,6 +2,7 @@
 #include "canvas_sdl.h"
 
 #include <cstddef>
+#include <algorithm>
 #include <cstring>
 
 #include "log.h"
@@ -40,18 +41,42 @@ void bleed_edges(std::vector<uint8_t>& px, int w, int h) {
 }
 }  // namespace
 
+namespace {
+constexpr const char* PICTURE_SOURCE = "shape picture";
+// Pictures unused for this many frames go; so do the oldest beyond the budget.
+constexpr uint64_t PICTURE_IDLE_FRAMES = 90;
+constexpr size_t PICTURE_BUDGET = 48u << 20;
+
+bool has_transparent_pixels(const Image& img) {
+    for (size_t i = 3; i < img.rgba.size(); i += 4)
+        if (img.rgba[i] == 0) return true;
+    return false;
+}
+}  // namespace
+
+SdlCanvas::SdlCanvas(SDL_Renderer* r) {
+    geom_.set_shape_pictures(this);
+    set_renderer(r);
+}
+
 SdlCanvas::~SdlCanvas() { drop_all(); }
 
 void SdlCanvas::set_renderer(SDL_Renderer* r) {
     if (r == renderer_) return;
     drop_all();
     renderer_ = r;
+    SDL_RendererInfo info{};
+    const bool software = r && SDL_GetRendererInfo(r, &info) == 0 &&
+                          (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    geom_.set_untextured_solids(software);
 }
 
 void SdlCanvas::drop_all() {
     for (auto& [id, e] : cache_)
         if (e.tex) SDL_DestroyTexture(e.tex);
     cache_.clear();
+    pictures_.clear();
+    picture_bytes_ = 0;
 }
 
 void SdlCanvas::evict_dead() {
@@ -98,9 +123,7 @@ SDL_Texture* SdlCanvas::texture_for(const Texture* t) {
         // Atlas pages are white throughout already.
         SDL_UpdateTexture(e.tex, nullptr, img.rgba.data(), img.w * 4);
     } else {
-        upload_.assign(img.rgba.begin(), img.rgba.end());
-        bleed_edges(upload_, img.w, img.h);
-        SDL_UpdateTexture(e.tex, nullptr, upload_.data(), img.w * 4);
+        upload(e.tex, *t, img);
     }
     note_upload(*t, uint64_t(img.w) * uint64_t(img.h) * 4);
     e.version = t->version();
@@ -111,6 +134,94 @@ SDL_Texture* SdlCanvas::texture_for(const Texture* t) {
             break;
         }
     return e.tex;
+}
+
+void SdlCanvas::upload(SDL_Texture* tex, const Texture& t, const Image& img) {
+    // Shape pictures have their true colours under zero alpha already, and
+    // opaque images have nothing to bleed into.
+    if (t.source() == PICTURE_SOURCE || !has_transparent_pixels(img)) {
+        SDL_UpdateTexture(tex, nullptr, img.rgba.data(), img.w * 4);
+    } else {
+        upload_.assign(img.rgba.begin(), img.rgba.end());
+        bleed_edges(upload_, img.w, img.h);
+        SDL_UpdateTexture(tex, nullptr, upload_.data(), img.w * 4);
+    }
+    if (t.source() == PICTURE_SOURCE || (release_uploaded_ && t.can_reload()))
+        const_cast<Texture&>(t).release_pixels();
+}
+
+TexturePtr SdlCanvas::find(uint64_t key) {
+    auto it = pictures_.find(key);
+    if (it == pictures_.end()) return nullptr;
+    it->second.used = frames_;
+    return it->second.tex;
+}
+
+TexturePtr SdlCanvas::make(uint64_t key, int w, int h, const GeometryCanvas& shape) {
+    if (!renderer_) return nullptr;
+    SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surf) return nullptr;
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surf);
+    if (!r) {
+        SDL_FreeSurface(surf);
+        return nullptr;
+    }
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    const auto& vtx = shape.vertices();
+    const auto& idx = shape.indices();
+    for (const auto& c : shape.commands()) {
+        if (c.idx_count == 0 || c.tex || c.clip.w <= 0 || c.clip.h <= 0) continue;
+        SDL_Rect clip{c.clip.x, c.clip.y, c.clip.w, c.clip.h};
+        SDL_RenderSetClipRect(r, &clip);
+        SDL_RenderGeometry(r, nullptr, reinterpret_cast<const SDL_Vertex*>(&vtx[c.vtx_start]),
+                           int(c.vtx_count), &idx[c.idx_start], int(c.idx_count));
+    }
+    SDL_RenderFlush(r);
+    // Blending into transparent pixels leaves colours multiplied by their
+    // alpha; the texture wants them straight.
+    Image img(w, h);
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surf->pixels) +
+                                                            size_t(y) * size_t(surf->pitch));
+        uint8_t* out = &img.rgba[size_t(y) * size_t(w) * 4];
+        for (int x = 0; x < w; ++x, out += 4) {
+            const uint32_t v = row[x];
+            const uint32_t a = v >> 24;
+            if (a == 0) continue;
+            auto straight = [a](uint32_t c) { return uint8_t(std::min(255u, (c * 255 + a / 2) / a)); };
+            out[0] = straight((v >> 16) & 255);
+            out[1] = straight((v >> 8) & 255);
+            out[2] = straight(v & 255);
+            out[3] = uint8_t(a);
+        }
+    }
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(surf);
+    auto t = std::make_shared<Texture>(std::move(img), PICTURE_SOURCE);
+    const size_t bytes = size_t(w) * size_t(h) * 4;
+    Picture& p = pictures_[key];
+    picture_bytes_ += bytes - p.bytes;
+    p = {t, frames_, bytes};
+    return t;
+}
+
+void SdlCanvas::evict_pictures() {
+    for (auto it = pictures_.begin(); it != pictures_.end();) {
+        if (it->second.used + PICTURE_IDLE_FRAMES < frames_) {
+            picture_bytes_ -= it->second.bytes;
+            it = pictures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    while (picture_bytes_ > PICTURE_BUDGET && !pictures_.empty()) {
+        auto oldest = pictures_.begin();
+        for (auto it = pictures_.begin(); it != pictures_.end(); ++it)
+            if (it->second.used < oldest->second.used) oldest = it;
+        if (oldest->second.used == frames_) break;  // all in use this frame
+        picture_bytes_ -= oldest->second.bytes;
+        pictures_.erase(oldest);
+    }
 }
 
 void SdlCanvas::note_upload(const Texture& t, uint64_t bytes) {
@@ -147,7 +258,8 @@ void SdlCanvas::submit() {
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
     if (atlas_uploaded_) ++stats_.frames_with_atlas_uploads;
-    if (++frames_ % 120 == 0) evict_dead();
+    if (++frames_ % 30 == 0) evict_pictures();
+    if (frames_ % 120 == 0) evict_dead();
 }
 
 Image SdlCanvas::read_pixels() {

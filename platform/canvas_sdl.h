@@ -11,10 +11,10 @@
 #include "canvas_geom.h"
 #include "image.h"
 
-class SdlCanvas {
+class SdlCanvas : private ShapePictures {
 public:
-    explicit SdlCanvas(SDL_Renderer* r = nullptr) : renderer_(r) {}
-    ~SdlCanvas();
+    explicit SdlCanvas(SDL_Renderer* r = nullptr);
+    ~SdlCanvas() override;
     SdlCanvas(const SdlCanvas&) = delete;
     SdlCanvas& operator=(const SdlCanvas&) = delete;
     void set_renderer(SDL_Renderer* r);
@@ -34,6 +34,9 @@ public:
         uint64_t atlas_bytes = 0, texture_bytes = 0;
     };
     const UploadStats& upload_stats() const { return stats_; }
+    // Drops the CPU pixels of textures once uploaded when they can be
+    // decoded again (the window's canvas: one renderer for the whole run).
+    void set_release_uploaded_pixels(bool on) { release_uploaded_ = on; }
 
 private:
     struct Entry {
@@ -46,6 +49,11 @@ private:
     void drop_all();
     void evict_dead();
     void note_upload(const Texture& t, uint64_t bytes);
+    void upload(SDL_Texture* tex, const Texture& t, const Image& img);
+    // ShapePictures: style boxes rasterised on a software renderer of their own.
+    TexturePtr find(uint64_t key) override;
+    TexturePtr make(uint64_t key, int w, int h, const GeometryCanvas& shape) override;
+    void evict_pictures();
 
     SDL_Renderer* renderer_ = nullptr;
     GeometryCanvas geom_;
@@ -54,5 +62,13 @@ private:
     int draw_calls_ = 0;
     uint64_t frames_ = 0;
     UploadStats stats_;
+    bool release_uploaded_ = false;
+    struct Picture {
+        TexturePtr tex;
+        uint64_t used = 0;  // frame of last use
+        size_t bytes = 0;
+    };
+    std::unordered_map<uint64_t, Picture> pictures_;
+    size_t picture_bytes_ = 0;
     bool atlas_uploaded_ = false;  // during this submit
 };

@@ -153,16 +153,39 @@ bool write_png(const std::string& path, const Image& img) {
 }
 
 Texture::Texture(Image img, std::string source)
-    : img_(std::move(img)), source_(std::move(source)), id_(next_texture_id++) {}
+    : img_(std::move(img)), source_(std::move(source)), id_(next_texture_id++), w_(img_.w),
+      h_(img_.h) {}
+
+const Image& Texture::image() const {
+    if (released_ && reload_) {
+        Image back = reload_();
+        // Only the very pixels it had will do.
+        if (back.w == w_ && back.h == h_) img_ = std::move(back);
+        released_ = false;
+    }
+    return img_;
+}
 
 void Texture::update(Image img) {
     img_ = std::move(img);
+    w_ = img_.w;
+    h_ = img_.h;
+    released_ = false;
     ++version_;
+}
+
+void Texture::release_pixels() {
+    img_ = Image{};
+    released_ = true;
 }
 
 TexturePtr load_texture(const std::string& path) {
     Image img = load_image(path);
-    if (img.valid()) return std::make_shared<Texture>(std::move(img), path);
+    if (img.valid()) {
+        auto t = std::make_shared<Texture>(std::move(img), path);
+        t->set_reload([path] { return load_image(path); });
+        return t;
+    }
     auto t = std::make_shared<Texture>(placeholder_image(), path);
     t->loaded_ = false;
     return t;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,14 +32,17 @@ bool image_size(const std::string& path, int& w, int& h);
 bool write_png(const std::string& path, const Image& img);
 
 // A picture the canvas can draw. The pixels stay on the CPU side until a
-// canvas first draws it; the renderer keeps its own copy keyed by `id`.
+// canvas first draws it; the renderer keeps its own copy keyed by `id`. A
+// renderer that holds its copy may drop the CPU pixels (release_pixels);
+// a texture that knows how to make them again (set_reload: decode the file
+// again) brings them back when asked for its image.
 class Texture {
 public:
     explicit Texture(Image img, std::string source = {});
-    int width() const { return img_.w; }
-    int height() const { return img_.h; }
-    Vec2 size() const { return {float(img_.w), float(img_.h)}; }
-    const Image& image() const { return img_; }
+    int width() const { return w_; }
+    int height() const { return h_; }
+    Vec2 size() const { return {float(w_), float(h_)}; }
+    const Image& image() const;
     // Replaces the pixels (same or new size); the renderer re-uploads.
     void update(Image img);
     uint64_t id() const { return id_; }
@@ -46,13 +50,21 @@ public:
     // False for the placeholder that stands in for a file that failed to load.
     bool loaded() const { return loaded_; }
     const std::string& source() const { return source_; }
+    // Frees the CPU pixels; width and height stay.
+    void release_pixels();
+    bool pixels_released() const { return released_; }
+    void set_reload(std::function<Image()> fn) { reload_ = std::move(fn); }
+    bool can_reload() const { return bool(reload_); }
 
 private:
     friend std::shared_ptr<Texture> load_texture(const std::string& path);
-    Image img_;
+    mutable Image img_;
+    std::function<Image()> reload_;
     std::string source_;
     uint64_t id_;
     uint64_t version_ = 1;
+    int w_ = 0, h_ = 0;
+    mutable bool released_ = false;
     bool loaded_ = true;
 };
 using TexturePtr = std::shared_ptr<Texture>;

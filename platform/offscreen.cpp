@@ -8,7 +8,7 @@
 
 Image render_offscreen(int w, int h, const std::function<void(Canvas&)>& draw) {
     if (w <= 0 || h <= 0) return {};
-    SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surf) {
         log_warning(std::string("offscreen surface failed: ") + SDL_GetError());
         return {};

@@ -13,7 +13,7 @@ struct OffscreenRenderer::Impl {
 
 OffscreenRenderer::OffscreenRenderer(int w, int h) : impl_(std::make_unique<Impl>()) {
     if (w <= 0 || h <= 0) return;
-    impl_->surf = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    impl_->surf = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (impl_->surf) impl_->renderer = SDL_CreateSoftwareRenderer(impl_->surf);
     if (!impl_->renderer) {
         log_warning(std::string("offscreen renderer failed: ") + SDL_GetError());

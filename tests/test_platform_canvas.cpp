@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <map>
 
 #include "platform/canvas_geom.h"
 #include "platform/font.h"
@@ -329,3 +331,123 @@ TEST(CanvasGeometry, TextAcrossTwoAtlasPagesLooksTheSame) {
 }
 
 }  // namespace
+
+// Style boxes drawn from kept pictures look as they do drawn shape by shape.
+struct BoxCase {
+    const char* name;
+    BoxStyle style;
+    Vec2 window;
+    float alpha;  // modulate
+};
+class BoxPictures : public ::testing::TestWithParam<BoxCase> {};
+
+TEST_P(BoxPictures, LookLikeTheShapes) {
+    const BoxCase& bc = GetParam();
+    auto draw = [&](Canvas& c, bool pictures) {
+        if (!pictures) static_cast<GeometryCanvas&>(c).set_shape_pictures(nullptr);
+        // Stripes beneath, so translucent parts show what they cover.
+        for (int i = 0; i < 16; ++i)
+            c.draw_rect({float(i) * 80, 0, 40, VIEW_H}, Color(0.2f + 0.05f * float(i), 0.6f, 0.3f));
+        c.push_modulate(Color(1, 1, 1, bc.alpha));
+        c.draw_style_box({300.3f, 200.6f, 420, 90}, bc.style);
+        c.push_transform(Transform2D::translation({100, 400}) * Transform2D::scaling({1.04f, 1.04f}));
+        c.draw_style_box({0, 0, 194, 196}, bc.style);
+        c.pop_transform();
+        c.pop_modulate();
+    };
+    const int w = int(bc.window.x), h = int(bc.window.y);
+    Image direct = render_offscreen(w, h, [&](Canvas& c) { draw(c, false); });
+    Image cached = render_offscreen(w, h, [&](Canvas& c) { draw(c, true); });
+    ASSERT_TRUE(direct.valid() && cached.valid());
+    int worst = 0;
+    size_t at = 0;
+    for (size_t i = 0; i < direct.rgba.size(); ++i) {
+        const int d = std::abs(int(direct.rgba[i]) - int(cached.rgba[i]));
+        if (d > worst) {
+            worst = d;
+            at = i;
+        }
+    }
+    // A few levels of rounding where the shadow fades out: a picture keeps
+    // eight bits of colour over little alpha.
+    EXPECT_LE(worst, 6) << "at " << (at / 4) % size_t(w) << "," << (at / 4) / size_t(w);
+}
+
+BoxStyle box_style(Color bg, float radius, float border, float shadow, Vec2 offset = {}) {
+    BoxStyle s;
+    s.bg = bg;
+    s.radius = radius;
+    s.border_width = border;
+    s.border = Color(1.0f, 0.82f, 0.25f);
+    s.shadow_size = shadow;
+    s.shadow = Color(1.0f, 0.3f, 0.8f, 0.5f);
+    s.shadow_offset = offset;
+    return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Styles, BoxPictures,
+    ::testing::Values(
+        BoxCase{"neon_pill", box_style(Color(0.14f, 0.05f, 0.24f, 0.78f), 45, 3, 10), {1280, 720}, 1},
+        BoxCase{"banner", box_style(Color(0.2f, 0.05f, 0.3f, 0.9f), 30, 8, 26), {1280, 720}, 0.6f},
+        BoxCase{"offset_shadow", box_style(Color(0.95f, 0.75f, 0.2f), 24, 6, 16, {6, 8}), {1280, 720}, 1},
+        BoxCase{"border_only", [] {
+                    BoxStyle s = box_style(Color(0, 0, 0, 0), 24, 6, 26);
+                    s.draw_center = false;
+                    return s;
+                }(), {1280, 720}, 1},
+        BoxCase{"large_window", box_style(Color(0.3f, 0.7f, 1.0f, 0.9f), 33, 4, 12), {1920, 1080}, 1},
+        BoxCase{"letterboxed", box_style(Color(0.3f, 0.7f, 1.0f, 0.9f), 20, 4, 12), {1000, 900}, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Counts the pictures a canvas asks for.
+struct CountingPictures : ShapePictures {
+    std::map<uint64_t, TexturePtr> kept;
+    int made = 0;
+    TexturePtr find(uint64_t key) override {
+        auto it = kept.find(key);
+        return it == kept.end() ? nullptr : it->second;
+    }
+    TexturePtr make(uint64_t key, int w, int h, const GeometryCanvas& shape) override {
+        ++made;
+        EXPECT_FALSE(shape.commands().empty());
+        for (const auto& v : shape.vertices()) {
+            EXPECT_GE(v.x, -0.01f);
+            EXPECT_GE(v.y, -0.01f);
+            EXPECT_LE(v.x, float(w) + 0.01f);
+            EXPECT_LE(v.y, float(h) + 0.01f);
+        }
+        return kept[key] = texture_from_image(Image(w, h));
+    }
+};
+
+TEST(CanvasGeometry, StyleBoxPicturesAreMadeOnceForTheSameBox) {
+    CountingPictures pics;
+    GeometryCanvas g;
+    g.set_shape_pictures(&pics);
+    const BoxStyle s = box_style(Color(0.14f, 0.05f, 0.24f, 0.78f), 45, 3, 10);
+    auto frame = [&](const std::function<void()>& body) {
+        g.begin_frame(1280, 720);
+        body();
+        g.end_frame();
+    };
+    frame([&] { g.draw_style_box({100, 100, 200, 90}, s); });
+    frame([&] { g.draw_style_box({100, 100, 200, 90}, s); });
+    EXPECT_EQ(pics.made, 1) << "the same box again is the same picture";
+    EXPECT_EQ(g.vertices().size(), 4u) << "drawn as one quad";
+    frame([&] { g.draw_style_box({100.25f, 100, 200, 90}, s); });
+    EXPECT_EQ(pics.made, 2) << "a quarter pixel over needs its own picture";
+    frame([&] {
+        g.push_modulate(Color(1, 1, 1, 0.5f));
+        g.draw_style_box({100, 100, 200, 90}, s);
+        g.pop_modulate();
+    });
+    EXPECT_EQ(pics.made, 3) << "so do other colours";
+    frame([&] {
+        g.push_transform(Transform2D::rotation(0.1f));
+        g.draw_style_box({100, 100, 200, 90}, s);
+        g.pop_transform();
+    });
+    EXPECT_EQ(pics.made, 3) << "a turned box is drawn as shapes";
+    EXPECT_GT(g.vertices().size(), 4u);
+}
