@@ -188,8 +188,8 @@ void print_row(const Row& r) {
         std::printf("%-46s %9.3f %-3s %9.3f %-3s %6.2fx   goal %s\n", r.name.c_str(), g,
                     r.unit.c_str(), f, r.unit.c_str(), f > 0 ? g / f : 0.0, r.goal.c_str());
     else
-        std::printf("%-46s %9.3f %-3s %13s %7s   goal %s\n", r.name.c_str(), g, r.unit.c_str(),
-                    "-", "-", r.goal.c_str());
+        std::printf("%-46s %9.3f %-3s %13s %7s   goal %s\n", r.name.c_str(), g, r.unit.c_str(), "-",
+                    "-", r.goal.c_str());
     std::vector<double> gs = r.game, fs_ = r.floor;
     for (double& x : gs) x *= r.scale;
     for (double& x : fs_) x *= r.scale;
@@ -204,7 +204,8 @@ int main(int argc, char** argv) {
     int rounds = 5, session_runs = 3;
     bool want_gl = true;
     for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--rounds=", 9) == 0) rounds = std::max(1, std::atoi(argv[i] + 9));
+        if (std::strncmp(argv[i], "--rounds=", 9) == 0)
+            rounds = std::max(1, std::atoi(argv[i] + 9));
         if (std::strncmp(argv[i], "--session-runs=", 15) == 0)
             session_runs = std::max(1, std::atoi(argv[i] + 15));
         if (std::strcmp(argv[i], "--no-gl") == 0) want_gl = false;
@@ -246,9 +247,9 @@ int main(int argc, char** argv) {
             RunResult r;
             if (game_turn)
                 r = run({game, "--no-intro"},
-                        with(headless, {fresh_user("u_start"), "GRABBLETON_STATS=1",
-                                        "GRABBLETON_HEADLESS_RASTER=1",
-                                        "GRABBLETON_QUIT_AFTER_FRAMES=1"}),
+                        with(headless,
+                             {fresh_user("u_start"), "GRABBLETON_STATS=1",
+                              "GRABBLETON_HEADLESS_RASTER=1", "GRABBLETON_QUIT_AFTER_FRAMES=1"}),
                         scratch);
             else
                 r = run({floor_window}, headless, scratch);
@@ -263,7 +264,8 @@ int main(int argc, char** argv) {
 
     // The busiest frame, software renderer.
     auto frames_row = [&](Row row, const std::vector<std::string>& env, bool gl) {
-        std::vector<std::string> extra = gl ? std::vector<std::string>{"--gl"} : std::vector<std::string>{};
+        std::vector<std::string> extra =
+            gl ? std::vector<std::string>{"--gl"} : std::vector<std::string>{};
         for (int i = 0; i < rounds; ++i)
             for (int k = 0; k < 2; ++k) {
                 const bool game_turn = (k == 0) == (i % 2 == 0);
@@ -279,8 +281,8 @@ int main(int argc, char** argv) {
             }
         return row;
     };
-    rows.push_back(frames_row(Row("busiest play frame, software renderer", "ms", "<= 1.5x"),
-                              headless, false));
+    rows.push_back(
+        frames_row(Row("busiest play frame, software renderer", "ms", "<= 1.5x"), headless, false));
 
     // GL and the session in a real window, when an X server can be had.
     Xvfb x;
@@ -311,8 +313,9 @@ int main(int argc, char** argv) {
     // The scripted session: in the X window when there is one, else headless
     // with every frame rasterised.
     const bool in_window = !window_env.empty();
-    Row mem(std::string("peak resident memory, v37 run ") + (in_window ? "(window, GL)" : "(headless)"),
-            "MB", "<= 200 MB");
+    Row mem(
+        std::string("peak resident memory, v37 run ") + (in_window ? "(window, GL)" : "(headless)"),
+        "MB", "<= 200 MB");
     mem.has_floor = false;
     mem.scale = 1.0 / 1024;
     Row fps("session frame rate", "fps", "60");
@@ -345,8 +348,7 @@ int main(int argc, char** argv) {
         upload_mb.game.push_back(*b / 1e6);
         total_frames.push_back(*n);
     }
-    if (!total_frames.empty())
-        uploads.note = "of " + samples(total_frames, "%.0f") + " frames";
+    if (!total_frames.empty()) uploads.note = "of " + samples(total_frames, "%.0f") + " frames";
     for (Row* r : {&mem, &fps, &cpu, &uploads, &upload_mb}) rows.push_back(*r);
 
     std::printf("\n%-46s %13s %13s %7s\n", "figure (median)", "game", "floor", "ratio");

@@ -28,4 +28,3 @@ struct Busy : HeadlessGame {
         g.msg_t = 0.1;
     }
 };
-

@@ -37,8 +37,7 @@ SDL_Texture* load(SDL_Renderer* r, const std::string& rel, int* w = nullptr, int
     int iw = 0, ih = 0, n = 0;
     unsigned char* px = stbi_load((root() + rel).c_str(), &iw, &ih, &n, 4);
     if (!px) return nullptr;
-    SDL_Texture* t =
-        SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, iw, ih);
+    SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, iw, ih);
     if (t) {
         SDL_UpdateTexture(t, nullptr, px, iw * 4);
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
@@ -81,7 +80,8 @@ bool bake_atlas(SDL_Renderer* r, Scene& s, stbtt_bakedchar chars[96]) {
     if (!f) return false;
     std::vector<unsigned char> ttf;
     unsigned char buf[65536];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) ttf.insert(ttf.end(), buf, buf + n);
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;)
+        ttf.insert(ttf.end(), buf, buf + n);
     std::fclose(f);
     const int W = 512, H = 512;
     std::vector<unsigned char> cov(size_t(W) * H);
@@ -100,9 +100,9 @@ bool bake_atlas(SDL_Renderer* r, Scene& s, stbtt_bakedchar chars[96]) {
 bool build(SDL_Renderer* r, Scene& s) {
     s.bg = load(r, "assets/machines/bg_holiday.jpg");
     if (!s.bg) return false;
-    static const char* SPRITES[] = {"bear", "bunny", "penguin", "reindeer", "snowman",
-                                    "gingerbread", "polar_bear", "dino", "dolphin", "crab",
-                                    "alien", "boo_ghost", "brachio", "cape_flyer", "frankie"};
+    static const char* SPRITES[] = {
+        "bear",    "bunny", "penguin", "reindeer",  "snowman", "gingerbread", "polar_bear", "dino",
+        "dolphin", "crab",  "alien",   "boo_ghost", "brachio", "cape_flyer",  "frankie"};
     // Fifteen stuffies over the floor, larger at the front, as the pile stands.
     for (int i = 0; i < 15; ++i) {
         int w = 0, h = 0;
@@ -159,7 +159,8 @@ bool build(SDL_Renderer* r, Scene& s) {
             s.ellipses.push_back({{cx, cy}, c, {0, 0}});
             for (int j = 0; j < 24; ++j) {
                 float a = 2 * 3.14159265f * float(j) / 24;
-                s.ellipses.push_back({{cx + rx * k * std::cos(a), cy + ry * k * std::sin(a)}, c, {0, 0}});
+                s.ellipses.push_back(
+                    {{cx + rx * k * std::cos(a), cy + ry * k * std::sin(a)}, c, {0, 0}});
             }
             for (int j = 0; j < 24; ++j) {
                 s.ellipse_idx.push_back(b);
@@ -175,13 +176,13 @@ void draw(SDL_Renderer* r, const Scene& s) {
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);
     SDL_RenderCopy(r, s.bg, nullptr, nullptr);
-    SDL_RenderGeometry(r, nullptr, s.ellipses.data(), int(s.ellipses.size()),
-                       s.ellipse_idx.data(), int(s.ellipse_idx.size()));
+    SDL_RenderGeometry(r, nullptr, s.ellipses.data(), int(s.ellipses.size()), s.ellipse_idx.data(),
+                       int(s.ellipse_idx.size()));
     for (const Sprite& sp : s.sprites) SDL_RenderCopyF(r, sp.tex, nullptr, &sp.dst);
     SDL_RenderGeometry(r, s.atlas, s.glyphs.data(), int(s.glyphs.size()), s.glyph_idx.data(),
                        int(s.glyph_idx.size()));
-    SDL_RenderGeometry(r, nullptr, s.confetti.data(), int(s.confetti.size()),
-                       s.confetti_idx.data(), int(s.confetti_idx.size()));
+    SDL_RenderGeometry(r, nullptr, s.confetti.data(), int(s.confetti.size()), s.confetti_idx.data(),
+                       int(s.confetti_idx.size()));
 }
 
 }  // namespace
@@ -193,7 +194,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--shot=", 7) == 0) shot = argv[i] + 7;
         if (std::strcmp(argv[i], "--gl") == 0) gl = true;
-        if (std::strncmp(argv[i], "--frames=", 9) == 0) frames = std::max(1, std::atoi(argv[i] + 9));
+        if (std::strncmp(argv[i], "--frames=", 9) == 0)
+            frames = std::max(1, std::atoi(argv[i] + 9));
     }
     if (SDL_Init(gl ? SDL_INIT_VIDEO : 0) != 0) {
         std::fprintf(stderr, "floor_busy: %s\n", SDL_GetError());
@@ -205,7 +207,8 @@ int main(int argc, char** argv) {
     SDL_Renderer* r = nullptr;
     if (gl) {
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-        win = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720, 0);
+        win =
+            SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720, 0);
         if (win) r = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED);
     } else {
         surf = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);

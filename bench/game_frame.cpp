@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
     int frames = 40;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--gl") == 0) gl = true;
-        if (std::strncmp(argv[i], "--frames=", 9) == 0) frames = std::max(1, std::atoi(argv[i] + 9));
+        if (std::strncmp(argv[i], "--frames=", 9) == 0)
+            frames = std::max(1, std::atoi(argv[i] + 9));
     }
     Busy b;
     auto draw = [&](Canvas& c) { b.game->draw(c); };

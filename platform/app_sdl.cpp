@@ -13,12 +13,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <future>
 #include <map>
 
 #include "app.h"
 #include "canvas_sdl.h"
 #include "image.h"
 #include "log.h"
+#include "texture_cache.h"
 #include "timer.h"
 #include "user_dir.h"
 
@@ -27,6 +29,9 @@
 #endif
 
 namespace {
+
+constexpr const char* ICON_PATH = "assets/icon_1024.png";
+constexpr int ICON_PX = 64;  // window managers show icons small
 
 class SdlApp : public App {
 public:
@@ -103,12 +108,30 @@ public:
         return write_png(path, img);
     }
 
-    void set_icon() {
-        if (!path_exists("assets/icon_1024.png")) return;
-        Image icon = load_image("assets/icon_1024.png");
+    // The window icon, decoded and scaled on a loader thread; set once ready.
+    std::shared_future<Image> icon;
+
+    void start_icon() {
+#ifdef __EMSCRIPTEN__
+        return;  // the page shows its own icon
+#endif
+        if (headless || !path_exists(ICON_PATH)) return;
+        icon = TextureCache::shared().decode_async(ICON_PATH, ICON_PX, ICON_PX);
+    }
+
+    void set_icon_when_ready() {
+        if (!icon.valid() || icon.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            return;
+        Image img = icon.get();
+        icon = {};
+        set_icon(img);
+    }
+
+    void set_icon(const Image& icon) {
         if (!icon.valid() || !window) return;
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(icon.rgba.data(), icon.w, icon.h, 32,
-                                                            icon.w * 4, SDL_PIXELFORMAT_RGBA32);
+        SDL_Surface* s =
+            SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(icon.rgba.data()), icon.w,
+                                               icon.h, 32, icon.w * 4, SDL_PIXELFORMAT_RGBA32);
         if (s) {
             SDL_SetWindowIcon(window, s);
             SDL_FreeSurface(s);
@@ -288,6 +311,7 @@ public:
 
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) handle(ev);
+        set_icon_when_ready();
         run_frame_callbacks(delta);
         main_scheduler().update(delta);
         if (scene) scene->frame(delta);
@@ -394,7 +418,9 @@ int run_app(int argc, char** argv, const SceneFactory& make_scene) {
     }
     SDL_SetRenderDrawBlendMode(app.renderer, SDL_BLENDMODE_BLEND);
     app.canvas.set_renderer(app.renderer);
-    app.set_icon();
+    // One renderer for the whole run: pictures it holds need no CPU copy.
+    app.canvas.set_release_uploaded_pixels(true);
+    app.start_icon();
 
     set_current_app(&app);
     app.start_ms = SDL_GetTicks64();
@@ -422,7 +448,8 @@ int run_app(int argc, char** argv, const SceneFactory& make_scene) {
         std::fprintf(stderr,
                      "STATS frames %llu atlas_upload_frames %llu atlas_upload_bytes %llu "
                      "texture_upload_bytes %llu\n",
-                     (unsigned long long)st.frames, (unsigned long long)st.frames_with_atlas_uploads,
+                     (unsigned long long)st.frames,
+                     (unsigned long long)st.frames_with_atlas_uploads,
                      (unsigned long long)st.atlas_bytes, (unsigned long long)st.texture_bytes);
     }
     app.scene.reset();

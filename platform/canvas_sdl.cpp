@@ -1,8 +1,8 @@
 // SDL_Renderer backend of the canvas (see canvas_sdl.h).
 #include "canvas_sdl.h"
 
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "log.h"
@@ -66,8 +66,8 @@ void SdlCanvas::set_renderer(SDL_Renderer* r) {
     drop_all();
     renderer_ = r;
     SDL_RendererInfo info{};
-    const bool software = r && SDL_GetRendererInfo(r, &info) == 0 &&
-                          (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    const bool software =
+        r && SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     geom_.set_untextured_solids(software);
 }
 
@@ -181,14 +181,16 @@ TexturePtr SdlCanvas::make(uint64_t key, int w, int h, const GeometryCanvas& sha
     // alpha; the texture wants them straight.
     Image img(w, h);
     for (int y = 0; y < h; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surf->pixels) +
-                                                            size_t(y) * size_t(surf->pitch));
+        const auto* row = reinterpret_cast<const uint32_t*>(
+            static_cast<const uint8_t*>(surf->pixels) + size_t(y) * size_t(surf->pitch));
         uint8_t* out = &img.rgba[size_t(y) * size_t(w) * 4];
         for (int x = 0; x < w; ++x, out += 4) {
             const uint32_t v = row[x];
             const uint32_t a = v >> 24;
             if (a == 0) continue;
-            auto straight = [a](uint32_t c) { return uint8_t(std::min(255u, (c * 255 + a / 2) / a)); };
+            auto straight = [a](uint32_t c) {
+                return uint8_t(std::min(255u, (c * 255 + a / 2) / a));
+            };
             out[0] = straight((v >> 16) & 255);
             out[1] = straight((v >> 8) & 255);
             out[2] = straight(v & 255);

@@ -8,7 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <mutex>
 #include <set>
@@ -116,12 +118,13 @@ bool path_exists(const std::string& path) {
     return stat(resource_path(path).c_str(), &st) == 0;
 }
 
-Image load_image(const std::string& path) {
+namespace {
+Image decode(const std::string& path, bool warn) {
     const std::string full = resource_path(path);
     int w = 0, h = 0, n = 0;
     stbi_uc* data = stbi_load(full.c_str(), &w, &h, &n, 4);
     if (!data) {
-        if (first_failure(full))
+        if (warn && first_failure(full))
             log_warning("could not load image " + full + ": " +
                         (stbi_failure_reason() ? stbi_failure_reason() : "unknown error"));
         return {};
@@ -132,6 +135,48 @@ Image load_image(const std::string& path) {
     img.rgba.assign(data, data + size_t(w) * size_t(h) * 4);
     stbi_image_free(data);
     return img;
+}
+}  // namespace
+
+Image load_image(const std::string& path) { return decode(path, true); }
+Image decode_image(const std::string& path) { return decode(path, false); }
+
+Image scaled_to_cover(const Image& img, int w, int h) {
+    if (!img.valid() || w <= 0 || h <= 0) return img;
+    const double k = std::max(double(w) / img.w, double(h) / img.h);
+    if (k >= 1) return img;
+    const int ow = std::max(1, int(std::ceil(img.w * k - 1e-9)));
+    const int oh = std::max(1, int(std::ceil(img.h * k - 1e-9)));
+    Image out(ow, oh);
+    // Each new pixel averages the source rectangle it covers, whole source
+    // pixels weighted by how much of them it covers.
+    const double sx = double(img.w) / ow, sy = double(img.h) / oh;
+    for (int y = 0; y < oh; ++y) {
+        const double y0 = y * sy, y1 = (y + 1) * sy;
+        for (int x = 0; x < ow; ++x) {
+            const double x0 = x * sx, x1 = (x + 1) * sx;
+            double acc[4] = {0, 0, 0, 0}, area = 0;
+            for (int yy = int(y0); yy < std::min(img.h, int(std::ceil(y1))); ++yy) {
+                const double wy = std::min(y1, yy + 1.0) - std::max(y0, double(yy));
+                for (int xx = int(x0); xx < std::min(img.w, int(std::ceil(x1))); ++xx) {
+                    const double wgt = wy * (std::min(x1, xx + 1.0) - std::max(x0, double(xx)));
+                    const uint8_t* p = &img.rgba[(size_t(yy) * img.w + xx) * 4];
+                    const double a = p[3] * wgt;
+                    acc[0] += p[0] * a;
+                    acc[1] += p[1] * a;
+                    acc[2] += p[2] * a;
+                    acc[3] += a;
+                    area += wgt;
+                }
+            }
+            uint8_t* q = &out.rgba[(size_t(y) * ow + x) * 4];
+            if (acc[3] > 0)
+                for (int c = 0; c < 3; ++c)
+                    q[c] = uint8_t(std::lround(std::min(255.0, acc[c] / acc[3])));
+            q[3] = uint8_t(std::lround(std::min(255.0, acc[3] / std::max(area, 1e-9))));
+        }
+    }
+    return out;
 }
 
 bool image_size(const std::string& path, int& w, int& h) {
@@ -153,7 +198,10 @@ bool write_png(const std::string& path, const Image& img) {
 }
 
 Texture::Texture(Image img, std::string source)
-    : img_(std::move(img)), source_(std::move(source)), id_(next_texture_id++), w_(img_.w),
+    : img_(std::move(img)),
+      source_(std::move(source)),
+      id_(next_texture_id++),
+      w_(img_.w),
       h_(img_.h) {}
 
 const Image& Texture::image() const {

@@ -27,6 +27,12 @@ struct Image {
 
 // Decodes a PNG or JPEG. Returns an invalid Image (and logs one warning) on failure.
 Image load_image(const std::string& path);
+// The same without the warning, for loader threads (the log is the main thread's).
+Image decode_image(const std::string& path);
+// A copy scaled down (averaging the pixels each new one covers, weighted by
+// their opacity) to the smallest size that still covers w x h with the
+// same shape; the image itself when it is no larger.
+Image scaled_to_cover(const Image& img, int w, int h);
 // Pixel size without decoding the whole file; false when unreadable.
 bool image_size(const std::string& path, int& w, int& h);
 bool write_png(const std::string& path, const Image& img);

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "platform/input.h"
+#include "platform/texture_cache.h"
 #include "scripts/collection.h"
 #include "scripts/game.h"
 #include "scripts/machines.h"
@@ -78,7 +79,7 @@ TexturePtr CollectionScreen::tex_for(const std::string& id) {
     auto it = _tex.find(id);
     if (it != _tex.end()) return it->second;
     const StuffieType& type = machines::find_type(id);
-    TexturePtr t = type.tex.empty() ? nullptr : load_texture(type.tex);
+    TexturePtr t = type.tex.empty() ? nullptr : TextureCache::shared().get(type.tex);
     _tex[id] = t;
     return t;
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <numbers>
 
+#include "platform/texture_cache.h"
 #include "platform/web.h"
 #include "scripts/collection.h"
 #include "scripts/game.h"
@@ -84,7 +85,19 @@ void MenuScreen::setup(Game& g) {
     set_rect({0, 0, VIEW.x, VIEW.y});
     mouse_filter = ui::MouseFilter::STOP;
     name = "menu";
-    bg_tex = load_texture("assets/intro_frames/f20.jpg");
+    // Every card's pictures decode side by side on the loader threads while
+    // the cards are built; each is kept only at the size a card shows it.
+    TextureCache& pictures = TextureCache::shared();
+    std::vector<std::string> backgrounds, icons;
+    for (const Machine& m : machines::all()) {
+        backgrounds.push_back(m.bg);
+        for (size_t k : ICON_ORDER)
+            if (!m.types.empty()) icons.push_back(m.types[k % m.types.size()].tex);
+    }
+    pictures.prefetch({"assets/intro_frames/f20.jpg"});
+    pictures.prefetch(backgrounds, thumb_px(THUMB.x), thumb_px(THUMB.y));
+    pictures.prefetch(icons, thumb_px(ICON.x), thumb_px(ICON.y));
+    bg_tex = pictures.get("assets/intro_frames/f20.jpg");
     if (!bg_tex->loaded()) bg_tex = nullptr;
 
     for (size_t i = 0; i < machines::all().size(); ++i) _build_card(i);
@@ -130,15 +143,18 @@ void MenuScreen::_build_card(size_t i) {
     b->pressed.connect([this, id] { _on_card(id); });
     card.btn = b;
 
-    auto* pic = b->add_new<ui::ImageWidget>(load_texture(m.bg), ui::Stretch::COVER);
+    TextureCache& pictures = TextureCache::shared();
+    auto* pic = b->add_new<ui::ImageWidget>(
+        pictures.get_scaled(m.bg, thumb_px(THUMB.x), thumb_px(THUMB.y)), ui::Stretch::COVER);
     pic->set_rect({8, 10, THUMB.x, THUMB.y});
 
-    static const size_t ICON_ORDER[3] = {0, 2, 1};
     for (int k = 0; k < 3; ++k) {
         TexturePtr tex;
-        if (!m.types.empty()) tex = load_texture(m.types[ICON_ORDER[k] % m.types.size()].tex);
+        if (!m.types.empty())
+            tex = pictures.get_scaled(m.types[ICON_ORDER[k] % m.types.size()].tex, thumb_px(ICON.x),
+                                      thumb_px(ICON.y));
         auto* icon = b->add_new<ui::ImageWidget>(tex, ui::Stretch::FIT);
-        icon->set_rect({4 + 27.0f * float(k), 92, 34, 42});
+        icon->set_rect({4 + 27.0f * float(k), 92, ICON.x, ICON.y});
         card.icons.push_back(icon);
     }
 

@@ -21,6 +21,12 @@ public:
     static constexpr float CARD_Y = 146.0f;
     static constexpr int COLS = 6;
     static constexpr Vec2 THUMB{84, 124};
+    // A card's stuffie icon, and the icons' order among the machine's types.
+    static constexpr Vec2 ICON{34, 42};
+    static constexpr size_t ICON_ORDER[3] = {0, 2, 1};
+    // Card pictures are kept at twice their view size: sharp up to a window
+    // twice the view's size.
+    static constexpr int thumb_px(float view_units) { return int(view_units * 2); }
     static constexpr float TEXT_X = 94.0f;
     static constexpr float ROW_GAP = 12.0f;
 

@@ -350,7 +350,8 @@ TEST_P(BoxPictures, LookLikeTheShapes) {
             c.draw_rect({float(i) * 80, 0, 40, VIEW_H}, Color(0.2f + 0.05f * float(i), 0.6f, 0.3f));
         c.push_modulate(Color(1, 1, 1, bc.alpha));
         c.draw_style_box({300.3f, 200.6f, 420, 90}, bc.style);
-        c.push_transform(Transform2D::translation({100, 400}) * Transform2D::scaling({1.04f, 1.04f}));
+        c.push_transform(Transform2D::translation({100, 400}) *
+                         Transform2D::scaling({1.04f, 1.04f}));
         c.draw_style_box({0, 0, 194, 196}, bc.style);
         c.pop_transform();
         c.pop_modulate();
@@ -388,16 +389,25 @@ BoxStyle box_style(Color bg, float radius, float border, float shadow, Vec2 offs
 INSTANTIATE_TEST_SUITE_P(
     Styles, BoxPictures,
     ::testing::Values(
-        BoxCase{"neon_pill", box_style(Color(0.14f, 0.05f, 0.24f, 0.78f), 45, 3, 10), {1280, 720}, 1},
+        BoxCase{
+            "neon_pill", box_style(Color(0.14f, 0.05f, 0.24f, 0.78f), 45, 3, 10), {1280, 720}, 1},
         BoxCase{"banner", box_style(Color(0.2f, 0.05f, 0.3f, 0.9f), 30, 8, 26), {1280, 720}, 0.6f},
-        BoxCase{"offset_shadow", box_style(Color(0.95f, 0.75f, 0.2f), 24, 6, 16, {6, 8}), {1280, 720}, 1},
-        BoxCase{"border_only", [] {
+        BoxCase{"offset_shadow",
+                box_style(Color(0.95f, 0.75f, 0.2f), 24, 6, 16, {6, 8}),
+                {1280, 720},
+                1},
+        BoxCase{"border_only",
+                [] {
                     BoxStyle s = box_style(Color(0, 0, 0, 0), 24, 6, 26);
                     s.draw_center = false;
                     return s;
-                }(), {1280, 720}, 1},
-        BoxCase{"large_window", box_style(Color(0.3f, 0.7f, 1.0f, 0.9f), 33, 4, 12), {1920, 1080}, 1},
-        BoxCase{"letterboxed", box_style(Color(0.3f, 0.7f, 1.0f, 0.9f), 20, 4, 12), {1000, 900}, 1}),
+                }(),
+                {1280, 720},
+                1},
+        BoxCase{
+            "large_window", box_style(Color(0.3f, 0.7f, 1.0f, 0.9f), 33, 4, 12), {1920, 1080}, 1},
+        BoxCase{
+            "letterboxed", box_style(Color(0.3f, 0.7f, 1.0f, 0.9f), 20, 4, 12), {1000, 900}, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Counts the pictures a canvas asks for.

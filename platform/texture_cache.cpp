@@ -1,0 +1,112 @@
+// TextureCache: see texture_cache.h.
+#include "texture_cache.h"
+
+#include <algorithm>
+
+TextureCache::TextureCache() {
+#ifndef __EMSCRIPTEN__
+    const unsigned hw = std::max(2u, std::thread::hardware_concurrency());
+    const unsigned n = std::min(4u, hw - 1);
+    for (unsigned i = 0; i < n; ++i) threads_.emplace_back([this] { work(); });
+#endif
+}
+
+TextureCache::~TextureCache() {
+    {
+        std::lock_guard<std::mutex> lock(m_);
+        stop_ = true;
+        queue_.clear();  // their futures report a broken promise; nobody waits any more
+    }
+    cv_.notify_all();
+    for (std::thread& t : threads_) t.join();
+}
+
+TextureCache& TextureCache::shared() {
+    static TextureCache cache;
+    return cache;
+}
+
+std::string TextureCache::key_of(const std::string& path, int w, int h) {
+    return w > 0 || h > 0 ? path + "@" + std::to_string(w) + "x" + std::to_string(h) : path;
+}
+
+Image TextureCache::decode(const std::string& path, int w, int h) {
+    Image img = decode_image(path);
+    return w > 0 || h > 0 ? scaled_to_cover(img, w, h) : img;
+}
+
+void TextureCache::work() {
+    for (;;) {
+        std::packaged_task<Image()> task;
+        {
+            std::unique_lock<std::mutex> lock(m_);
+            cv_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+            if (stop_) return;
+            task = std::move(queue_.front());
+            queue_.pop_front();
+            ++busy_;
+        }
+        task();
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            --busy_;
+        }
+        idle_cv_.notify_all();
+    }
+}
+
+std::shared_future<Image> TextureCache::start(const std::string& path, int w, int h) {
+    std::packaged_task<Image()> task([path, w, h] { return decode(path, w, h); });
+    std::shared_future<Image> f = task.get_future().share();
+    if (threads_.empty()) {
+        task();  // no loader threads: decode now
+        return f;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_);
+        queue_.push_back(std::move(task));
+    }
+    cv_.notify_one();
+    return f;
+}
+
+void TextureCache::prefetch(const std::vector<std::string>& paths, int w, int h) {
+    if (threads_.empty()) return;  // the first get() decodes instead
+    for (const std::string& path : paths) {
+        Entry& e = entries_[key_of(path, w, h)];
+        if (e.tex.lock() || e.pending.valid()) continue;
+        e.pending = start(path, w, h);
+    }
+}
+
+std::shared_future<Image> TextureCache::decode_async(const std::string& path, int w, int h) {
+    return start(path, w, h);
+}
+
+void TextureCache::wait_idle() {
+    std::unique_lock<std::mutex> lock(m_);
+    idle_cv_.wait(lock, [this] { return queue_.empty() && busy_ == 0; });
+}
+
+TexturePtr TextureCache::get_entry(const std::string& path, int w, int h) {
+    Entry& e = entries_[key_of(path, w, h)];
+    if (TexturePtr t = e.tex.lock()) return t;
+    Image img = e.pending.valid() ? e.pending.get() : decode(path, w, h);
+    e.pending = {};
+    ++decodes_;
+    TexturePtr t;
+    if (img.valid()) {
+        t = std::make_shared<Texture>(std::move(img), path);
+        t->set_reload([path, w, h] { return decode(path, w, h); });
+    } else {
+        t = load_texture(path);  // the warning and the placeholder
+    }
+    e.tex = t;
+    return t;
+}
+
+TexturePtr TextureCache::get(const std::string& path) { return get_entry(path, 0, 0); }
+
+TexturePtr TextureCache::get_scaled(const std::string& path, int w, int h) {
+    return get_entry(path, std::max(w, 1), std::max(h, 1));
+}

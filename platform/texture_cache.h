@@ -1,0 +1,70 @@
+// The pictures the game draws from files, decoded once and shared by every
+// screen that shows them (play field, menu, collection room, tap screen).
+// A picture stays while someone holds it; asked for again after everyone let
+// go, it is decoded again. Small copies (menu thumbnails, icons) are scaled
+// once when decoded, and the full-size pixels are not kept.
+//
+// On the desktop, prefetch() decodes on loader threads, so the screen that
+// comes next finds its pictures ready; on the web, which has no threads here,
+// pictures are decoded when first asked for.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <future>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "image.h"
+
+class TextureCache {
+public:
+    TextureCache();
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+    // The program's one cache.
+    static TextureCache& shared();
+
+    // The picture at `path` (see load_texture: never null, a placeholder when
+    // the file cannot be read).
+    TexturePtr get(const std::string& path);
+    // The picture scaled down once to the smallest size that still covers
+    // w x h pixels with its own shape (see scaled_to_cover).
+    TexturePtr get_scaled(const std::string& path, int w, int h);
+    // Starts decoding these (a w, h of 0 is full size) in the background.
+    void prefetch(const std::vector<std::string>& paths, int w = 0, int h = 0);
+    // The pixels of a scaled copy, decoded in the background; for pictures
+    // that are not textures (the window icon).
+    std::shared_future<Image> decode_async(const std::string& path, int w, int h);
+    // Waits until the loader threads are idle.
+    void wait_idle();
+    // How many decodes ran (each file once per life of its picture).
+    int decodes() const { return decodes_; }
+
+private:
+    struct Entry {
+        std::weak_ptr<Texture> tex;
+        std::shared_future<Image> pending;
+    };
+    static std::string key_of(const std::string& path, int w, int h);
+    static Image decode(const std::string& path, int w, int h);
+    TexturePtr get_entry(const std::string& path, int w, int h);
+    std::shared_future<Image> start(const std::string& path, int w, int h);
+    void work();
+
+    std::map<std::string, Entry> entries_;
+    int decodes_ = 0;
+    // Loader threads (none on the web).
+    std::mutex m_;
+    std::condition_variable cv_, idle_cv_;
+    std::deque<std::packaged_task<Image()>> queue_;
+    std::vector<std::thread> threads_;
+    int busy_ = 0;
+    bool stop_ = false;
+};
