@@ -18,6 +18,7 @@
 
 #include "app.h"
 #include "canvas_sdl.h"
+#include "file_writer.h"
 #include "image.h"
 #include "log.h"
 #include "texture_cache.h"
@@ -330,6 +331,9 @@ public:
         } else {
             g.end_frame();
         }
+        // Saves asked for during the frame are written now, or go on in the
+        // background; either way after the picture.
+        FileWriter::shared().end_of_frame();
         ++frames;
         if (quit_after && frames >= quit_after && !quit_) {
             if (!quit_shot.empty() && save_screenshot(quit_shot))
@@ -423,6 +427,7 @@ int run_app(int argc, char** argv, const SceneFactory& make_scene) {
     app.start_icon();
 
     set_current_app(&app);
+    FileWriter::shared().set_mode(FileWriter::Mode::BACKGROUND);
     app.start_ms = SDL_GetTicks64();
     app.scene = make_scene(app);
     app.last_counter = SDL_GetPerformanceCounter();
@@ -453,6 +458,7 @@ int run_app(int argc, char** argv, const SceneFactory& make_scene) {
                      (unsigned long long)st.atlas_bytes, (unsigned long long)st.texture_bytes);
     }
     app.scene.reset();
+    FileWriter::shared().flush();
     clear_frame_callbacks();
     main_scheduler().clear();
     set_current_app(nullptr);

@@ -10,11 +10,13 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <limits>
 #include <nlohmann/json.hpp>
 
 #include "platform/app.h"
+#include "platform/file_writer.h"
 #include "platform/log.h"
 #include "platform/rng.h"
 #include "platform/user_dir.h"
@@ -204,7 +206,7 @@ int64_t Collection::add(const std::string& type_id, bool save) {
     mw = sat_add(mw, 1);
     _check_unlock();
     _check_advanced();
-    if (save) save_file();
+    if (save) save_soon();
     return items[type_id].count;
 }
 
@@ -262,7 +264,7 @@ int Collection::unlock_all(bool save) {
     adv_news.clear();
     secret_used = true;
     if (added > 0) tidy(false);
-    if (save) save_file();
+    if (save) save_soon();
     return added;
 }
 
@@ -315,7 +317,7 @@ void Collection::set_pos(const std::string& type_id, Vec2 p, bool save) {
     };
     it->second.x = unit(p.x, it->second.x);
     it->second.y = unit(p.y, it->second.y);
-    if (save) save_file();
+    if (save) save_soon();
 }
 
 Vec2 Collection::get_pos(const std::string& type_id) const {
@@ -351,7 +353,7 @@ void Collection::tidy(bool save) {
         slot_xy(i, it->second.x, it->second.y);
         i += 1;
     }
-    if (save) save_file();
+    if (save) save_soon();
 }
 
 void Collection::clear(bool save, bool reset_wins) {
@@ -364,7 +366,7 @@ void Collection::clear(bool save, bool reset_wins) {
         adv_unlocked.clear();
         adv_news.clear();
     }
-    if (save) save_file();
+    if (save) save_soon();
 }
 
 void Collection::slot_xy(int i, double& x, double& y) {
@@ -512,7 +514,7 @@ void Collection::move_unreadable_aside() {
     }
 }
 
-int Collection::save_file() {
+std::string Collection::_progress_text() const {
     ConfigFile cfg;
     for (const auto& [id, rec] : legacy) cfg.set_value("stuffies", id, rec);
     for (const auto& [id, it] : items) {
@@ -535,13 +537,36 @@ int Collection::save_file() {
     ConfigList au;
     for (const std::string& id : adv_unlocked) au.emplace_back(id);
     cfg.set_value("meta", "adv_unlocked", ConfigValue(std::move(au)));
+    return cfg.to_string();
+}
 
+int Collection::save_file() {
+    const std::string text = _progress_text();
     move_unreadable_aside();
     make_parent_dirs(path);
-    const int status = cfg.save(path);
+    const int status = write_file_atomic(path, text);
     if (status == 0) sync_user_dir();
     _save_local_storage();
     return status;
+}
+
+void Collection::save_soon() {
+    // The text is taken now, so later changes wait for their own save.
+    std::string text = _progress_text();
+    move_unreadable_aside();
+    make_parent_dirs(path);
+    // The mirror goes with the file, after it, as save_file does it.
+    const std::string mirror =
+        use_local_storage && local_storage.set ? _mirror_text() : std::string();
+    auto set_mirror = local_storage.set;
+    const std::string target = path;
+    FileWriter::shared().write(path, std::move(text), [target, mirror, set_mirror](int status) {
+        if (status == 0)
+            sync_user_dir();
+        else
+            log_warning("could not save the progress to " + target + ": " + std::strerror(status));
+        if (!mirror.empty() && set_mirror) set_mirror(mirror);
+    });
 }
 
 json Collection::progress_dict() const {
@@ -598,9 +623,13 @@ void Collection::merge_progress(const json& d, bool restore_items) {
     }
 }
 
+std::string Collection::_mirror_text() const {
+    return progress_dict().dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
 void Collection::_save_local_storage() {
     if (!use_local_storage || !local_storage.set) return;
-    local_storage.set(progress_dict().dump(-1, ' ', false, json::error_handler_t::replace));
+    local_storage.set(_mirror_text());
 }
 
 void Collection::_merge_local_storage(bool restore_items) {

@@ -101,10 +101,15 @@ public:
     void load_file();
     // 0 on success, an errno-style code otherwise. Writes the mirror either way.
     int save_file();
+    // The same through FileWriter: the running game writes it off the frame
+    // (a failure is logged then). The operations' `save` arguments use this.
+    void save_soon();
+    std::string _progress_text() const;
     // The progress document (JSON object; keys keep their order).
     nlohmann::ordered_json progress_dict() const;
     void merge_progress(const nlohmann::ordered_json& d, bool restore_items);
     void _save_local_storage();
+    std::string _mirror_text() const;
     void _merge_local_storage(bool restore_items);
 
 private:

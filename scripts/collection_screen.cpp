@@ -131,7 +131,7 @@ void CollectionScreen::drag_to(Vec2 p) {
 
 void CollectionScreen::release() {
     if (dragging.empty()) return;
-    if (game->collection) game->collection->save_file();
+    if (game->collection) game->collection->save_soon();
     game->_sound("drop");
     dragging.clear();
 }
@@ -230,7 +230,7 @@ void CollectionScreen::update(double delta) {
         _dirty = true;
     } else if (_dirty) {
         _dirty = false;
-        coll->save_file();
+        coll->save_soon();
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include "platform/app.h"
 #include "platform/config_file.h"
+#include "platform/file_writer.h"
 #include "scripts/collection.h"
 #include "scripts/game.h"
 #include "scripts/machines.h"
@@ -387,6 +388,23 @@ INSTANTIATE_TEST_SUITE_P(
                       SaveCase{"clear_reset", [](Collection& c, bool s) { c.clear(s, true); }},
                       SaveCase{"unlock_all", [](Collection& c, bool s) { c.unlock_all(s); }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The running game's saves go to the writer: not in the operation itself,
+// but complete and in order once it has written them.
+TEST_F(CollectionTest, SavesThroughTheWriterLandInOrder) {
+    FileWriter& w = FileWriter::shared();
+    w.set_mode(FileWriter::Mode::AFTER_FRAME);
+    Collection c(file);
+    c.add("bear", true);
+    c.add("whale", true);
+    EXPECT_FALSE(exists(file)) << "nothing written during the frame";
+    w.end_of_frame();
+    w.set_mode(FileWriter::Mode::IMMEDIATE);
+    Collection back(file);
+    back.load_file();
+    EXPECT_EQ(back.items, c.items);
+    EXPECT_EQ(back.wins, 2);
+}
 
 // Start-up creates the game's collection on the per-user progress file and
 // loads it, without writing anything.

@@ -1,0 +1,81 @@
+// TextureCache: one decode per picture for everyone who shows it, small
+// copies scaled once, pixels that come back after a renderer dropped them.
+#include <gtest/gtest.h>
+
+#include "platform/image.h"
+#include "platform/texture_cache.h"
+
+namespace {
+
+const std::string BG = "assets/machines/bg_holiday.jpg";  // 1280 x 720
+const std::string BEAR = "assets/sprites/bear.png";
+
+TEST(TextureCache, OnePictureForEveryoneWhileItIsHeld) {
+    TextureCache cache;
+    TexturePtr a = cache.get(BEAR), b = cache.get(BEAR);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(cache.decodes(), 1);
+    EXPECT_TRUE(a->loaded());
+    a.reset();
+    b.reset();
+    TexturePtr c = cache.get(BEAR);
+    EXPECT_EQ(cache.decodes(), 2) << "nobody held it: decoded again";
+}
+
+TEST(TextureCache, PrefetchedPicturesAreDecodedOnce) {
+    TextureCache cache;
+    cache.prefetch({BG, BEAR});
+    cache.prefetch({BG});  // already on its way
+    cache.wait_idle();
+    TexturePtr bg = cache.get(BG), bear = cache.get(BEAR);
+    EXPECT_EQ(cache.decodes(), 2);
+    EXPECT_EQ(bg->width(), 1280);
+    EXPECT_EQ(bg->height(), 720);
+}
+
+TEST(TextureCache, ScaledCopiesCoverTheirBoxWithTheirOwnShape) {
+    TextureCache cache;
+    TexturePtr full = cache.get(BG);
+    TexturePtr thumb = cache.get_scaled(BG, 168, 248);
+    EXPECT_NE(full, thumb);
+    EXPECT_EQ(thumb->height(), 248) << "the height limits a wide picture";
+    EXPECT_NEAR(float(thumb->width()), 248.0f * 1280 / 720, 1.0f);
+    EXPECT_EQ(cache.get_scaled(BG, 168, 248), thumb);
+    // Never scaled up.
+    EXPECT_EQ(cache.get_scaled(BG, 4000, 10)->width(), 1280);
+}
+
+TEST(TextureCache, DroppedPixelsComeBackFromTheFile) {
+    TextureCache cache;
+    TexturePtr t = cache.get_scaled(BEAR, 60, 60);
+    const Image before = t->image();
+    t->release_pixels();
+    EXPECT_TRUE(t->pixels_released());
+    EXPECT_EQ(t->width(), before.w) << "the size stays";
+    EXPECT_EQ(t->image().rgba, before.rgba) << "decoded and scaled again, the same";
+}
+
+TEST(TextureCache, MissingFileGivesThePlaceholder) {
+    TextureCache cache;
+    TexturePtr t = cache.get("assets/no_such_picture.png");
+    ASSERT_TRUE(t);
+    EXPECT_FALSE(t->loaded());
+    EXPECT_GT(t->width(), 0);
+}
+
+TEST(ScaledToCover, AveragesByOpacity) {
+    // Opaque red beside transparent blue: half as opaque, but still red.
+    Image img(2, 2);
+    for (int y = 0; y < 2; ++y) {
+        img.set_pixel(0, y, Color(1, 0, 0, 1));
+        img.set_pixel(1, y, Color(0, 0, 1, 0));
+    }
+    Image one = scaled_to_cover(img, 1, 1);
+    ASSERT_EQ(one.w, 1);
+    ASSERT_EQ(one.h, 1);
+    EXPECT_EQ(one.rgba[0], 255);
+    EXPECT_EQ(one.rgba[2], 0);
+    EXPECT_NEAR(one.rgba[3], 128, 1);
+}
+
+}  // namespace
