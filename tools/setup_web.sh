@@ -11,8 +11,8 @@
 # The default deps dir lives outside the checkout, in
 # ${XDG_CACHE_HOME:-~/.cache}/grabbleton/web-deps/<key>, where the key names
 # the Debian source versions of emscripten, SDL2, libogg and libtheora and a
-# digest of this script (its build flags): every clone on the machine shares
-# one build, and a change of any of them builds afresh in a new folder.
+# digest of the build recipes below: every clone on the machine shares one
+# build, and a change of any of them builds afresh in a new folder.
 #
 # Needs the packages of `tools/setup.sh --web` (emscripten, dpkg-dev for
 # apt-get source). The only change outside the deps folder: when apt has no
@@ -25,8 +25,13 @@ default_deps_dir() {
     v="$(dpkg-query -W -f='${source:Package}-${source:Version}' "$p" 2>/dev/null)" || v="$p-none"
     key+="${v//[^A-Za-z0-9.+~-]/_}_"
   done
-  key+="$(sha256sum "${BASH_SOURCE[0]}" | cut -c1-8)"
-  echo "${XDG_CACHE_HOME:-$HOME/.cache}/grabbleton/web-deps/$key"
+  # The recipes, from build_sdl2 on: a change to how the libraries are built
+  # builds them afresh; comments and this lookup do not.
+  key+="$(sed -n '/^build_sdl2() {/,$p' "${BASH_SOURCE[0]}" | sha256sum | cut -c1-8)"
+  local cache="${XDG_CACHE_HOME:-${HOME:+$HOME/.cache}}"
+  # With neither set (a bare CI environment), the checkout's own folder.
+  [ -n "$cache" ] || { echo "$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/build-web-deps/$key"; return; }
+  echo "$cache/grabbleton/web-deps/$key"
 }
 if [ "${1:-}" = "--print-dir" ]; then
   default_deps_dir
