@@ -117,7 +117,8 @@ web-serve: web
 clean:
 	rm -rf $(BUILD) $(WEB_BUILD) $(DEB_BUILD)
 
-# Also the emcc-built libraries of this machine's cache (never a WEB_DEPS
-# folder given on the command line) and an old in-checkout copy of them.
+# Also the emcc-built libraries in this machine's cache, of every version
+# (never a WEB_DEPS folder given on the command line), and an old in-checkout
+# copy of them.
 distclean: clean
-	rm -rf $(WEB_DEPS_CACHE) build-web-deps
+	rm -rf $(dir $(WEB_DEPS_CACHE)) build-web-deps
