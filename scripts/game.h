@@ -422,6 +422,24 @@ public:
     void _build_tap_screen();
     void show_tap_to_start();
     bool is_intro_playing() const { return cutscene_active || intro_fallback; }
+    // The press that ends the tap screen or the intro is the whole gesture:
+    // the platform sends a touch both as TOUCH and as a mirrored left button
+    // (`from_touch`), in either order, and neither half, nor its release, may
+    // reach the screen that just appeared. A half seen a second time begins a
+    // new gesture, so a mirror that never comes cannot eat a later tap.
+    struct SwallowedGesture {
+        bool active = false;
+        bool by_touch = false;  // else a real mouse: only its own release
+        int finger = 0;
+        bool touch_down = false, touch_up = false;
+        bool mouse_down = false, mouse_up = false;
+    };
+    SwallowedGesture _swallowed;
+    // 0 neither, 1 the tap screen, 2 the intro playing.
+    int _intro_phase() const;
+    void _begin_swallow(const InputEvent& press);
+    // True when `e` belongs to the gesture being swallowed.
+    bool _swallow(const InputEvent& e);
 
     // ---- screenshot runs (game_demos.cpp) ---------------------------------
     // Scripted runs that play by themselves, save screenshots and quit. Each is
