@@ -188,8 +188,12 @@ void Game::tick(double delta) {
                 claw.x += dx / dist * step;
                 claw.z += dz / dist * step;
             }
+            // Close enough ends the trip; the claw then sits exactly on the
+            // chute, where every later turn starts.
+            const bool arrived = std::hypot(CHUTE.x - claw.x, CHUTE.z - claw.z) < 0.002;
+            if (arrived) claw = CHUTE;
             swing += (claw.x - old_x) * -40.0;
-            if (std::hypot(CHUTE.x - claw.x, CHUTE.z - claw.z) < 0.002) {
+            if (arrived) {
                 state = State::RELEASING;
                 state_t = 0;
             }
