@@ -452,7 +452,8 @@ public:
     Task _run_v38_shots(std::string dir);
     Task _run_v32_shots(std::string dir);
     Task _run_v33_shots(std::string dir);
-    // Captures the window into dir/name and logs "SCREENSHOT <path>".
+    // Captures the window into dir/name and logs "SCREENSHOT <path>" once it
+    // is written; a picture that is not makes the program exit with 1.
     bool _shot(const std::string& dir, const std::string& name);
     // Resumes after sec seconds of the main loop.
     WaitAwaiter _wait(double sec);
