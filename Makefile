@@ -10,7 +10,7 @@ CMAKE_FLAGS ?=
 # Arguments for the game, e.g. make run ARGS=--no-intro
 ARGS ?=
 
-.PHONY: run test build setup setup-test web web-setup web-test web-serve bench clean
+.PHONY: run test build setup setup-test fuzz-test web web-setup web-test web-serve bench clean
 
 # The test libraries come along for `make run` too: configuring looks for them.
 setup:
@@ -30,9 +30,30 @@ run: build
 test: setup-test $(BUILD)/CMakeCache.txt
 	@cmake --build $(BUILD) -j $(JOBS)
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+ifneq ($(FUZZ_TESTS),0)
+	@$(MAKE) --no-print-directory fuzz-test
+endif
 ifneq ($(WEB_TESTS),0)
 	@$(MAKE) --no-print-directory web-test
 endif
+
+# ---- the libFuzzer targets ------------------------------------------------
+# Built with clang in a folder of their own (only the few sources they need)
+# and run a few seconds each on their seeds. `make test FUZZ_TESTS=0` leaves
+# them out.
+FUZZ_TESTS ?= 1
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 4
+FUZZ_TARGETS = fuzz_config fuzz_progress_file fuzz_merge_progress
+
+$(FUZZ_BUILD)/CMakeCache.txt:
+	@CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DGRABBLETON_FUZZ=ON -DGRABBLETON_TESTS=OFF -DGRABBLETON_BENCH=OFF > /dev/null
+
+fuzz-test: setup-test $(FUZZ_BUILD)/CMakeCache.txt
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGETS) > $(FUZZ_BUILD)/build.log 2>&1 || \
+	  { cat $(FUZZ_BUILD)/build.log; exit 1; }
+	@bash tools/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 # Benchmarks: figures for the record, not pass/fail.
 bench: setup-test $(BUILD)/CMakeCache.txt
@@ -72,4 +93,4 @@ web-serve: web
 	@node tests/web/serve.mjs $(WEB_BUILD) 8080
 
 clean:
-	rm -rf $(BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(WEB_BUILD) $(FUZZ_BUILD)
