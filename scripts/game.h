@@ -119,6 +119,21 @@ public:
     std::map<std::string, TexturePtr> tex;  // see _load_textures
     FontPtr font;
     std::string results_text;  // the results panel's text, set by _end_game
+    // What that text is made of, so the panel can shorten it to fit the view.
+    struct ResultsParts {
+        std::string head;  // "Out of tokens!" and the two counts
+        std::vector<std::string> prizes;
+        std::string goal_line;
+        std::vector<std::string> news;  // the unlock lines
+    };
+    ResultsParts results_parts;
+    // prize_lines 0: every prize; else the names that fit that many lines of
+    // the panel, then "and N more". compact 1: no blank lines between the
+    // unlock lines; 2: no blank lines at all.
+    std::string _results_text(int prize_lines, int compact) const;
+    // Fills and sizes the shown panel: the fullest text whose panel fits the
+    // view, at its usual place when there is room, else centred.
+    void _fit_results();
 
     void new_game(int64_t seed_value = -1);
     void play_again();
