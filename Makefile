@@ -46,8 +46,11 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 4
 FUZZ_TARGETS = fuzz_config fuzz_progress_file fuzz_merge_progress
 
+# -O1 with line tables only: quicker to build than -O2 -g (37 s against 44 s
+# on two cores), about as fast to fuzz, and findings still name their lines.
 $(FUZZ_BUILD)/CMakeCache.txt:
-	@CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	@CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=Fuzz \
+	  "-DCMAKE_CXX_FLAGS=-O1 -gline-tables-only" \
 	  -DGRABBLETON_FUZZ=ON -DGRABBLETON_TESTS=OFF -DGRABBLETON_BENCH=OFF > /dev/null
 
 fuzz-test: setup-test $(FUZZ_BUILD)/CMakeCache.txt
