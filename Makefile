@@ -12,7 +12,7 @@ CMAKE_FLAGS ?=
 # Arguments for the game, e.g. make run ARGS=--no-intro
 ARGS ?=
 
-.PHONY: run test build setup setup-test web web-setup web-test web-serve bench deb clean distclean
+.PHONY: run test build setup setup-test web web-setup web-test web-serve bench deb clean distclean fuzz-test
 
 # configure(preset, folder, extra flags): the full output goes to
 # <folder>/configure.log, and the few lines of what was found are shown.
@@ -42,9 +42,33 @@ test: setup-test
 	@$(with_tests)
 	@cmake --build $(BUILD) -j $(JOBS)
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+ifneq ($(FUZZ_TESTS),0)
+	@$(MAKE) --no-print-directory fuzz-test
+endif
 ifneq ($(WEB_TESTS),0)
 	@$(MAKE) --no-print-directory web-test
 endif
+
+# ---- the libFuzzer targets ------------------------------------------------
+# Built with clang in a folder of their own (only the few sources they need)
+# and run a few seconds each on their seeds. `make test FUZZ_TESTS=0` leaves
+# them out.
+FUZZ_TESTS ?= 1
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 4
+FUZZ_TARGETS = fuzz_config fuzz_progress_file fuzz_merge_progress
+
+# -O1 with line tables only: quicker to build than -O2 -g (37 s against 44 s
+# on two cores), about as fast to fuzz, and findings still name their lines.
+$(FUZZ_BUILD)/CMakeCache.txt:
+	@CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=Fuzz \
+	  "-DCMAKE_CXX_FLAGS=-O1 -gline-tables-only" \
+	  -DGRABBLETON_FUZZ=ON -DGRABBLETON_TESTS=OFF -DGRABBLETON_BENCH=OFF > /dev/null
+
+fuzz-test: setup-test $(FUZZ_BUILD)/CMakeCache.txt
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGETS) > $(FUZZ_BUILD)/build.log 2>&1 || \
+	  { cat $(FUZZ_BUILD)/build.log; exit 1; }
+	@bash tools/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 # Benchmarks: figures for the record, not pass/fail.
 bench: setup-test
@@ -115,7 +139,7 @@ web-serve: web
 	@node tests/web/serve.mjs $(WEB_SITE) 8080
 
 clean:
-	rm -rf $(BUILD) $(WEB_BUILD) $(DEB_BUILD)
+	rm -rf $(BUILD) $(WEB_BUILD) $(DEB_BUILD) $(FUZZ_BUILD)
 
 # Also the emcc-built libraries in this machine's cache, of every version
 # (never a WEB_DEPS folder given on the command line), and an old in-checkout

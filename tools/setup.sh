@@ -16,6 +16,7 @@ PACKAGES=(
 TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   desktop-file-utils appstream
+  clang-14 libclang-rt-14-dev
 )
 WEB_PACKAGES=(
   emscripten chromium nodejs npm dpkg-dev
