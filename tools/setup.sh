@@ -5,6 +5,7 @@
 #   tools/setup.sh          what `make run` needs
 #   tools/setup.sh --test   also what `make test` needs
 #   tools/setup.sh --web    also the web toolchain and the browser test's
+#   tools/setup.sh --deb    also what `make deb` needs (dpkg-shlibdeps, lintian)
 #   tools/setup.sh --bench  also a virtual X server and Mesa's software GL
 #                           (llvmpipe), for the benchmark's GL figures
 set -euo pipefail
@@ -16,9 +17,14 @@ PACKAGES=(
 )
 TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
+  desktop-file-utils appstream
+  clang-14 libclang-rt-14-dev
 )
 WEB_PACKAGES=(
   emscripten chromium nodejs npm dpkg-dev
+)
+DEB_PACKAGES=(
+  dpkg-dev file lintian
 )
 BENCH_PACKAGES=(
   xvfb libgl1-mesa-dri
@@ -29,6 +35,7 @@ for arg in "$@"; do
   case "$arg" in
     --test) want+=("${TEST_PACKAGES[@]}") ;;
     --web) want+=("${WEB_PACKAGES[@]}") ;;
+    --deb) want+=("${DEB_PACKAGES[@]}") ;;
     --bench) want+=("${BENCH_PACKAGES[@]}") ;;
   esac
 done
