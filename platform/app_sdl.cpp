@@ -98,9 +98,11 @@ public:
         if (!renderer || !scene) return false;
         // Draw the current state again into the back buffer and read it
         // before any present, which every renderer allows.
+        canvas.set_pictures_enabled(true);
         GeometryCanvas& g = canvas.begin_frame();
         scene->draw(g);
         canvas.submit();
+        canvas.set_pictures_enabled(rasterize);
         Image img = canvas.read_pixels();
         if (!img.valid()) {
             log_warning("could not save screenshot " + path);
@@ -428,6 +430,7 @@ int run_app(int argc, char** argv, const SceneFactory& make_scene) {
     app.canvas.set_renderer(app.renderer);
     // One renderer for the whole run: pictures it holds need no CPU copy.
     app.canvas.set_release_uploaded_pixels(true);
+    app.canvas.set_pictures_enabled(app.rasterize);
     app.start_icon();
 
     set_current_app(&app);

@@ -67,6 +67,14 @@ public:
     // corners in order top-left, top-right, bottom-right, bottom-left.
     virtual void draw_texture_quad(const TexturePtr& t, const Vec2 corners[4],
                                    Color tint = Color::white(), const Rect& src = Rect{}) = 0;
+    // An opaque picture stretched over `dst` with `wash` laid over it: the
+    // background under a theme tint. A renderer may keep the two as one
+    // picture, made again only when the picture, the wash or the size
+    // changes, so the tint costs no fill from frame to frame.
+    virtual void draw_texture_washed(const TexturePtr& t, const Rect& dst, Color wash) {
+        draw_texture_rect(t, dst);
+        draw_rect(dst, wash);
+    }
 
     // Text. Outline is drawn beneath the fill when outline_size > 0 and the
     // outline colour is not fully transparent. outline_size is the outline's

@@ -727,6 +727,33 @@ void GeometryCanvas::draw_texture_quad(const TexturePtr& t, const Vec2 corners[4
     finish_cmd();
 }
 
+void GeometryCanvas::draw_texture_washed(const TexturePtr& t, const Rect& dst, Color wash) {
+    const bool upright =
+        px_xf_.x_axis.y == 0 && px_xf_.y_axis.x == 0 && px_xf_.x_axis.x > 0 && px_xf_.y_axis.y > 0;
+    if (pictures_ && t && upright) {
+        const Vec2 a = to_px({dst.x, dst.y}), b = to_px({dst.x + dst.w, dst.y + dst.h});
+        const float x0 = std::round(a.x), y0 = std::round(a.y);
+        const float x1 = std::round(b.x), y1 = std::round(b.y);
+        const Rgba8 tint = pack(Color::white()), c = pack(wash);
+        if (x1 > x0 && y1 > y0 && tint.a == 255 && tint.r == 255 && tint.g == 255 && tint.b == 255)
+            if (TexturePtr pic =
+                    pictures_->washed(t, int(x1 - x0), int(y1 - y0), c.r, c.g, c.b, c.a)) {
+                set_texture(pic.get(), &pic);
+                reserve(4, 6);
+                const uint32_t b0 = base();
+                const Rgba8 white{255, 255, 255, 255};
+                vert_uv({x0, y0}, white, 0, 0);
+                vert_uv({x1, y0}, white, 1, 0);
+                vert_uv({x1, y1}, white, 1, 1);
+                vert_uv({x0, y1}, white, 0, 1);
+                quad_indices(b0, b0 + 1, b0 + 2, b0 + 3);
+                finish_cmd();
+                return;
+            }
+    }
+    Canvas::draw_texture_washed(t, dst, wash);
+}
+
 void GeometryCanvas::draw_text(const Font& font, Vec2 pos, std::string_view text, float size,
                                Color c, float outline_size, Color outline) {
     if (text.empty() || size <= 0) return;

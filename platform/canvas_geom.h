@@ -59,6 +59,10 @@ public:
     virtual ~ShapePictures() = default;
     // The picture kept under `key`, or null.
     virtual TexturePtr find(uint64_t key) = 0;
+    // `base` (opaque) at w x h pixels with `wash` blended over it, as one
+    // picture; null when the renderer cannot make it.
+    virtual TexturePtr washed(const TexturePtr& base, int w, int h, uint8_t r, uint8_t g, uint8_t b,
+                              uint8_t a) = 0;
     // Rasterises `shape`'s triangles (in picture pixels, a w x h picture from
     // (0, 0)) into a straight-alpha texture and keeps it under `key`.
     virtual TexturePtr make(uint64_t key, int w, int h, const GeometryCanvas& shape) = 0;
@@ -127,6 +131,7 @@ public:
                            const Rect& src = Rect{}) override;
     void draw_texture_quad(const TexturePtr& t, const Vec2 corners[4], Color tint = Color::white(),
                            const Rect& src = Rect{}) override;
+    void draw_texture_washed(const TexturePtr& t, const Rect& dst, Color wash) override;
     void draw_text(const Font& font, Vec2 baseline_left, std::string_view text, float size, Color c,
                    float outline_size = 0, Color outline = Color::transparent()) override;
     void push_transform(const Transform2D& t) override;

@@ -123,7 +123,7 @@ SDL_Texture* SdlCanvas::texture_for(const Texture* t) {
         // Atlas pages are white throughout already.
         SDL_UpdateTexture(e.tex, nullptr, img.rgba.data(), img.w * 4);
     } else {
-        upload(e.tex, *t, img);
+        e.opaque = upload(e.tex, *t, img);
     }
     note_upload(*t, uint64_t(img.w) * uint64_t(img.h) * 4);
     e.version = t->version();
@@ -136,10 +136,12 @@ SDL_Texture* SdlCanvas::texture_for(const Texture* t) {
     return e.tex;
 }
 
-void SdlCanvas::upload(SDL_Texture* tex, const Texture& t, const Image& img) {
+bool SdlCanvas::upload(SDL_Texture* tex, const Texture& t, const Image& img) {
+    bool opaque = true;
+    for (size_t i = 3; i < img.rgba.size() && opaque; i += 4) opaque = img.rgba[i] == 255;
     // Shape pictures have their true colours under zero alpha already, and
     // opaque images have nothing to bleed into.
-    if (t.source() == PICTURE_SOURCE || !has_transparent_pixels(img)) {
+    if (t.source() == PICTURE_SOURCE || opaque || !has_transparent_pixels(img)) {
         SDL_UpdateTexture(tex, nullptr, img.rgba.data(), img.w * 4);
     } else {
         upload_.assign(img.rgba.begin(), img.rgba.end());
@@ -148,6 +150,7 @@ void SdlCanvas::upload(SDL_Texture* tex, const Texture& t, const Image& img) {
     }
     if (t.source() == PICTURE_SOURCE || (release_uploaded_ && t.can_reload()))
         const_cast<Texture&>(t).release_pixels();
+    return opaque;
 }
 
 TexturePtr SdlCanvas::find(uint64_t key) {
@@ -207,6 +210,49 @@ TexturePtr SdlCanvas::make(uint64_t key, int w, int h, const GeometryCanvas& sha
     return t;
 }
 
+TexturePtr SdlCanvas::washed(const TexturePtr& base, int w, int h, uint8_t r, uint8_t g, uint8_t b,
+                             uint8_t a) {
+    if (!renderer_ || !SDL_RenderTargetSupported(renderer_)) return nullptr;
+    SDL_Texture* src = texture_for(base.get());
+    if (!src) return nullptr;
+    Entry& be = cache_[base->id()];
+    be.owner = base;
+    if (!be.opaque) return nullptr;
+    uint64_t key = 1469598103934665603ull;
+    for (uint64_t v : {base->id(), base->version(), uint64_t(w), uint64_t(h),
+                       uint64_t(r) | uint64_t(g) << 8 | uint64_t(b) << 16 | uint64_t(a) << 24})
+        key = (key ^ v) * 1099511628211ull;
+    if (auto it = layers_.find(key); it != layers_.end()) {
+        it->second.used = frames_;
+        return it->second.tex;
+    }
+    SDL_Texture* target =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!target) return nullptr;
+    SDL_Texture* before = SDL_GetRenderTarget(renderer_);
+    if (SDL_SetRenderTarget(renderer_, target) != 0) {
+        SDL_DestroyTexture(target);
+        return nullptr;
+    }
+    // As the two would be drawn: the picture stretched over, the wash blended on.
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetTextureBlendMode(src, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(renderer_, src, nullptr, nullptr);
+    SDL_SetTextureBlendMode(src, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, r, g, b, a);
+    SDL_RenderFillRect(renderer_, nullptr);
+    SDL_SetRenderTarget(renderer_, before);
+    SDL_SetTextureBlendMode(target, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(target, SDL_ScaleModeLinear);
+    // A texture with no pixels of its own: the renderer holds them.
+    auto handle = std::make_shared<Texture>(Image{}, "washed layer");
+    Entry& e = cache_[handle->id()];
+    e = Entry{target, handle->version(), w, h, true, handle};
+    layers_[key] = {handle, frames_, size_t(w) * size_t(h) * 4};
+    return handle;
+}
+
 void SdlCanvas::evict_pictures() {
     for (auto it = pictures_.begin(); it != pictures_.end();) {
         if (it->second.used + PICTURE_IDLE_FRAMES < frames_) {
@@ -254,12 +300,35 @@ void SdlCanvas::submit() {
         SDL_Rect clip{c.clip.x, c.clip.y, c.clip.w, c.clip.h};
         SDL_RenderSetClipRect(renderer_, &clip);
         SDL_Texture* tex = texture_for(c.tex);
+        // An opaque picture drawn at full opacity (a background) covers what
+        // is beneath: copying is far cheaper than blending, without a GPU.
+        bool copy = false;
+        if (tex) {
+            auto it = cache_.find(c.tex->id());
+            copy = it != cache_.end() && it->second.opaque;
+            for (uint32_t k = 0; copy && k < c.vtx_count; ++k) copy = vtx[c.vtx_start + k].a == 255;
+        }
+        if (copy) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
         SDL_RenderGeometry(renderer_, tex, reinterpret_cast<const SDL_Vertex*>(&vtx[c.vtx_start]),
                            int(c.vtx_count), &idx[c.idx_start], int(c.idx_count));
+        if (copy) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
         ++draw_calls_;
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
     if (atlas_uploaded_) ++stats_.frames_with_atlas_uploads;
+    // A washed background not drawn this frame has been replaced.
+    for (auto it = layers_.begin(); it != layers_.end();) {
+        if (it->second.used != frames_) {
+            auto ce = cache_.find(it->second.tex->id());
+            if (ce != cache_.end()) {
+                if (ce->second.tex) SDL_DestroyTexture(ce->second.tex);
+                cache_.erase(ce);
+            }
+            it = layers_.erase(it);
+        } else {
+            ++it;
+        }
+    }
     if (++frames_ % 30 == 0) evict_pictures();
     if (frames_ % 120 == 0) evict_dead();
 }

@@ -37,22 +37,30 @@ public:
     // Drops the CPU pixels of textures once uploaded when they can be
     // decoded again (the window's canvas: one renderer for the whole run).
     void set_release_uploaded_pixels(bool on) { release_uploaded_ = on; }
+    // Kept pictures of shapes and washed backgrounds (on by default); off for
+    // frames that are built but never drawn.
+    void set_pictures_enabled(bool on) { geom_.set_shape_pictures(on ? this : nullptr); }
 
 private:
     struct Entry {
         SDL_Texture* tex = nullptr;
         uint64_t version = 0;
         int w = 0, h = 0;
+        bool opaque = false;  // every pixel fully opaque: drawn without blending when it can be
         std::weak_ptr<Texture> owner;
     };
     SDL_Texture* texture_for(const Texture* t);
     void drop_all();
     void evict_dead();
     void note_upload(const Texture& t, uint64_t bytes);
-    void upload(SDL_Texture* tex, const Texture& t, const Image& img);
+    // Returns whether every pixel is opaque.
+    bool upload(SDL_Texture* tex, const Texture& t, const Image& img);
     // ShapePictures: style boxes rasterised on a software renderer of their own.
     TexturePtr find(uint64_t key) override;
     TexturePtr make(uint64_t key, int w, int h, const GeometryCanvas& shape) override;
+    // A render-target texture holding base + wash.
+    TexturePtr washed(const TexturePtr& base, int w, int h, uint8_t r, uint8_t g, uint8_t b,
+                      uint8_t a) override;
     void evict_pictures();
 
     SDL_Renderer* renderer_ = nullptr;
@@ -69,6 +77,8 @@ private:
         size_t bytes = 0;
     };
     std::unordered_map<uint64_t, Picture> pictures_;
+    // Washed backgrounds by key; a wash moves on, so an old one goes at once.
+    std::unordered_map<uint64_t, Picture> layers_;
     size_t picture_bytes_ = 0;
     bool atlas_uploaded_ = false;  // during this submit
 };

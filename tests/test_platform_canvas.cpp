@@ -418,6 +418,9 @@ struct CountingPictures : ShapePictures {
         auto it = kept.find(key);
         return it == kept.end() ? nullptr : it->second;
     }
+    TexturePtr washed(const TexturePtr&, int, int, uint8_t, uint8_t, uint8_t, uint8_t) override {
+        return nullptr;
+    }
     TexturePtr make(uint64_t key, int w, int h, const GeometryCanvas& shape) override {
         ++made;
         EXPECT_FALSE(shape.commands().empty());
@@ -461,3 +464,38 @@ TEST(CanvasGeometry, StyleBoxPicturesAreMadeOnceForTheSameBox) {
     EXPECT_EQ(pics.made, 3) << "a turned box is drawn as shapes";
     EXPECT_GT(g.vertices().size(), 4u);
 }
+
+// A washed background looks as the picture with the wash drawn over it (in
+// windows where the view lands on whole pixels; elsewhere the picture may
+// sit a fraction of a pixel over).
+class Washed : public ::testing::TestWithParam<Vec2> {};
+
+TEST_P(Washed, LooksLikeThePictureUnderItsWash) {
+    Image pic(320, 180);
+    for (int y = 0; y < pic.h; ++y)
+        for (int x = 0; x < pic.w; ++x)
+            pic.set_pixel(
+                x, y,
+                Color(float(x) / pic.w, float(y) / pic.h, (x / 16 + y / 16) % 2 ? 0.8f : 0.2f));
+    TexturePtr tex = texture_from_image(pic);
+    const Color wash(1.0f, 0.3f, 0.8f, 0.05f);
+    auto draw = [&](Canvas& c, bool pictures) {
+        if (!pictures) static_cast<GeometryCanvas&>(c).set_shape_pictures(nullptr);
+        c.draw_texture_washed(tex, {0, 0, VIEW_W, VIEW_H}, wash);
+        const auto& cmds = static_cast<GeometryCanvas&>(c).commands();
+        if (pictures) {
+            ASSERT_EQ(cmds.size(), 1u) << "one quad of the kept picture";
+            EXPECT_NE(cmds[0].tex, tex.get());
+        }
+    };
+    const int w = int(GetParam().x), h = int(GetParam().y);
+    Image direct = render_offscreen(w, h, [&](Canvas& c) { draw(c, false); });
+    Image kept = render_offscreen(w, h, [&](Canvas& c) { draw(c, true); });
+    ASSERT_TRUE(direct.valid() && kept.valid());
+    int worst = 0;
+    for (size_t i = 0; i < direct.rgba.size(); ++i)
+        worst = std::max(worst, std::abs(int(direct.rgba[i]) - int(kept.rgba[i])));
+    EXPECT_LE(worst, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, Washed, ::testing::Values(Vec2{1280, 720}, Vec2{1920, 1080}));
