@@ -12,7 +12,7 @@
 // GL runs need an X display: an Xvfb of our own with Mesa's llvmpipe when
 // Xvfb is installed (tools/setup.sh --bench), else they are skipped.
 //
-//   bench_side_by_side [--rounds=N] [--session-runs=N] [--no-gl]
+//   bench_side_by_side [--rounds=N] [--session-runs=N] [--no-gl] [--only=start,sw,gl,session]
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -203,13 +203,19 @@ void print_row(const Row& r) {
 int main(int argc, char** argv) {
     int rounds = 5, session_runs = 3;
     bool want_gl = true;
+    std::string only;  // parts to run, comma-separated; all when empty
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--rounds=", 9) == 0)
             rounds = std::max(1, std::atoi(argv[i] + 9));
         if (std::strncmp(argv[i], "--session-runs=", 15) == 0)
             session_runs = std::max(1, std::atoi(argv[i] + 15));
         if (std::strcmp(argv[i], "--no-gl") == 0) want_gl = false;
+        if (std::strncmp(argv[i], "--only=", 7) == 0) only = argv[i] + 7;
     }
+    auto wanted = [&](const char* part) {
+        return only.empty() ||
+               ("," + only + ",").find("," + std::string(part) + ",") != std::string::npos;
+    };
     const fs::path bin = fs::canonical("/proc/self/exe").parent_path();
     const std::string game = (bin / "grabbleton").string();
     const std::string floor_window = (bin / "floor_window").string();
@@ -241,7 +247,7 @@ int main(int argc, char** argv) {
     // Start-up to the first presented frame, headless.
     Row start("start to first presented frame (headless)", "s", "<= 1.5x");
     start.scale = 1e-9;
-    for (int i = 0; i < rounds; ++i)
+    for (int i = 0; i < (wanted("start") ? rounds : 0); ++i)
         for (int k = 0; k < 2; ++k) {
             const bool game_turn = (k == 0) == (i % 2 == 0);
             RunResult r;
@@ -260,7 +266,7 @@ int main(int argc, char** argv) {
             }
             (game_turn ? start.game : start.floor).push_back(*t - double(r.started_ns));
         }
-    rows.push_back(start);
+    if (wanted("start")) rows.push_back(start);
 
     // The busiest frame, software renderer.
     auto frames_row = [&](Row row, const std::vector<std::string>& env, bool gl) {
@@ -281,14 +287,15 @@ int main(int argc, char** argv) {
             }
         return row;
     };
-    rows.push_back(
-        frames_row(Row("busiest play frame, software renderer", "ms", "<= 1.5x"), headless, false));
+    if (wanted("sw"))
+        rows.push_back(frames_row(Row("busiest play frame, software renderer", "ms", "<= 1.5x"),
+                                  headless, false));
 
     // GL and the session in a real window, when an X server can be had.
     Xvfb x;
     std::vector<std::string> window_env;
     std::string gl_note;
-    if (!want_gl) {
+    if (!want_gl || !(wanted("gl") || wanted("session"))) {
         gl_note = "--no-gl";
     } else if (!x.start()) {
         gl_note = "no Xvfb (tools/setup.sh --bench installs it)";
@@ -301,7 +308,8 @@ int main(int argc, char** argv) {
             window_env.clear();
         }
     }
-    if (!window_env.empty()) {
+    if (!wanted("gl")) {
+    } else if (!window_env.empty()) {
         rows.push_back(frames_row(Row("busiest play frame, GL (llvmpipe, window)", "ms", "<= 1.3x"),
                                   window_env, true));
     } else {
@@ -327,7 +335,7 @@ int main(int argc, char** argv) {
     Row upload_mb("session atlas upload volume", "MB", "small");
     upload_mb.has_floor = false;
     std::vector<double> total_frames;
-    for (int i = 0; i < session_runs; ++i) {
+    for (int i = 0; i < (wanted("session") ? session_runs : 0); ++i) {
         std::vector<std::string> env = in_window ? window_env : headless;
         env.push_back(fresh_user("u_session"));
         env.push_back("GRABBLETON_STATS=1");
@@ -349,7 +357,8 @@ int main(int argc, char** argv) {
         total_frames.push_back(*n);
     }
     if (!total_frames.empty()) uploads.note = "of " + samples(total_frames, "%.0f") + " frames";
-    for (Row* r : {&mem, &fps, &cpu, &uploads, &upload_mb}) rows.push_back(*r);
+    if (wanted("session"))
+        for (Row* r : {&mem, &fps, &cpu, &uploads, &upload_mb}) rows.push_back(*r);
 
     std::printf("\n%-46s %13s %13s %7s\n", "figure (median)", "game", "floor", "ratio");
     for (const Row& r : rows) print_row(r);

@@ -653,18 +653,22 @@ bool GeometryCanvas::draw_style_box_picture(const Rect& r, const BoxStyle& s) {
         pic = pictures_->make(key.h, w, h, g);
         if (!pic) return false;
     }
+    draw_picture_px(pic, float(X0), float(Y0), float(X0 + w), float(Y0 + h));
+    return true;
+}
+
+void GeometryCanvas::draw_picture_px(const TexturePtr& pic, float x0, float y0, float x1,
+                                     float y1) {
     set_texture(pic.get(), &pic);
     const Rgba8 white{255, 255, 255, 255};
     reserve(4, 6);
     const uint32_t b0 = base();
-    const float fx0 = float(X0), fy0 = float(Y0), fx1 = float(X0 + w), fy1 = float(Y0 + h);
-    vert_uv({fx0, fy0}, white, 0, 0);
-    vert_uv({fx1, fy0}, white, 1, 0);
-    vert_uv({fx1, fy1}, white, 1, 1);
-    vert_uv({fx0, fy1}, white, 0, 1);
+    vert_uv({x0, y0}, white, 0, 0);
+    vert_uv({x1, y0}, white, 1, 0);
+    vert_uv({x1, y1}, white, 1, 1);
+    vert_uv({x0, y1}, white, 0, 1);
     quad_indices(b0, b0 + 1, b0 + 2, b0 + 3);
     finish_cmd();
-    return true;
 }
 
 void GeometryCanvas::draw_style_box_shapes(const Rect& r, const BoxStyle& s) {
@@ -738,16 +742,7 @@ void GeometryCanvas::draw_texture_washed(const TexturePtr& t, const Rect& dst, C
         if (x1 > x0 && y1 > y0 && tint.a == 255 && tint.r == 255 && tint.g == 255 && tint.b == 255)
             if (TexturePtr pic =
                     pictures_->washed(t, int(x1 - x0), int(y1 - y0), c.r, c.g, c.b, c.a)) {
-                set_texture(pic.get(), &pic);
-                reserve(4, 6);
-                const uint32_t b0 = base();
-                const Rgba8 white{255, 255, 255, 255};
-                vert_uv({x0, y0}, white, 0, 0);
-                vert_uv({x1, y0}, white, 1, 0);
-                vert_uv({x1, y1}, white, 1, 1);
-                vert_uv({x0, y1}, white, 0, 1);
-                quad_indices(b0, b0 + 1, b0 + 2, b0 + 3);
-                finish_cmd();
+                draw_picture_px(pic, x0, y0, x1, y1);
                 return;
             }
     }

@@ -173,6 +173,8 @@ private:
     // A picture of the style box for the current transform, or false when
     // it is better drawn directly.
     bool draw_style_box_picture(const Rect& r, const BoxStyle& style);
+    // A kept picture 1:1 over the window pixels (x0, y0)-(x1, y1).
+    void draw_picture_px(const TexturePtr& pic, float x0, float y0, float x1, float y1);
 
     // Pixel-space primitives. Points are window pixels.
     // Both drop repeated points first (in place): a zero-length edge has no normal.

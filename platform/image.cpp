@@ -155,32 +155,36 @@ Image scaled_to_cover(const Image& img, int w, int h) {
     const int ow = std::max(1, int(std::ceil(img.w * k - 1e-9)));
     const int oh = std::max(1, int(std::ceil(img.h * k - 1e-9)));
     Image out(ow, oh);
-    // Each new pixel averages the source rectangle it covers, whole source
-    // pixels weighted by how much of them it covers.
-    const double sx = double(img.w) / ow, sy = double(img.h) / oh;
+    // Each new pixel averages the block of source pixels whose centres it
+    // covers, colours weighted by their opacity (so edges keep their colour).
+    std::vector<int> xs(size_t(ow) + 1), ys(size_t(oh) + 1);
+    for (int x = 0; x <= ow; ++x) xs[size_t(x)] = std::min(img.w, int(int64_t(x) * img.w / ow));
+    for (int y = 0; y <= oh; ++y) ys[size_t(y)] = std::min(img.h, int(int64_t(y) * img.h / oh));
+    std::vector<uint64_t> acc(size_t(ow) * 4);
     for (int y = 0; y < oh; ++y) {
-        const double y0 = y * sy, y1 = (y + 1) * sy;
-        for (int x = 0; x < ow; ++x) {
-            const double x0 = x * sx, x1 = (x + 1) * sx;
-            double acc[4] = {0, 0, 0, 0}, area = 0;
-            for (int yy = int(y0); yy < std::min(img.h, int(std::ceil(y1))); ++yy) {
-                const double wy = std::min(y1, yy + 1.0) - std::max(y0, double(yy));
-                for (int xx = int(x0); xx < std::min(img.w, int(std::ceil(x1))); ++xx) {
-                    const double wgt = wy * (std::min(x1, xx + 1.0) - std::max(x0, double(xx)));
-                    const uint8_t* p = &img.rgba[(size_t(yy) * img.w + xx) * 4];
-                    const double a = p[3] * wgt;
-                    acc[0] += p[0] * a;
-                    acc[1] += p[1] * a;
-                    acc[2] += p[2] * a;
-                    acc[3] += a;
-                    area += wgt;
+        std::fill(acc.begin(), acc.end(), 0);
+        for (int yy = ys[size_t(y)]; yy < std::max(ys[size_t(y) + 1], ys[size_t(y)] + 1); ++yy) {
+            const uint8_t* row = &img.rgba[size_t(yy) * size_t(img.w) * 4];
+            for (int x = 0; x < ow; ++x) {
+                uint64_t* a = &acc[size_t(x) * 4];
+                const int x1 = std::max(xs[size_t(x) + 1], xs[size_t(x)] + 1);
+                for (int xx = xs[size_t(x)]; xx < x1; ++xx) {
+                    const uint8_t* p = row + size_t(xx) * 4;
+                    a[0] += uint64_t(p[0]) * p[3];
+                    a[1] += uint64_t(p[1]) * p[3];
+                    a[2] += uint64_t(p[2]) * p[3];
+                    a[3] += p[3];
                 }
             }
-            uint8_t* q = &out.rgba[(size_t(y) * ow + x) * 4];
-            if (acc[3] > 0)
-                for (int c = 0; c < 3; ++c)
-                    q[c] = uint8_t(std::lround(std::min(255.0, acc[c] / acc[3])));
-            q[3] = uint8_t(std::lround(std::min(255.0, acc[3] / std::max(area, 1e-9))));
+        }
+        const int rows = std::max(ys[size_t(y) + 1] - ys[size_t(y)], 1);
+        for (int x = 0; x < ow; ++x) {
+            const uint64_t* a = &acc[size_t(x) * 4];
+            const int n = rows * std::max(xs[size_t(x) + 1] - xs[size_t(x)], 1);
+            uint8_t* q = &out.rgba[(size_t(y) * size_t(ow) + size_t(x)) * 4];
+            if (a[3] > 0)
+                for (int c = 0; c < 3; ++c) q[c] = uint8_t((a[c] + a[3] / 2) / a[3]);
+            q[3] = uint8_t((a[3] + uint64_t(n) / 2) / uint64_t(n));
         }
     }
     return out;
