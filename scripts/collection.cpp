@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/app.h"
+#include "platform/file_read.h"
 #include "platform/log.h"
 #include "platform/rng.h"
 #include "platform/user_dir.h"
@@ -104,10 +105,11 @@ bool file_present(const std::string& p) {
 bool safe_for_toml_parser(const std::string& text) {
     enum { NORMAL, COMMENT, BASIC, LITERAL, ML_BASIC, ML_LITERAL } st = NORMAL;
     const size_t n = text.size();
+    const size_t from = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;  // byte order mark
     auto triple = [&](size_t i, char q) {
         return i + 2 < n && text[i] == q && text[i + 1] == q && text[i + 2] == q;
     };
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = from; i < n; ++i) {
         const unsigned char ch = static_cast<unsigned char>(text[i]);
         if ((ch < 0x20 && ch != '\t' && ch != '\n' && ch != '\r') || ch == 0x7f) return false;
         const bool ascii = ch < 0x80;
@@ -436,10 +438,12 @@ void Collection::load_file() {
     reset();
     ConfigFile cfg;
     std::string text;
-    if (!read_file(path, text) || !safe_for_toml_parser(text) || !cfg.parse(text)) {
-        // No readable file: the mirror may bring items back. A file that is
-        // there but unreadable is kept aside at the first save.
-        if (file_present(path)) unreadable_ = path;
+    const FileRead got = read_file_bounded(path, text, CONFIG_MAX_BYTES);
+    if (got != FileRead::OK || !safe_for_toml_parser(text) || !cfg.parse(text)) {
+        // No readable file: the mirror may bring items back. Whatever stands
+        // there (damaged text, a FIFO, a device, a huge file) is kept aside at
+        // the first save.
+        if (got != FileRead::MISSING) unreadable_ = path;
         _merge_local_storage(true);
         end_load();
         return;
@@ -502,13 +506,12 @@ void Collection::load_file() {
 void Collection::move_unreadable_aside() {
     if (unreadable_.empty() || unreadable_ != path) return;
     unreadable_.clear();
-    if (!file_present(path)) return;
-    const std::string aside = path + ".unreadable";
-    if (std::rename(path.c_str(), aside.c_str()) == 0) {
+    const std::string aside = keep_aside(path);
+    if (!aside.empty()) {
         log_warning("progress file " + path + " could not be read; kept as " + aside);
-    } else {
-        log_warning("progress file " + path + " could not be read and could not be moved to " +
-                    aside + "; it is replaced");
+    } else if (file_present(path)) {
+        log_warning("progress file " + path + " could not be read and could not be moved aside; " +
+                    "it is replaced");
     }
 }
 

@@ -129,9 +129,13 @@ void Game::load_settings() {
 
 void Game::save_settings() {
     if (settings_path.empty()) settings_path = user_path(SETTINGS_FILE);
-    // Keep whatever else the file holds.
+    // Keep whatever else the file holds; a file that cannot be read (load
+    // said so) is kept aside rather than replaced.
     ConfigFile cf;
-    if (!cf.load(settings_path)) cf.clear();
+    if (cf.load_quiet(settings_path) == FileRead::UNREADABLE) {
+        cf.clear();
+        keep_aside(settings_path);
+    }
     cf.set_value("game", "turn_time", int(std::lround(turn_time)));
     cf.set_value("audio", "music", music_on);
     cf.save(settings_path);  // a failed write keeps the choice in memory only
