@@ -551,6 +551,7 @@ void Collection::move_unreadable_aside() {
 }
 
 int Collection::save_file() {
+    if (!may_save) return EBUSY;
     ConfigFile cfg;
     for (const auto& [id, rec] : legacy) cfg.set_value("stuffies", id, rec);
     for (const auto& [id, it] : items) {

@@ -57,6 +57,8 @@ public:
     // ("saves"), so that a load can tell which of the two is newer. Older
     // files and mirrors lack it and count as 0.
     int64_t saves = 0;
+    // False while another window has the user folder: saves write nothing.
+    bool may_save = true;
 
     // The browser's local storage as the mirror sees it. The defaults run the
     // scripts below through the web bridge; tests put a fake in their place.
