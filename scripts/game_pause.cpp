@@ -322,7 +322,9 @@ void Game::_poll_instance(double delta) {
         load_settings();
         if (collection) collection->load_file();
         log_line("INSTANCE taken over: playing here");
-        show_menu();
+        // A game or a room from before the reload is left for the menu; the
+        // tap screen and the intro go on as they were.
+        if (screen != Screen::INTRO) show_menu();
     } else if (has && !had) {
         log_line("INSTANCE held");
     }

@@ -1,4 +1,10 @@
-// Browser test of progress that survives a reload: a save (the secret code,
+// Browser tests of progress across tabs and reloads.
+//
+// Two tabs: the second shows "Grabbleton is already open in another window"
+// and saves nothing until its "Play here" is pressed; then the first one
+// shows the message and the second plays and saves.
+//
+// Reloads: a save (the secret code,
 // which adds every kind of stuffie) is followed at once by a reload, once as
 // it comes and once with the IndexedDB write held back so the reload falls
 // between the local-storage mirror and the file. Entering the code again on
@@ -77,11 +83,14 @@ async function clickView(page, x, y) {
   await page.mouse.click(p.x, p.y);
 }
 
-// Loads (or reloads) the page and walks from the tap screen to the menu.
+// Loads (or reloads) the page, when `go` is given, and walks from the tap
+// screen to the menu.
 async function openToMenu(page, log, go) {
-  const tap = log.next(/^TAP screen shown/, 'TAP screen shown');
-  await go();
-  await tap;
+  if (go) {
+    const tap = log.next(/^TAP screen shown/, 'TAP screen shown');
+    await go();
+    await tap;
+  }
   const intro = log.next(/^INTRO (playing|unavailable)/, 'INTRO playing');
   await clickView(page, 640, 400);
   await intro;
@@ -110,7 +119,41 @@ async function run() {
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   const browser = await chromium.launch({ executablePath, headless: true, args });
   let failed = 0;
+  const check = (ok, what) => {
+    if (ok) {
+      console.log(`progress test: ${what}`);
+    } else {
+      console.error(`progress test FAILED: ${what}`);
+      failed += 1;
+    }
+  };
   try {
+    {
+      const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+      const a = await context.newPage();
+      const logA = new PageLog(a);
+      await openToMenu(a, logA, () => a.goto(url, { waitUntil: 'load' }));
+      const b = await context.newPage();
+      const logB = new PageLog(b);
+      const busy = logB.next(/^INSTANCE busy/, 'INSTANCE busy');
+      await b.goto(url, { waitUntil: 'load' });
+      await busy;
+      check(!logA.lines.some((l) => l.startsWith('INSTANCE ') && l !== 'INSTANCE held'),
+        'the first tab keeps playing while the second shows its message');
+      const lost = logA.next(/^INSTANCE lost/, 'INSTANCE lost');
+      const taken = logB.next(/^INSTANCE taken over/, 'INSTANCE taken over');
+      await b.bringToFront();
+      await clickView(b, 640, 431);  // "Play here"
+      await taken;
+      await lost;
+      check(true, 'the second tab took over only when asked; the first one now shows the message');
+      await openToMenu(b, logB, null);  // it was still on its tap screen
+      const accepted = await enterCode(b, logB);
+      const stored = await b.evaluate(() => JSON.parse(localStorage.getItem('grabbleton_progress') || '{}'));
+      check(accepted === `SECRET code: accepted (${ALL_KINDS} new kinds)` &&
+        Object.keys(stored.stuffies || {}).length === ALL_KINDS, `the tab that took over saves (${accepted})`);
+      await context.close();
+    }
     for (const holdBack of [false, true]) {
       const name = holdBack ? 'reload before the file is stored' : 'reload right after the save';
       const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
