@@ -19,6 +19,19 @@ constexpr Color MAGENTA{0.75f, 0.1f, 0.5f};
 constexpr Color TEAL{0.2f, 0.8f, 0.75f};
 constexpr Color PURPLE{0.75f, 0.45f, 1.0f};
 
+// Over the whole view, dimmed, catching every pointer.
+template <typename Parent>
+ui::Widget *full_view_overlay(Parent &parent, const char *name, Color dim_color) {
+    auto *o = parent.template add_new<ui::Widget>();
+    o->name = name;
+    const Rect all{0, 0, Game::VIEW.x, Game::VIEW.y};
+    o->set_rect(all);
+    o->mouse_filter = ui::MouseFilter::STOP;
+    auto *dim = o->template add_new<ui::ColorRect>(dim_color);
+    dim->set_rect(all);
+    return o;
+}
+
 bool is_option(int secs) {
     return std::find(std::begin(Game::TIMER_OPTIONS), std::end(Game::TIMER_OPTIONS), secs) !=
            std::end(Game::TIMER_OPTIONS);
@@ -232,12 +245,7 @@ void Game::_build_pause_ui() {
     _style_button(pause_btn, PURPLE, 34, 0.85f);
     pause_btn->pressed.connect([this] { pause_game(); });
 
-    pause_overlay = ui->add_new<ui::Widget>();
-    pause_overlay->name = "pause_overlay";
-    pause_overlay->set_rect({0, 0, VIEW.x, VIEW.y});
-    pause_overlay->mouse_filter = ui::MouseFilter::STOP;
-    auto *dim = pause_overlay->add_new<ui::ColorRect>(Color{0.06f, 0.0f, 0.12f, 0.55f});
-    dim->set_rect({0, 0, VIEW.x, VIEW.y});
+    pause_overlay = full_view_overlay(*ui, "pause_overlay", Color{0.06f, 0.0f, 0.12f, 0.55f});
 
     pause_panel = pause_overlay->add_new<ui::PanelContainer>(_glass_style({0.4f, 0.85f, 1.0f}));
     pause_panel->name = "pause_panel";
@@ -275,12 +283,7 @@ bool Game::_may_save() const {
 
 void Game::_build_instance_overlay() {
     if (!ui) return;
-    instance_overlay = ui->add_new<ui::Widget>();
-    instance_overlay->name = "instance_overlay";
-    instance_overlay->set_rect({0, 0, VIEW.x, VIEW.y});
-    instance_overlay->mouse_filter = ui::MouseFilter::STOP;
-    auto *dim = instance_overlay->add_new<ui::ColorRect>(Color{0.06f, 0.0f, 0.12f, 1.0f});
-    dim->set_rect({0, 0, VIEW.x, VIEW.y});
+    instance_overlay = full_view_overlay(*ui, "instance_overlay", Color{0.06f, 0.0f, 0.12f, 1.0f});
     auto *panel = instance_overlay->add_new<ui::PanelContainer>(_glass_style({0.4f, 0.85f, 1.0f}));
     auto *col = panel->add_new<ui::Column>(24);
     make_label(col, "Grabbleton is already open in another window", 44, GOLD, 12, MAGENTA);
