@@ -40,12 +40,33 @@ set(WEB_LINK_FLAGS
   -lGL
   --shell-file ${WEB_DIR}/shell.html
   --pre-js ${WEB_DIR}/pre.js
-  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
+  # Size: the smallest code.
+  -Oz
 )
-# The folder of cutscene videos may still be empty; preload it only when it holds files.
-file(GLOB CUTSCENE_FILES ${CMAKE_SOURCE_DIR}/cutscenes/*)
-if(CUTSCENE_FILES)
-  list(APPEND WEB_LINK_FLAGS "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/cutscenes@/cutscenes")
+# Link-time optimisation is out, and the screenshot runs stay at -O3: at
+# those settings this clang turns a coroutine's resume into a tail call,
+# which its wasm target cannot emit.
+get_target_property(CORE_SOURCES grabbleton_core SOURCES)
+foreach(src ${CORE_SOURCES})
+  if(NOT src MATCHES "game_demos\\.cpp$")
+    set_property(SOURCE ${src} APPEND PROPERTY COMPILE_OPTIONS -Oz)
+  endif()
+endforeach()
+target_compile_options(grabbleton PRIVATE -Oz)
+
+# The data the web needs, and no more. The intro's still frames are only the
+# fallback for a video that cannot play, which the web build always can; the
+# first one is the tap screen's backdrop. The web plays its lighter rendition
+# of the intro under the desktop's name; the other cutscenes are never played.
+set(A ${CMAKE_SOURCE_DIR}/assets)
+foreach(item fonts machines music sprites bg_machine.jpg icon_1024.png intro_frames/f01.jpg)
+  if(EXISTS ${A}/${item})
+    list(APPEND WEB_LINK_FLAGS "SHELL:--preload-file ${A}/${item}@/assets/${item}")
+  endif()
+endforeach()
+if(EXISTS ${CMAKE_SOURCE_DIR}/cutscenes/intro_web.ogv)
+  list(APPEND WEB_LINK_FLAGS
+    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/cutscenes/intro_web.ogv@/cutscenes/intro.ogv")
 endif()
 target_link_options(grabbleton PRIVATE ${WEB_LINK_FLAGS})
 
@@ -53,14 +74,20 @@ target_link_options(grabbleton PRIVATE ${WEB_LINK_FLAGS})
 # inputs as far as CMake knows).
 file(GLOB_RECURSE WEB_DATA_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/* ${CMAKE_SOURCE_DIR}/cutscenes/*)
 set_property(TARGET grabbleton APPEND PROPERTY LINK_DEPENDS
-  ${WEB_DIR}/shell.html ${WEB_DIR}/pre.js ${WEB_DIR}/library_grabbleton.js ${WEB_DATA_FILES})
+  ${WEB_DIR}/shell.html ${WEB_DIR}/pre.js ${WEB_DIR}/library_grabbleton.js ${WEB_DIR}/sw.js
+  ${WEB_DIR}/manifest.webmanifest ${WEB_DIR}/offline.cmake ${WEB_DATA_FILES})
 
-# The page's icon beside it.
-if(EXISTS ${CMAKE_SOURCE_DIR}/assets/icon_1024.png)
-  add_custom_command(TARGET grabbleton POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/assets/icon_1024.png
-            $<TARGET_FILE_DIR:grabbleton>/icon.png)
-endif()
+# The page's icons and the installable-app files beside it. The service
+# worker's file list and version come from the built files themselves
+# (web/offline.cmake), so a new build is one new version.
+add_custom_command(TARGET grabbleton POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E make_directory $<TARGET_FILE_DIR:grabbleton>/icons
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${WEB_DIR}/icons/icon_32.png ${WEB_DIR}/icons/icon_180.png
+          ${WEB_DIR}/icons/icon_192.png ${WEB_DIR}/icons/icon_512.png ${WEB_DIR}/icons/icon_maskable_512.png
+          $<TARGET_FILE_DIR:grabbleton>/icons/
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${WEB_DIR}/manifest.webmanifest $<TARGET_FILE_DIR:grabbleton>/
+  COMMAND ${CMAKE_COMMAND} -DOUT=$<TARGET_FILE_DIR:grabbleton> -DTEMPLATE=${WEB_DIR}/sw.js
+          -P ${WEB_DIR}/offline.cmake)
 
 # A small page that exercises the browser bridge for the browser test.
 add_executable(web_bridge_test ${CMAKE_SOURCE_DIR}/tests/web/bridge_test.cpp)
