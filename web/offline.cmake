@@ -1,6 +1,7 @@
 # Writes the service worker of one web build: the list of its files and a
 # version that is the digest of all of them, so any change is a new version.
 #   cmake -DOUT=<build folder> -DTEMPLATE=<sw.js> -P offline.cmake
+cmake_minimum_required(VERSION 3.16)
 set(NAMES grabbleton.html grabbleton.js grabbleton.wasm grabbleton.data manifest.webmanifest
     icons/icon_32.png icons/icon_180.png icons/icon_192.png icons/icon_512.png icons/icon_maskable_512.png)
 set(DIGESTS "")
@@ -18,7 +19,7 @@ string(SUBSTRING ${VERSION} 0 16 VERSION)
 list(JOIN LIST ", " FILES)
 set(FILES "[${FILES}]")
 file(READ ${TEMPLATE} SW)
-string(REPLACE "@VERSION@" "${VERSION}" SW "${SW}")
-string(REPLACE "@FILES@" "${FILES}" SW "${SW}")
+string(REPLACE "__VERSION__" "${VERSION}" SW "${SW}")
+string(REPLACE "__FILES__" "${FILES}" SW "${SW}")
 file(WRITE ${OUT}/sw.js.tmp "${SW}")
 file(RENAME ${OUT}/sw.js.tmp ${OUT}/sw.js)

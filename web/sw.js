@@ -3,8 +3,8 @@
 // with a new version: it fetches all of its files first, waits until no page
 // of the old version is open, and only then replaces the old cache at once,
 // so a page never runs on a mix of two builds.
-const VERSION = '@VERSION@';
-const FILES = @FILES@;
+const VERSION = '__VERSION__';
+const FILES = __FILES__;
 const CACHE = 'grabbleton-' + VERSION;
 
 self.addEventListener('install', (event) => {
