@@ -166,6 +166,30 @@ async function touchTapCheck(browser, url, device) {
     if (!tapped) fail(`touch (${device.name}): the tap at ${p.x.toFixed(0)},${p.y.toFixed(0)} did not start the intro`);
     if (state !== 'running') fail(`touch (${device.name}): the AudioContext is ${state} after a finger tap`);
     if (refused) fail(`touch (${device.name}): the browser refused ${refused} attempts to start the audio after the tap`);
+    if (device.viewport.width >= 1000) {
+      // The page hidden and shown again (headless Chromium never hides a
+      // page by itself, so its visibility state is set and announced as a
+      // browser would): the music fades out, and back in.
+      const gain = () => page.evaluate(() => globalThis.Module?.grabbletonMusicGain?.gain.value ?? -1);
+      const setHidden = (hidden) =>
+        page.evaluate((h) => {
+          Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
+          Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+          document.dispatchEvent(new Event('visibilitychange'));
+        }, hidden);
+      await setHidden(true);
+      const out = await waitFor('MUSIC faded out: page hidden', 5_000, before);
+      await page.waitForTimeout(1000);
+      const hiddenGain = await gain();
+      const from = lines.length;
+      await setHidden(false);
+      const back = await waitFor('MUSIC faded in: page shown', 5_000, from);
+      await page.waitForTimeout(1500);
+      const shownGain = await gain();
+      console.log(`web test: page hidden: "${out || 'no fade'}" (gain ${hiddenGain.toFixed(3)}), shown: "${back || 'no fade'}" (gain ${shownGain.toFixed(3)})`);
+      if (!out || !(hiddenGain >= 0 && hiddenGain < 0.05)) fail(`the music did not fade out while the page was hidden (gain ${hiddenGain})`);
+      if (!back || !(shownGain > 0.95)) fail(`the music did not come back when the page was shown (gain ${shownGain})`);
+    }
     if (device.viewport.width < 1000) {
       // Past the intro, onto the menu and into the first machine: the play
       // screen on a phone held sideways, to look at.
