@@ -1,7 +1,11 @@
 // Browser test of the web build: serves the build folder on 127.0.0.1, opens
 // the page in headless Chromium (the system's, driven by playwright-core),
 // waits for the game's "60 frames rendered" line on the console and checks
-// that the canvas shows a picture rather than a blank.
+// that the canvas shows a picture rather than a blank; then the user folder
+// across a reload, a click through the letterbox, the browser bridge, a real
+// finger tap that must start the sound (tablet and phone held sideways, with
+// the music fading while the page is hidden), the turn-your-device picture
+// on an upright phone, and a reload with the server stopped.
 //
 //   node run.mjs [build-web folder] [screenshot.png]
 //
