@@ -422,6 +422,17 @@ public:
     void _build_tap_screen();
     void show_tap_to_start();
     bool is_intro_playing() const { return cutscene_active || intro_fallback; }
+    // The web fetches the still frames only when a slideshow needs them.
+    bool _fetch_intro_frames();
+    Task _wait_for_intro_frames(int job);
+
+    // ---- the web's late data (game_late_data.cpp) -------------------------
+    // The web build's first package holds only what the tap screen shows;
+    // the pictures the menu and play need come after the first frame, and a
+    // tap waits for them behind the page's loading cue.
+    bool late_data_loaded = false;
+    bool tap_waiting = false;
+    void _load_late_data();
 
     // ---- screenshot runs (game_demos.cpp) ---------------------------------
     // Scripted runs that play by themselves, save screenshots and quit. Each is

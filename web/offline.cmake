@@ -2,7 +2,8 @@
 # version that is the digest of all of them, so any change is a new version.
 #   cmake -DOUT=<build folder> -DTEMPLATE=<sw.js> -P offline.cmake
 cmake_minimum_required(VERSION 3.16)
-set(NAMES grabbleton.html grabbleton.js grabbleton.wasm grabbleton.data manifest.webmanifest
+set(NAMES grabbleton.html grabbleton.js grabbleton.wasm grabbleton.data grabbleton_late.js grabbleton_late.data
+    manifest.webmanifest
     icons/icon_32.png icons/icon_180.png icons/icon_192.png icons/icon_512.png icons/icon_maskable_512.png)
 set(DIGESTS "")
 set(LIST "")

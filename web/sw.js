@@ -28,7 +28,19 @@ self.addEventListener('fetch', (event) => {
   const url = new URL(req.url);
   // The folder itself is the page.
   const key = url.pathname.endsWith('/') ? new Request(url.href + 'grabbleton.html') : req;
+  // Files fetched only when needed (the intro's still frames) join this
+  // version's cache when they first come, so they play offline afterwards.
+  const keep = url.pathname.includes('/intro_frames/');
   event.respondWith(
-    caches.open(CACHE).then((c) => c.match(key, { ignoreSearch: true }).then((hit) => hit || fetch(req))),
+    caches.open(CACHE).then((c) =>
+      c.match(key, { ignoreSearch: true }).then(
+        (hit) =>
+          hit ||
+          fetch(req).then((res) => {
+            if (keep && res.ok) c.put(req, res.clone());
+            return res;
+          }),
+      ),
+    ),
   );
 });

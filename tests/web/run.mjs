@@ -5,7 +5,9 @@
 // across a reload, a click through the letterbox, the browser bridge, a real
 // finger tap that must start the sound (tablet and phone held sideways, with
 // the music fading while the page is hidden), the turn-your-device picture
-// on an upright phone, and a reload with the server stopped.
+// on an upright phone, the data that comes after the first picture (a tap
+// that is early waits for it; the intro's still frames come only for a
+// slideshow), and a reload with the server stopped.
 //
 //   node run.mjs [build-web folder] [screenshot.png]
 //
@@ -241,6 +243,99 @@ async function portraitCheck(browser, url) {
   }
 }
 
+// The second data package, held back until the test lets it go: a tap on
+// the tap screen before then waits behind the loading cue and goes on by
+// itself once the data is in. Then the still frames, fetched only when a
+// slideshow is asked for (?fallback): once when they come, once when they
+// cannot, where the intro gives way to the menu. The worker is kept out so
+// that the test sees every request.
+async function lateDataChecks(browser, base) {
+  const viewport = { width: 1280, height: 720 };
+  const open = async (query, route) => {
+    const context = await browser.newContext({ viewport, serviceWorkers: 'block' });
+    const page = await context.newPage();
+    if (route) await page.route(route.pattern, route.handler);
+    const watch = watchPage(page, pageLog);
+    const requests = [];
+    page.on('request', (r) => requests.push(r.url()));
+    await page.goto(base + 'grabbleton.html' + query, { waitUntil: 'load' });
+    if (!(await watch.waitFor('TAP screen shown', READY_TIMEOUT_MS))) fail(`late data: no tap screen ${watch.errors.join('; ')}`);
+    return { context, page, requests, ...watch };
+  };
+  const tap = (page) => page.mouse.click(640, 475);
+
+  {
+    let release;
+    const held = new Promise((ok) => (release = ok));
+    const { context, page, lines, errors, waitFor } = await open('', {
+      pattern: '**/grabbleton_late.data',
+      handler: async (r) => {
+        await held;
+        await r.continue();
+      },
+    });
+    try {
+      await waitFor(READY_LINE, 30_000);
+      await tap(page);
+      const waits = await waitFor("TAP waits for the game's data", 5_000);
+      const cue = await waitFor('DATA loading cue shown', 5_000);
+      await page.waitForTimeout(500);  // its fade-in
+      const cueOn = await page.evaluate(() => {
+        const el = document.getElementById('loading');
+        return el.className === 'cue' && getComputedStyle(el).opacity === '1';
+      });
+      writeFileSync(shotFor('loading-cue'), await page.screenshot());
+      const early = lines.some((l) => l.startsWith('TAP to play'));
+      const from = lines.length;
+      release();
+      const went = await waitFor('TAP to play -> intro', 20_000, from);
+      const intro = await waitFor('INTRO playing: ', 5_000, from);
+      const cueOff = await page.evaluate(() => document.getElementById('loading').className === 'done');
+      console.log(`web test: early tap: "${waits || 'no wait'}", cue ${cueOn ? 'shown' : 'missing'}, then "${went || 'nothing'}", "${intro || 'no intro'}", cue ${cueOff ? 'gone' : 'still there'} (screenshot ${shotFor('loading-cue')})`);
+      if (!waits || !cue || !cueOn) fail('late data: a tap before the data was in showed no loading cue');
+      if (early) fail('late data: the intro started before its data was in');
+      if (!went || intro !== 'INTRO playing: video') fail(`late data: the waiting tap did not go on to the intro video (${went}, ${intro})`);
+      if (!cueOff) fail('late data: the loading cue stayed after the data came');
+      if (errors.length) fail(`late data: page errors: ${errors.join('; ')}`);
+    } finally {
+      await context.close();
+    }
+  }
+
+  for (const frames of ['served', 'missing']) {
+    const route = frames === 'missing' ? { pattern: '**/intro_frames/**', handler: (r) => r.abort() } : null;
+    const { context, page, requests, lines, errors, waitFor } = await open('?fallback', route);
+    try {
+      const frameRequests = () => requests.filter((u) => u.includes('/intro_frames/')).length;
+      await waitFor('DATA late pictures loaded', 30_000);
+      const before = lines.length;
+      const early = frameRequests();
+      await tap(page);
+      const fetching = await waitFor('INTRO fetching still frames', 5_000, before);
+      const outcome = await waitFor(/^INTRO (playing: frame slideshow|unavailable)/, 20_000, before);
+      const asked = frameRequests() - early;
+      console.log(`web test: slideshow, frames ${frames}: "${fetching || 'no fetch'}" -> "${outcome || 'nothing'}", ${asked} frame requests`);
+      if (!fetching || asked !== 23) fail(`slideshow (${frames}): the still frames were not fetched when needed (${asked} requests)`);
+      if (early) fail('slideshow: still frames were asked for before the slideshow');
+      if (frames === 'served') {
+        if (outcome !== 'INTRO playing: frame slideshow') fail(`slideshow: did not play after its frames came (${outcome})`);
+        await page.waitForTimeout(1500);
+        const shown = await page.evaluate(() => Module.FS.analyzePath('/assets/intro_frames/f24.jpg').exists);
+        if (!shown) fail('slideshow: the fetched frames are not in the file system');
+      } else {
+        if (!outcome.startsWith('INTRO unavailable')) fail(`slideshow: without its frames the intro did not give way (${outcome})`);
+        const from = lines.length;
+        await page.mouse.click(127, 245);
+        const started = await waitFor('MACHINE start: ', 5_000, from);
+        if (!started) fail('slideshow: without its frames the menu did not come');
+      }
+      if (errors.length) fail(`slideshow (${frames}): page errors: ${errors.join('; ')}`);
+    } finally {
+      await context.close();
+    }
+  }
+}
+
 async function main() {
   const site = await startServer(buildDir);
   if (!site) return;
@@ -422,6 +517,7 @@ async function main() {
     await bridgeChecks(browser, server);
     for (const device of TOUCH_DEVICES) await touchTapCheck(browser, url, device);
     await portraitCheck(browser, url);
+    await lateDataChecks(browser, site.base);
 
     // Offline: after that visit, a reload with the server gone plays all
     // the same, user folder (and so the collection) included.
