@@ -9,8 +9,8 @@
 #include "scripts/game.h"
 
 void Game::_load_late_data() {
-    // About one frame's worth of decoding per frame.
-    if (!web_late_data_ready() || !load_pending_textures(12.0)) return;
+    // Most of a frame's time per frame; more while a tap waits on them.
+    if (!web_late_data_ready() || !load_pending_textures(tap_waiting ? 40.0 : 12.0)) return;
     late_data_loaded = true;
     if (is_web()) log_line("DATA late pictures loaded");
     if (!tap_waiting) return;
