@@ -208,6 +208,30 @@ async function touchTapCheck(browser, url, device) {
       const started = await waitFor('MACHINE start: ', 5_000, from);
       await page.waitForTimeout(1200);
       writeFileSync(shotFor('phone-landscape-play'), await page.screenshot());
+      // The music came with the late data and sounds: the loudest sample
+      // the page's output carries over half a second.
+      const peak = await page.evaluate(
+        () =>
+          new Promise((ok) => {
+            const gain = Module.grabbletonMusicGain;
+            if (!gain) return ok(-1);
+            const probe = gain.context.createAnalyser();
+            gain.connect(probe);
+            const buf = new Float32Array(probe.fftSize);
+            let max = 0;
+            const timer = setInterval(() => {
+              probe.getFloatTimeDomainData(buf);
+              for (const v of buf) max = Math.max(max, Math.abs(v));
+            }, 50);
+            setTimeout(() => {
+              clearInterval(timer);
+              gain.disconnect(probe);
+              ok(max);
+            }, 500);
+          }),
+      );
+      console.log(`web test: phone landscape: music peak ${peak.toFixed(3)}`);
+      if (!(peak > 0.01)) fail(`touch (phone landscape): no music on the play screen (peak ${peak})`);
       console.log(`web test: phone landscape: "${started || 'no machine started'}" (screenshot ${shotFor('phone-landscape-play')})`);
       if (!started) fail('touch (phone landscape): a tap on the first machine card started nothing');
     }
