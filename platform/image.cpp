@@ -10,13 +10,17 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <deque>
+#include <memory>
 #include <mutex>
 #include <set>
 
 #include "log.h"
 #include "user_dir.h"
+#include "web.h"
 
 namespace {
 uint8_t to_byte(float v) { return uint8_t(clampf(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
@@ -238,8 +242,16 @@ void Texture::release_pixels() {
     released_ = true;
 }
 
+namespace {
+std::deque<std::weak_ptr<Texture>>& pending_textures() {
+    static std::deque<std::weak_ptr<Texture>> q;
+    return q;
+}
+}  // namespace
+
 TexturePtr load_texture(const std::string& path) {
-    Image img = load_image(path);
+    const bool waits = !path_exists(path) && !web_late_data_ready();
+    Image img = waits ? Image{} : load_image(path);
     if (img.valid()) {
         auto t = std::make_shared<Texture>(std::move(img), path);
         t->set_reload([path] { return load_image(path); });
@@ -247,7 +259,27 @@ TexturePtr load_texture(const std::string& path) {
     }
     auto t = std::make_shared<Texture>(placeholder_image(), path);
     t->loaded_ = false;
+    if (waits) pending_textures().push_back(t);
     return t;
+}
+
+bool load_pending_textures(double budget_ms) {
+    if (!web_late_data_ready()) return pending_textures().empty();
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    auto& q = pending_textures();
+    while (!q.empty()) {
+        if (std::chrono::duration<double, std::milli>(Clock::now() - start).count() >= budget_ms)
+            return false;
+        TexturePtr t = q.front().lock();
+        q.pop_front();
+        if (!t || t->loaded_) continue;
+        Image img = load_image(t->source_);  // warns if it is still missing
+        if (!img.valid()) continue;
+        t->update(std::move(img));
+        t->loaded_ = true;
+    }
+    return true;
 }
 
 TexturePtr texture_from_image(Image img) {

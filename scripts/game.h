@@ -22,6 +22,7 @@
 #include "scripts/machines.h"
 
 class Collection;
+class InstanceLock;
 class Sfx;
 class Music;
 class MenuScreen;
@@ -284,6 +285,14 @@ public:
     };
     std::vector<TimerButton> timer_buttons;  // results row, pause row, menu row
     ui::Button* pause_btn = nullptr;
+    // One game per user folder: over everything while another window has it.
+    std::unique_ptr<InstanceLock> instance_lock;
+    ui::Widget* instance_overlay = nullptr;
+    ui::Button* play_here_btn = nullptr;
+    double _lock_poll = 0;
+    void _build_instance_overlay();
+    void _poll_instance(double delta);
+    bool _may_save() const;
     ui::Widget* pause_overlay = nullptr;
     ui::PanelContainer* pause_panel = nullptr;
     ui::Button* resume_btn = nullptr;
@@ -455,6 +464,18 @@ public:
     void _begin_swallow(const InputEvent& press);
     // True when `e` belongs to the gesture being swallowed.
     bool _swallow(const InputEvent& e);
+
+    // The web fetches the still frames only when a slideshow needs them.
+    bool _fetch_intro_frames();
+    Task _wait_for_intro_frames(int job);
+
+    // ---- the web's late data (game_late_data.cpp) -------------------------
+    // The web build's first package holds only what the tap screen shows;
+    // the pictures the menu and play need come after the first frame, and a
+    // tap waits for them behind the page's loading cue.
+    bool late_data_loaded = false;
+    bool tap_waiting = false;
+    void _load_late_data();
 
     // ---- screenshot runs (game_demos.cpp) ---------------------------------
     // Scripted runs that play by themselves, save screenshots and quit. Each is

@@ -97,8 +97,7 @@ void MenuScreen::setup(Game& g) {
     pictures.prefetch({"assets/intro_frames/f20.jpg"});
     pictures.prefetch(backgrounds, thumb_px(THUMB.x), thumb_px(THUMB.y));
     pictures.prefetch(icons, thumb_px(ICON.x), thumb_px(ICON.y));
-    bg_tex = pictures.get("assets/intro_frames/f20.jpg");
-    if (!bg_tex->loaded()) bg_tex = nullptr;
+    bg_tex = pictures.get("assets/intro_frames/f20.jpg");  // on the web it may still be on its way
 
     for (size_t i = 0; i < machines::all().size(); ++i) _build_card(i);
 
@@ -235,7 +234,10 @@ void MenuScreen::refresh() {
         const Color tint = card.locked ? Color(0.05f, 0.02f, 0.1f, 0.9f) : Color::white();
         for (ui::ImageWidget* icon : card.icons) icon->tint = tint;
     }
-    collection_btn->set_text(fmt("My Collection (%d)", coll ? int(coll->total()) : 0));
+    char label[64];
+    std::snprintf(label, sizeof label, "My Collection (%lld)",
+                  coll ? static_cast<long long>(coll->total()) : 0LL);
+    collection_btn->set_text(label);
 }
 
 void MenuScreen::focus_machine(const std::string& id) {
@@ -307,7 +309,7 @@ Color MenuScreen::subtitle_color() const {
 }
 
 void MenuScreen::draw_self(Canvas& c) {
-    if (bg_tex) c.draw_texture_rect(bg_tex, {0, 0, VIEW.x, VIEW.y}, Color(0.45f, 0.35f, 0.55f));
+    if (bg_tex && bg_tex->loaded()) c.draw_texture_rect(bg_tex, {0, 0, VIEW.x, VIEW.y}, Color(0.45f, 0.35f, 0.55f));
     c.draw_rect({0, 0, VIEW.x, VIEW.y}, Color(0.1f, 0.03f, 0.16f, 0.55f));
     const FontPtr& f = get_font();
     if (!f) return;
