@@ -13,7 +13,8 @@
 #include "font_impl.h"
 
 namespace {
-constexpr float AA = 1.0f;  // fringe width in pixels
+constexpr float AA = 1.0f;                 // fringe width in pixels
+constexpr float SMALL_SHAPE_PX = 40 * 40;  // see set_solid
 constexpr float PI = 3.14159265358979f;
 
 inline float cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
@@ -112,12 +113,24 @@ void GeometryCanvas::set_texture(const Texture* t, const TexturePtr* keep) {
     wu_ = wv_ = 0;
 }
 
-void GeometryCanvas::set_solid() {
+void GeometryCanvas::set_solid(const Vec2* p, size_t n) {
     const ClipRect& clip = clips_.back();
+    // SDL's software renderer fills each untextured triangle through a
+    // scratch surface of its bounding box: cheap per pixel, dear per
+    // triangle. Small shapes (confetti, fringes of dots) go textured.
+    bool untextured = untextured_solids_;
+    if (untextured && solid_page_) {
+        float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+        for (size_t i = 1; i < n; ++i) {
+            x0 = std::min(x0, p[i].x), x1 = std::max(x1, p[i].x);
+            y0 = std::min(y0, p[i].y), y1 = std::max(y1, p[i].y);
+        }
+        untextured = (x1 - x0) * (y1 - y0) > SMALL_SHAPE_PX;
+    }
     if (!cmds_.empty() && cmds_.back().clip == clip &&
-        (cmds_.back().tex == nullptr || (tex_has_white_ && !untextured_solids_)))
+        (cmds_.back().tex == nullptr || (tex_has_white_ && !untextured)))
         return;
-    if (solid_page_ && !untextured_solids_) {
+    if (solid_page_ && !untextured) {
         set_texture(solid_page_.get(), &solid_page_);
         tex_has_white_ = true;
         wu_ = solid_u_;
@@ -373,7 +386,7 @@ void GeometryCanvas::fill_px(Vec2* p, size_t n, Rgba8* cols, bool per_vertex, bo
         n = drop_repeats(p, n, true);
     }
     if (n < 3) return;
-    set_solid();
+    set_solid(p, n);
     // Normals point to the left of travel; make them point outward.
     float outward = signed_area(p, n) >= 0 ? 1.0f : -1.0f;
     compute_normals(p, n, true, 100.0f);
@@ -405,7 +418,7 @@ void GeometryCanvas::stroke_px(Vec2* p, size_t n, Rgba8 col, float w, bool close
     n = drop_repeats(p, n, closed);
     if (closed && n < 3) closed = false;
     if (n < 2) return;
-    set_solid();
+    set_solid(p, n);
     // Sharp corners would make long spikes; cap the miter at twice the half width.
     compute_normals(p, n, closed, 4.0f);
     Rgba8 c0 = col;

@@ -150,7 +150,7 @@ private:
     Vec2 to_px(Vec2 p) const { return px_xf_.apply(p); }
     float px_scale() const;  // pixels per local unit (transform included)
     void set_texture(const Texture* t, const TexturePtr* keep);
-    void set_solid();
+    void set_solid(const Vec2* pts, size_t n);  // the shape's points, in pixels
     void reserve(size_t nv, size_t ni);
     uint32_t base() const { return uint32_t(vtx_.size()) - cmds_.back().vtx_start; }
     // Writes into room made by reserve().
