@@ -3,6 +3,7 @@
 #include "app.h"
 #include "capture.h"
 #include "offscreen.h"
+#include "texture_cache.h"
 #include "timer.h"
 
 HeadlessApp::HeadlessApp(std::vector<std::string> args, Vec2 window)
@@ -32,6 +33,7 @@ void HeadlessApp::send(const InputEvent& e) {
 
 void HeadlessApp::step(double delta, Canvas* canvas) {
     ms_ += delta * 1000.0;
+    TextureCache::shared().pump(true);
     run_frame_callbacks(delta);
     main_scheduler().update(delta);
     if (scene_) scene_->frame(delta);

@@ -315,6 +315,7 @@ public:
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) handle(ev);
         set_icon_when_ready();
+        TextureCache::shared().pump();
         run_frame_callbacks(delta);
         main_scheduler().update(delta);
         if (scene) scene->frame(delta);

@@ -65,6 +65,7 @@ public:
 private:
     friend std::shared_ptr<Texture> load_texture(const std::string& path);
     friend bool load_pending_textures(double budget_ms);
+    friend class TextureCache;
     mutable Image img_;
     std::function<Image()> reload_;
     std::string source_;

@@ -2,6 +2,7 @@
 #include "texture_cache.h"
 
 #include <algorithm>
+#include <chrono>
 
 TextureCache::TextureCache() {
 #ifndef __EMSCRIPTEN__
@@ -90,6 +91,11 @@ void TextureCache::wait_idle() {
 
 TexturePtr TextureCache::get_entry(const std::string& path, int w, int h) {
     Entry& e = entries_[key_of(path, w, h)];
+    if (e.later) {  // wanted now after all
+        Image img = e.pending.get();
+        e.pending = {};
+        fill(e, std::move(img));
+    }
     if (TexturePtr t = e.tex.lock()) return t;
     Image img = e.pending.valid() ? e.pending.get() : decode(path, w, h);
     e.pending = {};
@@ -106,6 +112,42 @@ TexturePtr TextureCache::get_entry(const std::string& path, int w, int h) {
 }
 
 TexturePtr TextureCache::get(const std::string& path) { return get_entry(path, 0, 0); }
+
+TexturePtr TextureCache::get_later(const std::string& path, int w, int h) {
+    if (threads_.empty()) return get_entry(path, w, h);
+    Entry& e = entries_[key_of(path, w, h)];
+    if (TexturePtr t = e.tex.lock()) return t;
+    if (!e.pending.valid()) e.pending = start(path, w, h);
+    auto t = std::make_shared<Texture>(Image{}, path);
+    t->set_reload([path, w, h] { return decode(path, w, h); });
+    e.tex = t;
+    e.path = path;
+    e.later = t;
+    return t;
+}
+
+void TextureCache::fill(Entry& e, Image img) {
+    ++decodes_;
+    if (img.valid()) {
+        e.later->update(std::move(img));
+    } else {
+        TexturePtr fallback = load_texture(e.path);  // the warning, or a wait on the web
+        e.later->update(fallback->image());
+        e.later->loaded_ = false;
+    }
+    e.later.reset();
+}
+
+void TextureCache::pump(bool wait) {
+    for (auto& [key, e] : entries_) {
+        if (!e.later || !e.pending.valid()) continue;
+        if (!wait && e.pending.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            continue;
+        Image img = e.pending.get();
+        e.pending = {};
+        fill(e, std::move(img));
+    }
+}
 
 TexturePtr TextureCache::get_scaled(const std::string& path, int w, int h) {
     return get_entry(path, std::max(w, 1), std::max(h, 1));

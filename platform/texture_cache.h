@@ -37,6 +37,14 @@ public:
     // The picture scaled down once to the smallest size that still covers
     // w x h pixels with its own shape (see scaled_to_cover).
     TexturePtr get_scaled(const std::string& path, int w, int h);
+    // Either of those (w, h of 0: full size), but at once: a texture without
+    // pixels (it draws nothing) that gets them when its decode is done and
+    // pump() runs. For a screen that should show before its pictures are in;
+    // without loader threads it is filled at once.
+    TexturePtr get_later(const std::string& path, int w = 0, int h = 0);
+    // Hands finished decodes to their textures; with `wait`, waits for all
+    // (headless tests draw the same pictures every time).
+    void pump(bool wait = false);
     // Starts decoding these (a w, h of 0 is full size) in the background.
     void prefetch(const std::vector<std::string>& paths, int w = 0, int h = 0);
     // The pixels of a scaled copy, decoded in the background; for pictures
@@ -51,7 +59,10 @@ private:
     struct Entry {
         std::weak_ptr<Texture> tex;
         std::shared_future<Image> pending;
+        std::string path;
+        TexturePtr later;  // waiting for `pending`
     };
+    void fill(Entry& e, Image img);
     static std::string key_of(const std::string& path, int w, int h);
     static Image decode(const std::string& path, int w, int h);
     TexturePtr get_entry(const std::string& path, int w, int h);

@@ -85,19 +85,11 @@ void MenuScreen::setup(Game& g) {
     set_rect({0, 0, VIEW.x, VIEW.y});
     mouse_filter = ui::MouseFilter::STOP;
     name = "menu";
-    // Every card's pictures decode side by side on the loader threads while
-    // the cards are built; each is kept only at the size a card shows it.
-    TextureCache& pictures = TextureCache::shared();
-    std::vector<std::string> backgrounds, icons;
-    for (const Machine& m : machines::all()) {
-        backgrounds.push_back(m.bg);
-        for (size_t k : ICON_ORDER)
-            if (!m.types.empty()) icons.push_back(m.types[k % m.types.size()].tex);
-    }
-    pictures.prefetch({"assets/intro_frames/f20.jpg"});
-    pictures.prefetch(backgrounds, thumb_px(THUMB.x), thumb_px(THUMB.y));
-    pictures.prefetch(icons, thumb_px(ICON.x), thumb_px(ICON.y));
-    bg_tex = pictures.get("assets/intro_frames/f20.jpg");  // on the web it may still be on its way
+    // The backdrop and every card's pictures decode side by side on the
+    // loader threads and come in a few frames after the menu first shows
+    // (on the web they may still be on their way); each is kept only at the
+    // size the menu shows it.
+    bg_tex = TextureCache::shared().get_later("assets/intro_frames/f20.jpg");
 
     for (size_t i = 0; i < machines::all().size(); ++i) _build_card(i);
 
@@ -144,14 +136,14 @@ void MenuScreen::_build_card(size_t i) {
 
     TextureCache& pictures = TextureCache::shared();
     auto* pic = b->add_new<ui::ImageWidget>(
-        pictures.get_scaled(m.bg, thumb_px(THUMB.x), thumb_px(THUMB.y)), ui::Stretch::COVER);
+        pictures.get_later(m.bg, thumb_px(THUMB.x), thumb_px(THUMB.y)), ui::Stretch::COVER);
     pic->set_rect({8, 10, THUMB.x, THUMB.y});
 
     for (int k = 0; k < 3; ++k) {
         TexturePtr tex;
         if (!m.types.empty())
-            tex = pictures.get_scaled(m.types[ICON_ORDER[k] % m.types.size()].tex, thumb_px(ICON.x),
-                                      thumb_px(ICON.y));
+            tex = pictures.get_later(m.types[ICON_ORDER[k] % m.types.size()].tex, thumb_px(ICON.x),
+                                     thumb_px(ICON.y));
         auto* icon = b->add_new<ui::ImageWidget>(tex, ui::Stretch::FIT);
         icon->set_rect({4 + 27.0f * float(k), 92, ICON.x, ICON.y});
         card.icons.push_back(icon);
@@ -309,7 +301,8 @@ Color MenuScreen::subtitle_color() const {
 }
 
 void MenuScreen::draw_self(Canvas& c) {
-    if (bg_tex && bg_tex->loaded()) c.draw_texture_rect(bg_tex, {0, 0, VIEW.x, VIEW.y}, Color(0.45f, 0.35f, 0.55f));
+    if (bg_tex && bg_tex->loaded())
+        c.draw_texture_rect(bg_tex, {0, 0, VIEW.x, VIEW.y}, Color(0.45f, 0.35f, 0.55f));
     c.draw_rect({0, 0, VIEW.x, VIEW.y}, Color(0.1f, 0.03f, 0.16f, 0.55f));
     const FontPtr& f = get_font();
     if (!f) return;

@@ -55,6 +55,19 @@ TEST(TextureCache, DroppedPixelsComeBackFromTheFile) {
     EXPECT_EQ(t->image().rgba, before.rgba) << "decoded and scaled again, the same";
 }
 
+TEST(TextureCache, LaterPicturesFillInWhenPumped) {
+    TextureCache cache;
+    TexturePtr t = cache.get_later(BG, 168, 248);
+    TexturePtr missing = cache.get_later("assets/no_such_picture.png");
+    cache.pump(true);
+    EXPECT_EQ(t->height(), 248) << "the same texture, now with its pixels";
+    EXPECT_TRUE(t->image().valid());
+    EXPECT_EQ(cache.get_scaled(BG, 168, 248), t);
+    EXPECT_FALSE(missing->loaded());
+    EXPECT_GT(missing->width(), 0) << "the placeholder's pixels";
+    EXPECT_EQ(cache.decodes(), 2);
+}
+
 TEST(TextureCache, MissingFileGivesThePlaceholder) {
     TextureCache cache;
     TexturePtr t = cache.get("assets/no_such_picture.png");
