@@ -7,6 +7,8 @@
 // the left end of the baseline.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -74,6 +76,14 @@ public:
     virtual void draw_texture_washed(const TexturePtr& t, const Rect& dst, Color wash) {
         draw_texture_rect(t, dst);
         draw_rect(dst, wash);
+    }
+    // Shapes that stay the same from frame to frame (no text, no pictures):
+    // `paint` draws them inside `bounds`, and `key` names everything they
+    // depend on but their place, the transform and the tint. A renderer may
+    // keep them as one picture and draw that instead.
+    virtual void draw_kept(uint64_t /*key*/, const Rect& /*bounds*/,
+                           const std::function<void(Canvas&)>& paint) {
+        paint(*this);
     }
 
     // Text. Outline is drawn beneath the fill when outline_size > 0 and the

@@ -409,9 +409,49 @@ void GeometryCanvas::fill_px(Vec2* p, size_t n, Rgba8* cols, bool per_vertex, bo
         for (size_t k = 0; k < ear_idx_.size(); k += 3)
             tri(b0 + ear_idx_[k] * 2, b0 + ear_idx_[k + 1] * 2, b0 + ear_idx_[k + 2] * 2);
     }
-    for (uint32_t i = 0, j = uint32_t(n) - 1; i < n; j = i++)
+    const bool split_fringes = !per_vertex && cmds_.back().tex == nullptr;
+    for (uint32_t i = 0, j = uint32_t(n) - 1; i < n; j = i++) {
+        if (split_fringes && fringe_pieces(b0 + j * 2, b0 + i * 2)) continue;
         quad_indices(b0 + i * 2, b0 + j * 2, b0 + j * 2 + 1, b0 + i * 2 + 1);
+    }
     finish_cmd();
+}
+
+// A long slanted edge's fringe is one thin quad whose bounding box is huge;
+// a software rasteriser walks all of it. In pieces of a few dozen pixels the
+// same pixels cost a fraction. Untextured fills only: their fringe colours
+// are the same all along an edge.
+bool GeometryCanvas::fringe_pieces(uint32_t j, uint32_t i) {
+    constexpr float PIECE = 32;
+    const uint32_t start = cmds_.back().vtx_start;
+    const Vertex vj_in = vtx_[start + j], vj_out = vtx_[start + j + 1];
+    const Vertex vi_in = vtx_[start + i], vi_out = vtx_[start + i + 1];
+    const float dx = vi_in.x - vj_in.x, dy = vi_in.y - vj_in.y;
+    if (std::fabs(dx) < 8 || std::fabs(dy) < 8) return false;  // upright edges are thin already
+    const float len = std::sqrt(dx * dx + dy * dy);
+    if (len <= 2 * PIECE) return false;
+    const int m = int(std::ceil(len / PIECE));
+    reserve(size_t(m) * 2, size_t(m) * 6);
+    uint32_t prev_in = j, prev_out = j + 1;
+    for (int k = 1; k <= m; ++k) {
+        uint32_t in = i, out = i + 1;
+        if (k < m) {
+            const float t = float(k) / float(m);
+            auto mix = [t](Vertex a, const Vertex& b) {
+                a.x += (b.x - a.x) * t;
+                a.y += (b.y - a.y) * t;
+                return a;
+            };
+            in = base();
+            vtx_.push_unchecked(mix(vj_in, vi_in));
+            vtx_.push_unchecked(mix(vj_out, vi_out));
+            out = in + 1;
+        }
+        quad_indices(in, prev_in, prev_out, out);
+        prev_in = in;
+        prev_out = out;
+    }
+    return true;
 }
 
 void GeometryCanvas::stroke_px(Vec2* p, size_t n, Rgba8 col, float w, bool closed) {
@@ -619,38 +659,60 @@ struct KeyHash {
 };
 }  // namespace
 
+bool GeometryCanvas::upright() const {
+    return px_xf_.x_axis.y == 0 && px_xf_.y_axis.x == 0 && px_xf_.x_axis.x > 0 &&
+           px_xf_.y_axis.y > 0;
+}
+
 bool GeometryCanvas::draw_style_box_picture(const Rect& r, const BoxStyle& s) {
-    // Upright and unmirrored only: then the picture lands on whole pixels.
-    if (px_xf_.x_axis.y != 0 || px_xf_.y_axis.x != 0 || px_xf_.x_axis.x <= 0 ||
-        px_xf_.y_axis.y <= 0 || r.w <= 0 || r.h <= 0)
-        return false;
-    const float k = px_scale();
-    const Vec2 a = to_px({r.x, r.y}), b = to_px({r.x + r.w, r.y + r.h});
-    float x0 = a.x - AA, y0 = a.y - AA, x1 = b.x + AA, y1 = b.y + AA;
-    const bool shadow = s.shadow_size > 0 && s.shadow.a > 0;
-    if (shadow) {
-        const Vec2 o = px_xf_.apply_vector(s.shadow_offset);
-        const float e = std::max(s.shadow_size * k, AA * 0.5f) + AA;
-        x0 = std::min(x0, a.x + o.x - e);
-        y0 = std::min(y0, a.y + o.y - e);
-        x1 = std::max(x1, b.x + o.x + e);
-        y1 = std::max(y1, b.y + o.y + e);
+    if (r.w <= 0 || r.h <= 0) return false;
+    Rect bounds = r;
+    if (s.shadow_size > 0 && s.shadow.a > 0) {
+        // The shadow fades out over shadow_size, and at least half a pixel.
+        const float reach = std::max(s.shadow_size, AA * 0.5f / std::max(px_scale(), 1e-3f));
+        const Rect shade =
+            Rect{r.x + s.shadow_offset.x, r.y + s.shadow_offset.y, r.w, r.h}.grown(reach);
+        const float x0 = std::min(r.x, shade.x), y0 = std::min(r.y, shade.y);
+        bounds = {x0, y0, std::max(r.x + r.w, shade.x + shade.w) - x0,
+                  std::max(r.y + r.h, shade.y + shade.h) - y0};
     }
-    const int X0 = int(std::floor(x0)), Y0 = int(std::floor(y0));
-    const int w = int(std::ceil(x1)) - X0, h = int(std::ceil(y1)) - Y0;
-    // Tiny boxes cost less drawn; huge ones would hold too much memory.
-    if (w * h < 256 || w > 2048 || h > 2048) return false;
-    const Rgba8 bg = pack(s.bg), border = pack(s.border), shade = pack(s.shadow);
     KeyHash key;
-    for (float v : {a.x - float(X0), a.y - float(Y0), b.x - a.x, b.y - a.y, k, s.radius,
-                    s.border_width, s.shadow_size, s.shadow_offset.x, s.shadow_offset.y})
+    for (float v : {r.x - bounds.x, r.y - bounds.y, r.w, r.h, s.radius, s.border_width,
+                    s.shadow_size, s.shadow_offset.x, s.shadow_offset.y})
         key.add(v);
-    key.add(w);
-    key.add(h);
-    for (const Rgba8& c : {bg, border, shade}) key.add(c);
+    for (const Color& c : {s.bg, s.border, s.shadow}) key.add(c);
     key.add(s.draw_center);
-    TexturePtr pic = pictures_->find(key.h);
+    return draw_kept_px(key.h, bounds, [&](GeometryCanvas& g) { g.draw_style_box_shapes(r, s); });
+}
+
+void GeometryCanvas::draw_kept(uint64_t key, const Rect& bounds,
+                               const std::function<void(Canvas&)>& paint) {
+    if (draw_kept_px(key, bounds, [&](GeometryCanvas& g) { paint(g); })) return;
+    paint(*this);
+}
+
+bool GeometryCanvas::draw_kept_px(uint64_t key, const Rect& bounds,
+                                  const std::function<void(GeometryCanvas&)>& paint) {
+    // Upright and unmirrored only: then the picture lands on whole pixels.
+    if (!pictures_ || !upright() || bounds.w <= 0 || bounds.h <= 0) return false;
+    const Vec2 a = to_px({bounds.x, bounds.y});
+    const Vec2 b = to_px({bounds.x + bounds.w, bounds.y + bounds.h});
+    const int X0 = int(std::floor(a.x - AA)), Y0 = int(std::floor(a.y - AA));
+    const int w = int(std::ceil(b.x + AA)) - X0, h = int(std::ceil(b.y + AA)) - Y0;
+    // Tiny shapes cost less drawn; huge ones would hold too much memory.
+    if (w * h < 256 || w > 2048 || h > 2048) return false;
+    // Where it lands within its first pixel, its scale and its tint count too.
+    KeyHash k;
+    k.add(key);
+    for (float v : {a.x - float(X0), a.y - float(Y0), px_xf_.x_axis.x, px_xf_.y_axis.y}) k.add(v);
+    k.add(w);
+    k.add(h);
+    k.add(pack(Color::white()));
+    TexturePtr pic = pictures_->find(k.h);
     if (!pic) {
+        // Made once the same shapes come again: what moves or fades never
+        // repeats and stays shapes.
+        if (!pictures_->seen_before(k.h)) return false;
         if (!scratch_) scratch_ = std::make_unique<GeometryCanvas>();
         GeometryCanvas& g = *scratch_;
         g.begin_frame(w, h);
@@ -662,8 +724,8 @@ bool GeometryCanvas::draw_style_box_picture(const Rect& r, const BoxStyle& s) {
         g.view_clip_ = {0, 0, w, h};
         g.clips_.assign(1, g.view_clip_);
         g.mods_.assign(1, mods_.back());
-        g.draw_style_box_shapes(r, s);
-        pic = pictures_->make(key.h, w, h, g);
+        paint(g);
+        pic = pictures_->make(k.h, w, h, g);
         if (!pic) return false;
     }
     draw_picture_px(pic, float(X0), float(Y0), float(X0 + w), float(Y0 + h));
@@ -745,9 +807,7 @@ void GeometryCanvas::draw_texture_quad(const TexturePtr& t, const Vec2 corners[4
 }
 
 void GeometryCanvas::draw_texture_washed(const TexturePtr& t, const Rect& dst, Color wash) {
-    const bool upright =
-        px_xf_.x_axis.y == 0 && px_xf_.y_axis.x == 0 && px_xf_.x_axis.x > 0 && px_xf_.y_axis.y > 0;
-    if (pictures_ && t && upright) {
+    if (pictures_ && t && upright()) {
         const Vec2 a = to_px({dst.x, dst.y}), b = to_px({dst.x + dst.w, dst.y + dst.h});
         const float x0 = std::round(a.x), y0 = std::round(a.y);
         const float x1 = std::round(b.x), y1 = std::round(b.y);

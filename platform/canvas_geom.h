@@ -9,6 +9,7 @@
 #include <cassert>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -59,6 +60,8 @@ public:
     virtual ~ShapePictures() = default;
     // The picture kept under `key`, or null.
     virtual TexturePtr find(uint64_t key) = 0;
+    // Whether `key` was asked for in a recent frame (and notes it was now).
+    virtual bool seen_before(uint64_t key) = 0;
     // `base` (opaque) at w x h pixels with `wash` blended over it, as one
     // picture; null when the renderer cannot make it.
     virtual TexturePtr washed(const TexturePtr& base, int w, int h, uint8_t r, uint8_t g, uint8_t b,
@@ -132,6 +135,8 @@ public:
     void draw_texture_quad(const TexturePtr& t, const Vec2 corners[4], Color tint = Color::white(),
                            const Rect& src = Rect{}) override;
     void draw_texture_washed(const TexturePtr& t, const Rect& dst, Color wash) override;
+    void draw_kept(uint64_t key, const Rect& bounds,
+                   const std::function<void(Canvas&)>& paint) override;
     void draw_text(const Font& font, Vec2 baseline_left, std::string_view text, float size, Color c,
                    float outline_size = 0, Color outline = Color::transparent()) override;
     void push_transform(const Transform2D& t) override;
@@ -173,6 +178,11 @@ private:
     // A picture of the style box for the current transform, or false when
     // it is better drawn directly.
     bool draw_style_box_picture(const Rect& r, const BoxStyle& style);
+    // `paint` (untextured shapes) from a kept picture of `bounds` (local
+    // units), or false when it is to be drawn directly.
+    bool draw_kept_px(uint64_t key, const Rect& bounds,
+                      const std::function<void(GeometryCanvas&)>& paint);
+    bool upright() const;
     // A kept picture 1:1 over the window pixels (x0, y0)-(x1, y1).
     void draw_picture_px(const TexturePtr& pic, float x0, float y0, float x1, float y1);
 
@@ -185,6 +195,9 @@ private:
     void triangulate(const Vec2* pts, size_t n);
     // Interior triangles of a convex polygon whose inner vertices start at b0.
     void monotone_strip(const Vec2* pts, size_t n, uint32_t b0);
+    // The fringe quad of the edge from vertex pair j to pair i, in pieces;
+    // false when one quad is as cheap.
+    bool fringe_pieces(uint32_t j, uint32_t i);
     // Local-space contour builders (results in tmp_).
     void rounded_rect_contour(const Rect& r, float radius);
     void ellipse_contour(Vec2 c, Vec2 radii);

@@ -76,6 +76,7 @@ void SdlCanvas::drop_all() {
         if (e.tex) SDL_DestroyTexture(e.tex);
     cache_.clear();
     pictures_.clear();
+    seen_.clear();
     picture_bytes_ = 0;
 }
 
@@ -158,6 +159,13 @@ TexturePtr SdlCanvas::find(uint64_t key) {
     if (it == pictures_.end()) return nullptr;
     it->second.used = frames_;
     return it->second.tex;
+}
+
+bool SdlCanvas::seen_before(uint64_t key) {
+    auto [it, fresh] = seen_.try_emplace(key, frames_);
+    const bool recent = !fresh && it->second + 2 >= frames_;
+    it->second = frames_;
+    return recent;
 }
 
 TexturePtr SdlCanvas::make(uint64_t key, int w, int h, const GeometryCanvas& shape) {
@@ -254,6 +262,8 @@ TexturePtr SdlCanvas::washed(const TexturePtr& base, int w, int h, uint8_t r, ui
 }
 
 void SdlCanvas::evict_pictures() {
+    for (auto it = seen_.begin(); it != seen_.end();)
+        it = it->second + 2 < frames_ ? seen_.erase(it) : std::next(it);
     for (auto it = pictures_.begin(); it != pictures_.end();) {
         if (it->second.used + PICTURE_IDLE_FRAMES < frames_) {
             picture_bytes_ -= it->second.bytes;

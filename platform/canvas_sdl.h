@@ -57,6 +57,7 @@ private:
     bool upload(SDL_Texture* tex, const Texture& t, const Image& img);
     // ShapePictures: style boxes rasterised on a software renderer of their own.
     TexturePtr find(uint64_t key) override;
+    bool seen_before(uint64_t key) override;
     TexturePtr make(uint64_t key, int w, int h, const GeometryCanvas& shape) override;
     // A render-target texture holding base + wash.
     TexturePtr washed(const TexturePtr& base, int w, int h, uint8_t r, uint8_t g, uint8_t b,
@@ -77,6 +78,7 @@ private:
         size_t bytes = 0;
     };
     std::unordered_map<uint64_t, Picture> pictures_;
+    std::unordered_map<uint64_t, uint64_t> seen_;  // key -> frame last asked for
     // Washed backgrounds by key; a wash moves on, so an old one goes at once.
     std::unordered_map<uint64_t, Picture> layers_;
     size_t picture_bytes_ = 0;

@@ -6,12 +6,14 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <set>
 
 #include "platform/canvas_geom.h"
 #include "platform/font.h"
 #include "platform/font_impl.h"
 #include "platform/image.h"
 #include "platform/offscreen.h"
+#include "platform/offscreen_renderer.h"
 
 namespace {
 
@@ -358,7 +360,19 @@ TEST_P(BoxPictures, LookLikeTheShapes) {
     };
     const int w = int(bc.window.x), h = int(bc.window.y);
     Image direct = render_offscreen(w, h, [&](Canvas& c) { draw(c, false); });
-    Image cached = render_offscreen(w, h, [&](Canvas& c) { draw(c, true); });
+    // Kept pictures are made when the same box comes a second time.
+    OffscreenRenderer twice(w, h);
+    ASSERT_TRUE(twice.valid());
+    bool from_pictures = false;
+    for (int i = 0; i < 3; ++i)
+        twice.render([&](Canvas& c) {
+            draw(c, true);
+            from_pictures = false;
+            for (const auto& cmd : static_cast<GeometryCanvas&>(c).commands())
+                from_pictures |= cmd.tex && cmd.tex->source() == "shape picture";
+        });
+    EXPECT_TRUE(from_pictures);
+    Image cached = twice.pixels();
     ASSERT_TRUE(direct.valid() && cached.valid());
     int worst = 0;
     size_t at = 0;
@@ -414,10 +428,12 @@ INSTANTIATE_TEST_SUITE_P(
 struct CountingPictures : ShapePictures {
     std::map<uint64_t, TexturePtr> kept;
     int made = 0;
+    std::set<uint64_t> asked;
     TexturePtr find(uint64_t key) override {
         auto it = kept.find(key);
         return it == kept.end() ? nullptr : it->second;
     }
+    bool seen_before(uint64_t key) override { return !asked.insert(key).second; }
     TexturePtr washed(const TexturePtr&, int, int, uint8_t, uint8_t, uint8_t, uint8_t) override {
         return nullptr;
     }
@@ -445,22 +461,27 @@ TEST(CanvasGeometry, StyleBoxPicturesAreMadeOnceForTheSameBox) {
         g.end_frame();
     };
     frame([&] { g.draw_style_box({100, 100, 200, 90}, s); });
+    EXPECT_EQ(pics.made, 0) << "once it may be moving: drawn as shapes";
+    EXPECT_GT(g.vertices().size(), 4u);
+    frame([&] { g.draw_style_box({100, 100, 200, 90}, s); });
     frame([&] { g.draw_style_box({100, 100, 200, 90}, s); });
     EXPECT_EQ(pics.made, 1) << "the same box again is the same picture";
     EXPECT_EQ(g.vertices().size(), 4u) << "drawn as one quad";
-    frame([&] { g.draw_style_box({100.25f, 100, 200, 90}, s); });
+    for (int i = 0; i < 2; ++i) frame([&] { g.draw_style_box({100.25f, 100, 200, 90}, s); });
     EXPECT_EQ(pics.made, 2) << "a quarter pixel over needs its own picture";
-    frame([&] {
-        g.push_modulate(Color(1, 1, 1, 0.5f));
-        g.draw_style_box({100, 100, 200, 90}, s);
-        g.pop_modulate();
-    });
+    for (int i = 0; i < 2; ++i)
+        frame([&] {
+            g.push_modulate(Color(1, 1, 1, 0.5f));
+            g.draw_style_box({100, 100, 200, 90}, s);
+            g.pop_modulate();
+        });
     EXPECT_EQ(pics.made, 3) << "so do other colours";
-    frame([&] {
-        g.push_transform(Transform2D::rotation(0.1f));
-        g.draw_style_box({100, 100, 200, 90}, s);
-        g.pop_transform();
-    });
+    for (int i = 0; i < 2; ++i)
+        frame([&] {
+            g.push_transform(Transform2D::rotation(0.1f));
+            g.draw_style_box({100, 100, 200, 90}, s);
+            g.pop_transform();
+        });
     EXPECT_EQ(pics.made, 3) << "a turned box is drawn as shapes";
     EXPECT_GT(g.vertices().size(), 4u);
 }
