@@ -3,16 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <numbers>
 
 #include "platform/input.h"
 #include "scripts/collection.h"
 #include "scripts/game.h"
+#include "scripts/look.h"
 #include "scripts/machines.h"
 
 namespace {
 
-constexpr float PI = std::numbers::pi_v<float>;
 const Color GOLD(1.0f, 0.85f, 0.25f);
 
 }  // namespace
@@ -29,14 +28,14 @@ void CollectionScreen::setup(Game& g) {
     // Keys and gamepad belong to the room (selection, walking, shelves):
     // none of its buttons takes focus.
     back_btn->focus_mode = ui::FocusMode::NONE;
-    Game::_style_button(back_btn, Color(0.2f, 0.75f, 1.0f), 33, 0.95f);
+    look::style_button(back_btn, Color(0.2f, 0.75f, 1.0f), 33, 0.95f);
     back_btn->pressed.connect([this] { game->show_menu(); });
 
     tidy_btn = add_new<ui::Button>("Tidy up", 30);
     tidy_btn->name = "room_tidy";
     tidy_btn->set_rect({1060, 18, 190, 66});
     tidy_btn->focus_mode = ui::FocusMode::NONE;
-    Game::_style_button(tidy_btn, Color(0.75f, 0.45f, 1.0f), 33, 0.95f);
+    look::style_button(tidy_btn, Color(0.75f, 0.45f, 1.0f), 33, 0.95f);
     tidy_btn->pressed.connect([this] {
         if (game->collection) game->collection->tidy();
     });
@@ -59,7 +58,7 @@ void CollectionScreen::set_shelf(const std::string& id) {
     shelf_machine = id;
     for (Tab& tab : tabs) {
         const Machine& m = machines::get_machine(tab.id);
-        Game::_style_button(tab.btn, m.neon, 20, tab.id == id ? 1.0f : 0.45f);
+        look::style_button(tab.btn, m.neon, 20, tab.id == id ? 1.0f : 0.45f);
     }
 }
 
@@ -115,7 +114,7 @@ bool CollectionScreen::press_at(Vec2 p) {
     dragging = selected = id;
     drag_off = item_rect(id).center() - p;
     game->collection->bring_to_front(id);
-    game->_sound("grab");
+    game->play_sound("grab");
     return true;
 }
 
@@ -131,7 +130,7 @@ void CollectionScreen::drag_to(Vec2 p) {
 void CollectionScreen::release() {
     if (dragging.empty()) return;
     if (game->collection) game->collection->save_file();
-    game->_sound("drop");
+    game->play_sound("drop");
     dragging.clear();
 }
 
@@ -238,17 +237,17 @@ void CollectionScreen::draw_self(Canvas& c) {
     const Collection* coll = game->collection.get();
     const int total = coll ? int(coll->total()) : 0;
     const int unique = coll ? coll->unique() : 0;
-    game->_text(c, {0, 66}, "My Stuffie Collection", 52, Color(1, 0.92f, 0.55f), VIEW.x,
+    look::text(c, game->font, {0, 66}, "My Stuffie Collection", 52, Color(1, 0.92f, 0.55f), VIEW.x,
                 Color(0.75f, 0.1f, 0.5f), 12);
     char line[160];
     std::snprintf(line, sizeof line, "%d stuffies won  -  %d of %d kinds", total, unique,
                   int(machines::all_types().size()));
-    game->_text(c, {0, 96}, line, 22, Color(0.75f, 0.95f, 1.0f), VIEW.x);
+    look::text(c, game->font, {0, 96}, line, 22, Color(0.75f, 0.95f, 1.0f), VIEW.x);
     if (unique == 0) {
-        game->_text(c, {ROOM.x, 306}, "Win stuffies at the claw machines and they live here!", 34,
+        look::text(c, game->font, {ROOM.x, 306}, "Win stuffies at the claw machines and they live here!", 34,
                     Color::white(), ROOM.w, Color(0.35f, 0.05f, 0.45f), 10);
     } else {
-        game->_text(c, {ROOM.x, ROOM.y + ROOM.h - 10}, "Drag your stuffies anywhere!", 20,
+        look::text(c, game->font, {ROOM.x, ROOM.y + ROOM.h - 10}, "Drag your stuffies anywhere!", 20,
                     Color(1, 1, 1, 0.55f), ROOM.w);
     }
     if (coll)
@@ -317,7 +316,7 @@ void CollectionScreen::_draw_item(Canvas& c, const std::string& id) {
     const Machine& m = machines::get_machine(item.machine);
     Rect r = item_rect(id);
     if (id == dragging) r.y -= 10;
-    game->_soft_ellipse(c, {r.center().x, r.y + r.h - 4}, 0.42f * r.w, 10,
+    look::soft_ellipse(c, {r.center().x, r.y + r.h - 4}, 0.42f * r.w, 10,
                         Color(0.1f, 0.02f, 0.1f, 0.5f));
     const bool lit = id == selected || id == hover || id == dragging;
     if (lit) {
@@ -336,13 +335,13 @@ void CollectionScreen::_draw_item(Canvas& c, const std::string& id) {
     badge.border = Color::white();
     const Rect br{r.x + r.w - 40, r.y + r.h - 30, 48, 32};
     c.draw_style_box(br, badge);
-    game->_text(c, {br.x, br.y + 24}, "x" + std::to_string(item.count), 22, Color::white(), br.w);
+    look::text(c, game->font, {br.x, br.y + 24}, "x" + std::to_string(item.count), 22, Color::white(), br.w);
     if (lit) {
         const std::string label = machines::find_type(id).name + "  (" + m.name + ")";
         const FontPtr& f = game->font ? game->font : get_font();
         const float tw = f ? f->measure(label, 20).x : 0;
         const float x = std::clamp(r.center().x - tw / 2, 12.0f, std::max(12.0f, VIEW.x - tw - 12));
-        game->_text(c, {x, r.y - 8}, label, 20, Color::white(), -1, Color(0.3f, 0.05f, 0.4f), 8);
+        look::text(c, game->font, {x, r.y - 8}, label, 20, Color::white(), -1, Color(0.3f, 0.05f, 0.4f), 8);
     }
 }
 
@@ -400,15 +399,15 @@ void CollectionScreen::_draw_shelf(Canvas& c) {
             if (count > 0) {
                 std::string cap = type.name;
                 if (count > 1) cap += " x" + std::to_string(count);
-                game->_text(c, {slot_x, 698}, cap, n <= 6 ? 18.0f : 14.0f, Color(1, 0.95f, 0.6f), s,
+                look::text(c, game->font, {slot_x, 698}, cap, n <= 6 ? 18.0f : 14.0f, Color(1, 0.95f, 0.6f), s,
                             Color(0.15f, 0.03f, 0.2f), 6);
             } else {
-                game->_text(c, {slot_x, 698}, "???", 22, Color(1, 1, 1, 0.5f), s);
+                look::text(c, game->font, {slot_x, 698}, "???", 22, Color(1, 1, 1, 0.5f), s);
             }
         }
     }
     const std::string lock = lock_line();
     if (!lock.empty())
-        game->_text(c, {SHELF.x, SHELF.y + 62}, lock, float(lock_line_size(lock)), GOLD, SHELF.w,
+        look::text(c, game->font, {SHELF.x, SHELF.y + 62}, lock, float(lock_line_size(lock)), GOLD, SHELF.w,
                     Color(0.2f, 0.05f, 0.0f), 10);
 }

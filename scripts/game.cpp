@@ -1,4 +1,5 @@
-// Start-up in its fixed order, and the frame step.
+// Start-up in its fixed order, the frame step, and play as the root sees it:
+// the round's events turned into sounds, pictures and the results panel.
 #include "scripts/game.h"
 
 #include "platform/log.h"
@@ -8,22 +9,22 @@
 #include "scripts/sfx.h"
 #include "ui/ui.h"
 
-Game::Game(App& a) : app(a) {
+Game::Game(App& a) : app(a), round_(*this), view_(round_.rng(), font) {
     // 1. The display font.
     font = Font::load(resource_path("assets/fonts/LilitaOne-Regular.ttf"));
     // 2. Every image: backgrounds, claw parts, stuffie sprites.
-    _load_textures();
+    view_.load_textures();
     // 3. Play's random generator, fresh for every run.
-    rng.randomize();
+    round_.rng().randomize();
     // 4. Settings file.
     load_settings();
     // 5. The input actions (an action the platform already defines keeps its bindings).
-    _setup_input();
+    setup_input();
     // 6. Sound effects, all synthesised now.
     sfx = std::make_unique<Sfx>();
     // 7. Music, switched on or off by the settings (step 4 found no player).
     music = std::make_unique<Music>();
-    music->set_enabled(music_on);
+    music->set_enabled(settings_.music_on());
 
     // 8. The collection on its progress file, with the web mirror merged in.
     collection_path = Collection::DEFAULT_PATH();
@@ -31,13 +32,13 @@ Game::Game(App& a) : app(a) {
     collection->load_file();
 
     // 9. The first machine.
-    machine = &machines::get_machine("classic");
+    round_.set_machine(machines::get_machine("classic"));
     // 10. User interface, built once.
-    _build_ui();
+    build_ui();
     // 11. A game is ready behind whatever screen comes first.
     new_game();
     // 12. Launch choice: demo run, menu, tap screen or intro.
-    _launch();
+    launch();
 }
 
 Game::~Game() = default;
@@ -49,7 +50,7 @@ void Game::input(const InputEvent& e) {
     if (e.handled) return;
     if (ui) ui->handle_input(e);
     if (e.handled) return;
-    _route_input(e);
+    route_input(e);
     if (!e.handled && coll_screen && screen == Screen::COLLECTION) coll_screen->unhandled_input(e);
 }
 
@@ -57,19 +58,79 @@ void Game::frame(double delta) {
     frames += 1;
     if (frames == 60) log_line("Grabbleton running: 60 frames rendered");
     if (screen == Screen::PLAY && !paused && !cutscene_active) tick(delta);
-    if (pause_btn) pause_btn->set_visible(can_pause());
-    if (intro_fallback) _tick_intro_fallback(delta);
+    if (touch_.pause_button()) touch_.pause_button()->set_visible(can_pause());
+    if (intro_fallback) tick_intro_fallback(delta);
     if (ui) ui->update(delta);
 }
 
 void Game::draw(Canvas& canvas) {
     // Only the play screen draws a field of its own (still drawn while
     // paused); the widgets lie above it.
-    if (screen == Screen::PLAY) _draw_play_field(canvas);
+    if (screen == Screen::PLAY) view_.draw(canvas, round_);
     if (ui) ui->draw(canvas);
 }
 
-void Game::size_changed() {
-    if (drop_btn) _layout_touch_controls();
-}
+void Game::size_changed() { layout_touch_controls(); }
 void Game::app_paused() { pause_game(); }
+
+// ---- play -----------------------------------------------------------------------
+
+void Game::new_game(int64_t seed_value) {
+    if (seed_value >= 0) round_.rng().set_seed(uint64_t(seed_value));
+    set_screen(Screen::PLAY);
+    view_.clear_effects();
+    if (paused) resume_game();
+    round_.reset();
+    hide_results();
+    view_.say(round_.machine().name + "!", "Steer the claw, then DROP!", Color(1, 1, 1));
+}
+
+void Game::play_again() { new_game(); }
+
+bool Game::start_drop() { return round_.start_drop(); }
+
+void Game::tick(double delta) {
+    if (paused) return;
+    view_.advance_clocks(delta);
+    round_.tick(delta);
+    view_.update(delta, round_);
+}
+
+void Game::on_turn_finished(std::function<void(const TurnResult&)> fn) {
+    if (fn) turn_finished_listeners_.push_back(std::move(fn));
+}
+
+void Game::on_game_over(std::function<void(int)> fn) {
+    if (fn) game_over_listeners_.push_back(std::move(fn));
+}
+
+void Game::on_sound(std::function<void(const std::string&)> fn) {
+    if (fn) sound_listeners_.push_back(std::move(fn));
+}
+
+void Game::play_sound(const std::string& name) {
+    for (auto& fn : sound_listeners_) fn(name);
+    if (sfx) sfx->play(name);
+}
+
+void Game::turn_finished(const TurnResult& r) {
+    for (auto& fn : std::vector(turn_finished_listeners_)) fn(r);
+}
+
+void Game::game_over(int score) {
+    for (auto& fn : std::vector(game_over_listeners_)) fn(score);
+}
+
+// The results panel is built with the rest of the user interface; play only
+// fills it, shows it and hides it.
+void Game::show_results() {
+    if (results_label) results_label->set_text(round_.results_text());
+    if (results_panel) results_panel->show();
+    if (play_again_btn) play_again_btn->grab_focus();
+}
+
+void Game::hide_results() {
+    if (results_panel) results_panel->hide();
+}
+
+bool Game::results_visible() const { return results_panel && results_panel->is_visible_in_tree(); }

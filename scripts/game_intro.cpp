@@ -8,11 +8,12 @@
 #include "platform/web.h"
 #include "scripts/cutscenes.h"
 #include "scripts/game.h"
+#include "scripts/look.h"
 #include "scripts/music.h"
+#include "ui/ui.h"
 
 namespace {
 
-constexpr float PI = 3.14159265358979f;
 constexpr Color SKIP_COLOR{1.0f, 0.25f, 0.55f};
 constexpr Vec2 VIEW_CENTRE{640, 360};
 
@@ -33,9 +34,9 @@ public:
 
 // ---- widgets ----------------------------------------------------------------
 
-void Game::_build_intro_ui() {
+void Game::build_intro_ui() {
     if (!ui) return;
-    const Rect view{0, 0, VIEW_W, VIEW_H};
+    const Rect view{0, 0, VIEW.x, VIEW.y};
     intro_bg = ui->add_new<ui::ColorRect>(Color::black());
     intro_bg->name = "intro_bg";
     intro_bg->set_rect(view);
@@ -51,7 +52,7 @@ void Game::_build_intro_ui() {
     cutscene_player->name = "cutscene_player";
     cutscene_player->set_rect(view);
     cutscene_player->hide();
-    cutscene_player->finished.connect([this] { _end_cutscene(); });
+    cutscene_player->finished.connect([this] { end_cutscene(); });
 
     // The black backdrop shows exactly while the video or a still frame does.
     auto follow = [this](bool) {
@@ -64,8 +65,8 @@ void Game::_build_intro_ui() {
     skip_btn->name = "skip";
     skip_btn->set_rect({1040, 30, 210, 76});
     skip_btn->focus_mode = ui::FocusMode::NONE;
-    _style_button(skip_btn, SKIP_COLOR, 38, 0.9f);
-    skip_btn->pressed.connect([this] { _end_cutscene(); });
+    look::style_button(skip_btn, SKIP_COLOR, 38, 0.9f);
+    skip_btn->pressed.connect([this] { end_cutscene(); });
     skip_btn->hide();
 
     intro_hint = ui->add_new<ui::Label>("Tap, click or press any button to skip", 26);
@@ -80,7 +81,7 @@ void Game::_build_intro_ui() {
     intro_hint->hide();
 }
 
-void Game::_build_tap_screen() {
+void Game::build_tap_screen() {
     if (!ui) return;
     auto* screen_w = ui->add_new<TapScreen>();
     screen_w->name = "tap_screen";
@@ -88,7 +89,7 @@ void Game::_build_tap_screen() {
     screen_w->on_tap = [this] { start_from_tap(); };
     tap_screen = screen_w;
 
-    auto* backdrop = tap_screen->add_new<ui::ImageWidget>(load_texture(_intro_frame_path(0)),
+    auto* backdrop = tap_screen->add_new<ui::ImageWidget>(load_texture(intro_frame_path(0)),
                                                           ui::Stretch::COVER);
     backdrop->set_rect({0, 0, VIEW_W, VIEW_H});
     auto* dim = tap_screen->add_new<ui::ColorRect>(Color(0.12f, 0.02f, 0.2f, 0.45f));
@@ -100,14 +101,14 @@ void Game::_build_tap_screen() {
     tap_btn = tap_screen->add_new<ui::Button>("Tap to Play", 64);
     tap_btn->name = "tap";
     tap_btn->set_rect({(VIEW_W - 520) / 2, 400, 520, 150});
-    tap_btn->icon = _arrow_texture(PI / 2);
+    tap_btn->icon = TouchControls::arrow_texture(PI / 2);
     tap_btn->focus_mode = ui::FocusMode::NONE;
-    _style_button(tap_btn, SKIP_COLOR, 75, 0.95f);
+    look::style_button(tap_btn, SKIP_COLOR, 75, 0.95f);
     tap_btn->pressed.connect([this] { start_from_tap(); });
     tap_screen->hide();
 }
 
-void Game::_show_skip(bool on) {
+void Game::show_skip(bool on) {
     if (skip_btn) skip_btn->set_visible(on);
     if (intro_hint) intro_hint->set_visible(on);
 }
@@ -115,12 +116,12 @@ void Game::_show_skip(bool on) {
 // ---- the intro --------------------------------------------------------------
 
 bool Game::play_intro() {
-    _set_screen(Screen::INTRO);
+    set_screen(Screen::INTRO);
     if (!force_intro_fallback && play_cutscene("intro")) {
         log_line("INTRO playing: video");
         return true;
     }
-    const bool ok = _start_intro_fallback();
+    const bool ok = start_intro_fallback();
     log_line(ok ? "INTRO playing: frame slideshow" : "INTRO unavailable");
     return ok;
 }
@@ -129,22 +130,22 @@ bool Game::play_cutscene(const std::string& slot) {
     const std::string path = cutscenes::path_for(slot);
     if (path.empty() || !cutscene_player) return false;
     std::shared_ptr<VideoSource> video = open_theora(path);
-    return video && _play_video(std::move(video));
+    return video && play_video(std::move(video));
 }
 
-bool Game::_play_video(std::shared_ptr<VideoSource> video) {
+bool Game::play_video(std::shared_ptr<VideoSource> video) {
     if (!video || !cutscene_player) return false;
     cutscene_player->playback.set_source(std::move(video));
     cutscene_player->show();
     cutscene_active = true;
     if (paused) resume_game();
-    _show_skip(true);
+    show_skip(true);
     cutscene_player->playback.play();
-    _watch_cutscene();
+    watch_cutscene();
     return true;
 }
 
-Task Game::_watch_cutscene() {
+Task Game::watch_cutscene() {
     const uint64_t start = app.ticks_ms();
     double last = -1;
     double stall = 0;
@@ -163,47 +164,47 @@ Task Game::_watch_cutscene() {
                 cutscene_player->playback.stop();
                 cutscene_player->hide();
             }
-            if (!_start_intro_fallback()) {
-                _show_skip(false);
+            if (!start_intro_fallback()) {
+                show_skip(false);
                 show_menu();
             }
             co_return;
         }
         const bool playing = cutscene_player && cutscene_player->playback.is_playing();
         if (!playing || stall >= 1.0 || gone > 30000) {
-            _end_cutscene();
+            end_cutscene();
             co_return;
         }
         co_await wait(0.25);
     }
 }
 
-std::string Game::_intro_frame_path(int i) {
+std::string Game::intro_frame_path(int i) {
     char name[48];
     std::snprintf(name, sizeof name, "assets/intro_frames/f%02d.jpg", i + 1);
     return name;
 }
 
-bool Game::_start_intro_fallback() {
-    if (!intro_frames || !path_exists(_intro_frame_path(0))) return false;
+bool Game::start_intro_fallback() {
+    if (!intro_frames || !path_exists(intro_frame_path(0))) return false;
     intro_fallback = true;
     intro_fallback_t = 0;
-    intro_frames->texture = load_texture(_intro_frame_path(0));
+    intro_frames->texture = load_texture(intro_frame_path(0));
     intro_frames->scale = {1, 1};
     intro_frames->show();
-    _show_skip(true);
+    show_skip(true);
     return true;
 }
 
-void Game::_tick_intro_fallback(double delta) {
+void Game::tick_intro_fallback(double delta) {
     intro_fallback_t += delta;
     const int frame = int(intro_fallback_t * INTRO_FRAME_FPS);
     if (frame >= INTRO_FRAME_COUNT) {
-        _end_cutscene();
+        end_cutscene();
         return;
     }
     if (!intro_frames) return;
-    const std::string path = _intro_frame_path(frame);
+    const std::string path = intro_frame_path(frame);
     const TexturePtr& shown = intro_frames->texture;
     if (!shown || shown->source() != path || !shown->loaded()) {
         // A frame that will not load leaves black for its third of a second;
@@ -215,7 +216,7 @@ void Game::_tick_intro_fallback(double delta) {
     intro_frames->scale = {zoom, zoom};
 }
 
-void Game::_stop_intro_media() {
+void Game::stop_intro_media() {
     cutscene_active = false;
     intro_fallback = false;
     if (cutscene_player) {
@@ -223,12 +224,12 @@ void Game::_stop_intro_media() {
         cutscene_player->hide();
     }
     if (intro_frames) intro_frames->hide();
-    _show_skip(false);
+    show_skip(false);
 }
 
-void Game::_end_cutscene() {
+void Game::end_cutscene() {
     if (!cutscene_active && !intro_fallback) return;
-    _stop_intro_media();
+    stop_intro_media();
     if (screen == Screen::INTRO) {
         log_line("INTRO ended -> menu");
         show_menu();
@@ -239,10 +240,10 @@ void Game::_end_cutscene() {
 
 bool Game::needs_tap_to_start() const { return is_web() && music && !music->unlocked; }
 
-bool Game::_tap_screen_visible() const { return tap_screen && tap_screen->is_visible_in_tree(); }
+bool Game::tap_screen_visible() const { return tap_screen && tap_screen->is_visible_in_tree(); }
 
 void Game::show_tap_to_start() {
-    _set_screen(Screen::INTRO);
+    set_screen(Screen::INTRO);
     if (tap_screen) tap_screen->show();
     log_line("TAP screen shown");
 }

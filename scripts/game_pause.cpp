@@ -1,13 +1,11 @@
-// Pausing a game, the player's two settings (turn length, music) with the
-// small file that keeps them, the turn-timer rows and the results panel.
-#include <algorithm>
+// Pausing a game, the turn-timer rows, the two settings as the game applies
+// them, and the results panel.
 #include <cmath>
-#include <cstdlib>
 
-#include "platform/config_file.h"
-#include "platform/user_dir.h"
 #include "scripts/game.h"
+#include "scripts/look.h"
 #include "scripts/music.h"
+#include "ui/ui.h"
 
 namespace {
 
@@ -16,66 +14,21 @@ constexpr Color MAGENTA{0.75f, 0.1f, 0.5f};
 constexpr Color TEAL{0.2f, 0.8f, 0.75f};
 constexpr Color PURPLE{0.75f, 0.45f, 1.0f};
 
-bool is_option(int secs) {
-    return std::find(std::begin(Game::TIMER_OPTIONS), std::end(Game::TIMER_OPTIONS), secs) !=
-           std::end(Game::TIMER_OPTIONS);
-}
-
-// A stored turn length as whole seconds; 0 when it does not read as one.
-int stored_seconds(const ConfigValue &v) {
-    if (v.is_int()) return int(std::clamp<int64_t>(v.as_int(), -1, 1000));
-    if (v.is_real()) {
-        double d = v.as_real();
-        return std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1000 ? int(d) : 0;
-    }
-    if (v.is_string()) {
-        std::string s = v.as_string();
-        char *end = nullptr;
-        long n = std::strtol(s.c_str(), &end, 10);
-        return !s.empty() && end && *end == 0 && n > 0 && n < 1000 ? int(n) : 0;
-    }
-    return 0;
-}
-
-bool stored_bool(const ConfigValue &v, bool def) {
-    if (v.is_bool()) return v.as_bool();
-    if (v.is_int()) return v.as_int() != 0;
-    if (v.is_string()) {
-        std::string s = v.as_string();
-        if (s == "true" || s == "on" || s == "1") return true;
-        if (s == "false" || s == "off" || s == "0") return false;
-    }
-    return def;
-}
-
-ui::Label *make_label(ui::Widget *parent, const std::string &text, float size, Color col,
-                      float outline_size = 0, Color outline = Color::transparent()) {
-    auto *l = parent->add_new<ui::Label>(text, size);
-    l->look.color = col;
-    l->look.outline_size = outline_size;
-    l->look.outline = outline;
-    l->h_align = ui::HAlign::CENTER;
-    l->v_align = ui::VAlign::CENTER;
-    l->h_flag = ui::SizeFlag::CENTER;
-    return l;
-}
-
 }  // namespace
 
 // ---- pause ------------------------------------------------------------------
 
 bool Game::can_pause() const {
-    return screen == Screen::PLAY && !cutscene_active && state != State::GAME_OVER;
+    return screen == Screen::PLAY && !cutscene_active && round_.state() != State::GAME_OVER;
 }
 
 bool Game::pause_game() {
     if (paused || !can_pause()) return false;
     paused = true;
-    drag_active = false;
-    for (auto &[k, v] : hold) v = false;
+    round_.release_controls();
     if (pause_overlay) {
         pause_overlay->show();
-        _refresh_timer_buttons();
+        refresh_timer_buttons();
         if (resume_btn) resume_btn->grab_focus();
     }
     return true;
@@ -98,59 +51,35 @@ void Game::toggle_pause() {
 // ---- settings ---------------------------------------------------------------
 
 bool Game::set_turn_time(int secs, bool save) {
-    if (!is_option(secs)) return false;
-    double old = turn_time;
-    turn_time = secs;
-    if (state == State::READY) {
-        // The running countdown moves by the difference, and the last seconds
-        // tick again when it reaches them.
-        turn_timer = std::clamp(turn_timer + (turn_time - old), 1.0, turn_time);
-        _last_tick = -1;
-    }
-    _refresh_timer_buttons();
+    if (!settings_.set_turn_time(secs)) return false;
+    round_.set_turn_time(settings_.turn_time());
+    refresh_timer_buttons();
     if (save) save_settings();
     return true;
 }
 
 void Game::load_settings() {
-    if (settings_path.empty()) settings_path = user_path(SETTINGS_FILE);
-    turn_time = TURN_TIME;
-    music_on = true;
-    ConfigFile cf;
-    if (cf.load(settings_path)) {
-        const ConfigValue &t = cf.get_value("game", "turn_time");
-        int secs = t.is_nil() ? int(TURN_TIME) : stored_seconds(t);
-        if (is_option(secs)) turn_time = secs;
-        music_on = stored_bool(cf.get_value("audio", "music"), true);
-    }
-    if (music) music->set_enabled(music_on);
-    turn_timer = turn_time;
+    settings_.load();
+    if (music) music->set_enabled(settings_.music_on());
+    round_.reset_turn_time(settings_.turn_time());
 }
 
-void Game::save_settings() {
-    if (settings_path.empty()) settings_path = user_path(SETTINGS_FILE);
-    // Keep whatever else the file holds.
-    ConfigFile cf;
-    if (!cf.load(settings_path)) cf.clear();
-    cf.set_value("game", "turn_time", int(std::lround(turn_time)));
-    cf.set_value("audio", "music", music_on);
-    cf.save(settings_path);  // a failed write keeps the choice in memory only
-}
+void Game::save_settings() { settings_.save(); }
 
 void Game::set_music_on(bool on, bool save) {
-    music_on = on;
+    settings_.set_music_on(on);
     if (music) music->set_enabled(on);
     if (save) save_settings();
 }
 
 // ---- timer rows -------------------------------------------------------------
 
-void Game::_build_timer_row(ui::Widget *parent) {
+void Game::build_timer_row(ui::Widget *parent) {
     if (!parent) return;
-    make_label(parent, "Turn timer", 28, {0.6f, 0.95f, 1.0f}, 8, {0.05f, 0.12f, 0.4f});
+    look::label(parent, "Turn timer", 28, {0.6f, 0.95f, 1.0f}, 8, {0.05f, 0.12f, 0.4f});
     auto *row = parent->add_new<ui::Row>(12);
     row->h_flag = ui::SizeFlag::CENTER;
-    for (int secs : TIMER_OPTIONS) {
+    for (int secs : Settings::TIMER_OPTIONS) {
         auto *b = row->add_new<ui::Button>(std::to_string(secs) + "s", 28);
         b->name = "timer_" + std::to_string(secs);
         b->custom_min_size = {88, 60};
@@ -160,24 +89,24 @@ void Game::_build_timer_row(ui::Widget *parent) {
     }
 }
 
-void Game::_refresh_timer_buttons() {
-    int now = int(std::lround(turn_time));
+void Game::refresh_timer_buttons() {
+    int now = int(std::lround(settings_.turn_time()));
     for (auto &tb : timer_buttons) {
         if (!tb.btn) continue;
         bool selected = tb.secs == now;
         tb.btn->set_text(std::to_string(tb.secs) + "s");
         if (selected)
-            _style_button(tb.btn, {1.0f, 0.8f, 0.2f}, 26, 1.0f);
+            look::style_button(tb.btn, {1.0f, 0.8f, 0.2f}, 26, 1.0f);
         else
-            _style_button(tb.btn, {0.2f, 0.75f, 1.0f}, 26, 0.55f);
+            look::style_button(tb.btn, {0.2f, 0.75f, 1.0f}, 26, 0.55f);
     }
 }
 
 // ---- widgets ----------------------------------------------------------------
 
-void Game::_build_results_panel() {
+void Game::build_results_panel() {
     if (!ui) return;
-    ui::StyleBox look = _glass_style({1.0f, 0.4f, 0.8f});
+    ui::StyleBox look = look::glass_style({1.0f, 0.4f, 0.8f});
     look.box.bg.a = 0.88f;
     look.box.shadow = {1.0f, 0.3f, 0.8f, 0.45f};
     results_panel = ui->add_new<ui::PanelContainer>(look);
@@ -187,24 +116,24 @@ void Game::_build_results_panel() {
     auto *col = results_panel->add_new<ui::Column>(12);
     col->align = ui::Align::CENTER;
 
-    make_label(col, "Grabbleton", 48, GOLD, 12, MAGENTA);
-    results_label = make_label(col, "", 26, Color::white());
+    look::label(col, "Grabbleton", 48, GOLD, 12, MAGENTA);
+    results_label = look::label(col, "", 26, Color::white());
     results_label->name = "results_label";
     results_label->autowrap = true;
     results_label->custom_min_size = {540, 0};
-    _build_timer_row(col);
+    build_timer_row(col);
 
     auto *row = col->add_new<ui::Row>(18);
     row->h_flag = ui::SizeFlag::CENTER;
     play_again_btn = row->add_new<ui::Button>("Play again", 38);
     play_again_btn->name = "play_again";
     play_again_btn->custom_min_size = {290, 86};
-    _style_button(play_again_btn, TEAL, 45, 1.0f);
+    look::style_button(play_again_btn, TEAL, 45, 1.0f);
     play_again_btn->pressed.connect([this] { play_again(); });
     results_menu_btn = row->add_new<ui::Button>("Machines", 36);
     results_menu_btn->name = "results_menu";
     results_menu_btn->custom_min_size = {250, 86};
-    _style_button(results_menu_btn, PURPLE, 43, 1.0f);
+    look::style_button(results_menu_btn, PURPLE, 43, 1.0f);
     results_menu_btn->pressed.connect([this] { show_menu(); });
     play_again_btn->set_focus_neighbor(ui::Side::RIGHT, results_menu_btn);
     results_menu_btn->set_focus_neighbor(ui::Side::LEFT, play_again_btn);
@@ -212,17 +141,9 @@ void Game::_build_results_panel() {
     results_panel->hide();
 }
 
-void Game::_build_pause_ui() {
+void Game::build_pause_ui() {
     if (!ui) return;
-    pause_btn = ui->add_new<ui::Button>();
-    pause_btn->name = "pause";
-    pause_btn->set_rect({1190, 92, 68, 68});
-    pause_btn->focus_mode = ui::FocusMode::NONE;
-    pause_btn->icon = _pause_icon();
-    pause_btn->expand_icon = true;
-    pause_btn->tooltip = "Pause (P / Esc / Start)";
-    _style_button(pause_btn, PURPLE, 34, 0.85f);
-    pause_btn->pressed.connect([this] { pause_game(); });
+    touch_.build_pause_button(*ui, [this] { pause_game(); });
 
     pause_overlay = ui->add_new<ui::Widget>();
     pause_overlay->name = "pause_overlay";
@@ -231,25 +152,25 @@ void Game::_build_pause_ui() {
     auto *dim = pause_overlay->add_new<ui::ColorRect>(Color{0.06f, 0.0f, 0.12f, 0.55f});
     dim->set_rect({0, 0, VIEW.x, VIEW.y});
 
-    pause_panel = pause_overlay->add_new<ui::PanelContainer>(_glass_style({0.4f, 0.85f, 1.0f}));
+    pause_panel = pause_overlay->add_new<ui::PanelContainer>(look::glass_style({0.4f, 0.85f, 1.0f}));
     pause_panel->name = "pause_panel";
     auto *col = pause_panel->add_new<ui::Column>(16);
-    make_label(col, "Paused", 64, GOLD, 14, MAGENTA);
-    _build_timer_row(col);
-    make_label(col, "How many seconds each turn lasts", 20, {1, 1, 1, 0.75f});
+    look::label(col, "Paused", 64, GOLD, 14, MAGENTA);
+    build_timer_row(col);
+    look::label(col, "How many seconds each turn lasts", 20, {1, 1, 1, 0.75f});
 
     resume_btn = col->add_new<ui::Button>("Resume", 40);
     resume_btn->name = "resume";
     resume_btn->custom_min_size = {320, 90};
     resume_btn->h_flag = ui::SizeFlag::CENTER;
-    _style_button(resume_btn, TEAL, 45, 1.0f);
+    look::style_button(resume_btn, TEAL, 45, 1.0f);
     resume_btn->pressed.connect([this] { resume_game(); });
 
     pause_menu_btn = col->add_new<ui::Button>("Machines", 32);
     pause_menu_btn->name = "pause_menu";
     pause_menu_btn->custom_min_size = {320, 70};
     pause_menu_btn->h_flag = ui::SizeFlag::CENTER;
-    _style_button(pause_menu_btn, PURPLE, 35, 1.0f);
+    look::style_button(pause_menu_btn, PURPLE, 35, 1.0f);
     pause_menu_btn->pressed.connect([this] { show_menu(); });
 
     // Placed once, in the middle of the view, at the size its contents need.

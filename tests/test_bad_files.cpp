@@ -50,11 +50,11 @@ void play_one_game(GameHarness& h) {
     ASSERT_TRUE(h->start_machine("classic", 5));
     ASSERT_TRUE(h.step_until(
         [&] {
-            if (h->state == State::READY) h->start_drop();
-            return h->state == State::GAME_OVER;
+            if (h.play().state == State::READY) h->start_drop();
+            return h.play().state == State::GAME_OVER;
         },
         1.0 / 30, 20000));
-    EXPECT_EQ(h->tokens, 0);
+    EXPECT_EQ(h.play().tokens, 0);
     EXPECT_EQ(h.game_overs.size(), 1u);
 }
 
@@ -78,12 +78,12 @@ TEST_P(DamagedUserFile, LoadsAsDefaultsPlaysAndSavesOn) {
     }
     h->load_settings();
     h->collection->load_file();
-    EXPECT_EQ(h->turn_time, Game::TURN_TIME);
-    EXPECT_TRUE(h->music_on);
+    EXPECT_EQ(h->round().turn_time(), Round::TURN_TIME);
+    EXPECT_TRUE(h->music_on());
     EXPECT_EQ(h->collection->total(), 0);
     play_one_game(h);
     h->set_turn_time(15);  // a directory in the way: kept in memory only
-    EXPECT_EQ(h->turn_time, 15);
+    EXPECT_EQ(h->round().turn_time(), 15);
     h->collection->add("bear");
     if (std::string(bad.name) == "collection.cfg") {
         // The damaged file is kept aside; the new one holds what was won.

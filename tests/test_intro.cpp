@@ -126,7 +126,7 @@ TEST(Intro, VideoPlaysToItsEndThenTheMenuOpensOnTheCurrentMachine) {
     EXPECT_GT(h->cutscene_player->playback.position(), 0.9);
     EXPECT_TRUE(h->cutscene_player->playback.texture());
     // Play stands still under the intro.
-    EXPECT_EQ(h->state, Game::State::READY);
+    EXPECT_EQ(h.play().state, Game::State::READY);
     ASSERT_TRUE(h.step_until([&] { return h->screen == Game::Screen::MENU; }, DT, 60 * 20));
     EXPECT_TRUE(logged(h, "INTRO ended -> menu"));
     EXPECT_FALSE(logged(h, "INTRO video did not start; using frame slideshow"));
@@ -147,7 +147,7 @@ TEST(Intro, APressSkipsOnceAndItsReleaseDoesNothing) {
     EXPECT_EQ(h->screen, Game::Screen::MENU);
     // Nothing plays any more: ending again is silent.
     const size_t lines = h.log.size();
-    h->_end_cutscene();
+    h->end_cutscene();
     EXPECT_EQ(h.log.size(), lines);
 }
 
@@ -219,9 +219,9 @@ TEST_P(Watchdog, EndsOrReplacesAVideoThatMisbehaves) {
     if (c.on_play_screen)
         h.new_game(3);
     else
-        h->_set_screen(Game::Screen::INTRO);
+        h->set_screen(Game::Screen::INTRO);
     const auto screen = h->screen;
-    ASSERT_TRUE(h->_play_video(std::make_shared<ScriptedVideo>(c.position)));
+    ASSERT_TRUE(h->play_video(std::make_shared<ScriptedVideo>(c.position)));
     auto acted = [&] { return !h->cutscene_active; };
     const uint64_t t0 = h.app().ticks_ms();
     EXPECT_FALSE(h.step_until(acted, DT, int(c.not_before * 60) - 1))
@@ -263,14 +263,14 @@ TEST(Intro, ACutsceneOverThePlayScreenLeavesThePlayScreenAndFreezesPlay) {
     ASSERT_TRUE(h->play_cutscene("to_machine"));
     EXPECT_FALSE(h->paused);  // a cutscene resumes a paused game
     EXPECT_FALSE(h->can_pause());
-    const double before = h->state_t;
+    const double before = h.play().state_t;
     h.step(DT, 30);
-    EXPECT_EQ(h->state_t, before);
+    EXPECT_EQ(h.play().state_t, before);
     ASSERT_TRUE(h.step_until([&] { return !h->cutscene_active; }, DT, 60 * 20));
     EXPECT_EQ(h->screen, Game::Screen::PLAY);
     EXPECT_FALSE(logged(h, "INTRO ended -> menu"));
     h.step(DT, 3);
-    EXPECT_GT(h->state_t, before);
+    EXPECT_GT(h.play().state_t, before);
 }
 
 // ---- the tap screen ---------------------------------------------------------

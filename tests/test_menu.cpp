@@ -162,9 +162,9 @@ TEST_F(Menu, NameSizesByLength) {
 
 TEST_F(Menu, SubtitleAnnouncesNews) {
     EXPECT_EQ(menu().subtitle_text(), "Pick a claw machine!");
-    g().unlock_news = true;
+    play_of(g()).unlock_news = true;
     EXPECT_EQ(menu().subtitle_text(), "3 NEW MACHINES UNLOCKED!");
-    g().adv_news_menu = {"spooky_super"};
+    play_of(g()).adv_news_menu = {"spooky_super"};
     EXPECT_EQ(menu().subtitle_text(),
               "UNLOCKED: " + machines::get_machine("spooky_super").name + "!");
 }
@@ -182,7 +182,7 @@ TEST_F(Menu, PlayedWithKeysFromStartUp) {
     h.release(Key::ENTER);
     h.step(1.0 / 60, 2);
     EXPECT_EQ(g().screen, Game::Screen::PLAY);
-    EXPECT_EQ(g().machine->id, "holiday");
+    EXPECT_EQ(play_of(g()).machine->id, "holiday");
     EXPECT_FALSE(menu().visible());
 }
 
@@ -197,17 +197,17 @@ TEST_F(Menu, ClickOnALockedCardShakesIt) {
 
 TEST_F(Menu, MusicToggleSwitchesAndSavesTheSetting) {
     h.step(1.0 / 60, 5);
-    ASSERT_TRUE(g().music_on);
+    ASSERT_TRUE(g().music_on());
     h.click(menu().music_btn->global_rect().center());
     h.step(1.0 / 60, 1);
-    EXPECT_FALSE(g().music_on);
+    EXPECT_FALSE(g().music_on());
     std::ifstream f(h.user_dir() + "settings.cfg");
     ASSERT_TRUE(f.good());
     std::stringstream ss;
     ss << f.rdbuf();
     EXPECT_NE(ss.str().find("music = false"), std::string::npos) << ss.str();
     h.click(menu().music_btn->global_rect().center());
-    EXPECT_TRUE(g().music_on);
+    EXPECT_TRUE(g().music_on());
 }
 
 // A focused card lays its focus look over the state's look: held down, the

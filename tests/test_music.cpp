@@ -281,7 +281,7 @@ TEST(GameAudio, StartUpMakesBothAndTheMenuPlaysItsTrack) {
     GameHarness h;  // starts on the menu
     ASSERT_TRUE(h->sfx);
     ASSERT_TRUE(h->music);
-    EXPECT_EQ(h->music->enabled, h->music_on);
+    EXPECT_EQ(h->music->enabled, h->music_on());
     h.step(1.0 / 60, 90);  // the fade-in runs on the main loop
     EXPECT_TRUE(h->music->is_playing_track("menu"));
     EXPECT_DOUBLE_EQ(h->music->active_player()->volume_db(), -13.0);
@@ -289,13 +289,13 @@ TEST(GameAudio, StartUpMakesBothAndTheMenuPlaysItsTrack) {
 
 TEST(GameAudio, SfxPlaysByNameThroughTheEffectsPlayer) {
     GameHarness h;
-    h->_sfx("coin");
+    h->play_sound("coin");
     EXPECT_EQ(h->sfx->_next, 1);
     EXPECT_EQ(h->sfx->_players[0]->source(), h->sfx->_streams["coin"]);
-    h->_sfx("no such sound");
+    h->play_sound("no such sound");
     EXPECT_EQ(h->sfx->_next, 1);
     h->sfx.reset();
-    h->_sfx("coin");  // no effects player: nothing happens
+    h->play_sound("coin");  // no effects player: nothing happens
 }
 
 TEST(GameAudio, TheMusicSeesAPressBeforeAnythingElse) {

@@ -74,15 +74,15 @@ float luminance(const Image &img, int x, int y) {
 TEST(Settings, NoFileGivesDefaultsAndWritesNothingAtStartUp) {
     GameHarness h;
     h.step(1.0 / 60, 5);
-    EXPECT_EQ(h->turn_time, 20);
-    EXPECT_EQ(h->turn_timer, 20);
-    EXPECT_TRUE(h->music_on);
-    EXPECT_EQ(h->settings_path, h.user_dir() + "settings.cfg");
-    EXPECT_FALSE(fs::exists(h->settings_path));
+    EXPECT_EQ(h->round().turn_time(), 20);
+    EXPECT_EQ(h.play().turn_timer, 20);
+    EXPECT_TRUE(h->music_on());
+    EXPECT_EQ(h->settings().path(), h.user_dir() + "settings.cfg");
+    EXPECT_FALSE(fs::exists(h->settings().path()));
     // The first choice creates it.
     ASSERT_TRUE(h->set_turn_time(15));
     ConfigFile cf;
-    ASSERT_TRUE(cf.load(h->settings_path));
+    ASSERT_TRUE(cf.load(h->settings().path()));
     EXPECT_EQ(cf.get_value("game", "turn_time").as_int(), 15);
     EXPECT_EQ(cf.get_value("audio", "music").as_bool(true), true);
 }
@@ -91,15 +91,15 @@ TEST(Settings, MusicToggleAloneCreatesTheFile) {
     GameHarness h;
     h->set_music_on(false);
     ConfigFile cf;
-    ASSERT_TRUE(cf.load(h->settings_path));
+    ASSERT_TRUE(cf.load(h->settings().path()));
     EXPECT_FALSE(cf.get_value("audio", "music").as_bool(true));
     EXPECT_EQ(cf.get_value("game", "turn_time").as_int(), 20);
 }
 
 TEST(Settings, OnlyMusicOffKeepsOtherKeysWhenSaving) {
     StartedWith s("[audio]\nmusic = false\n\n[extra]\nnote = \"keep me\"\ncount = 3\n");
-    EXPECT_EQ(s.g->turn_time, 20);
-    EXPECT_FALSE(s.g->music_on);
+    EXPECT_EQ(s.g->round().turn_time(), 20);
+    EXPECT_FALSE(s.g->music_on());
     std::string before = read_all(s.settings());
     EXPECT_NE(before.find("keep me"), std::string::npos);
     s.app->step(1.0 / 60);
@@ -117,64 +117,64 @@ TEST(Settings, OnlyMusicOffKeepsOtherKeysWhenSaving) {
 TEST(Settings, StoredValuesThatAreNoOption) {
     {
         StartedWith s("[game]\nturn_time = 12\n");
-        EXPECT_EQ(s.g->turn_time, 20);
-        EXPECT_EQ(s.g->turn_timer, 20);
+        EXPECT_EQ(s.g->round().turn_time(), 20);
+        EXPECT_EQ(play_of(*s.g).turn_timer, 20);
         EXPECT_NE(read_all(s.settings()).find("12"), std::string::npos)
             << "the odd value stays until the next save";
     }
     {
         StartedWith s("[game]\nturn_time = \"loud\"\n[audio]\nmusic = \"maybe\"\n");
-        EXPECT_EQ(s.g->turn_time, 20);
-        EXPECT_TRUE(s.g->music_on);
+        EXPECT_EQ(s.g->round().turn_time(), 20);
+        EXPECT_TRUE(s.g->music_on());
     }
     {
         StartedWith s("[game]\nturn_time = 25.0\n");
-        EXPECT_EQ(s.g->turn_time, 25) << "a whole real reads as its seconds";
+        EXPECT_EQ(s.g->round().turn_time(), 25) << "a whole real reads as its seconds";
     }
     {
         StartedWith s("[game]\nturn_time = 10\n");
-        EXPECT_EQ(s.g->turn_time, 10);
-        EXPECT_EQ(s.g->turn_timer, 10);
+        EXPECT_EQ(s.g->round().turn_time(), 10);
+        EXPECT_EQ(play_of(*s.g).turn_timer, 10);
         for (auto &tb : s.g->timer_buttons) EXPECT_EQ(selected(tb), tb.secs == 10);
     }
     {
         StartedWith s("this is [not toml = \n");
-        EXPECT_EQ(s.g->turn_time, 20);
-        EXPECT_TRUE(s.g->music_on);
+        EXPECT_EQ(s.g->round().turn_time(), 20);
+        EXPECT_TRUE(s.g->music_on());
     }
 }
 
 TEST(Settings, TurnLengthOutsideTheOptionsIsRefused) {
     GameHarness h;
     ASSERT_TRUE(h->start_machine("classic"));
-    h->turn_timer = 11.5;
+    h.play().turn_timer = 11.5;
     EXPECT_FALSE(h->set_turn_time(12));
     EXPECT_FALSE(h->set_turn_time(0));
-    EXPECT_EQ(h->turn_time, 20);
-    EXPECT_EQ(h->turn_timer, 11.5);
-    EXPECT_FALSE(fs::exists(h->settings_path));
+    EXPECT_EQ(h->round().turn_time(), 20);
+    EXPECT_EQ(h.play().turn_timer, 11.5);
+    EXPECT_FALSE(fs::exists(h->settings().path()));
     for (auto &tb : h->timer_buttons) EXPECT_EQ(selected(tb), tb.secs == 20);
 }
 
 TEST(Settings, ChangingTheLengthMovesTheRunningCountdown) {
     GameHarness h;
     ASSERT_TRUE(h->start_machine("classic"));
-    ASSERT_EQ(h->state, Game::State::READY);
-    h->turn_timer = 7.3;
+    ASSERT_EQ(h.play().state, Game::State::READY);
+    h.play().turn_timer = 7.3;
     ASSERT_TRUE(h->set_turn_time(10, false));
-    EXPECT_DOUBLE_EQ(h->turn_timer, 1.0) << "7.3 - 10 is clamped to 1";
+    EXPECT_DOUBLE_EQ(h.play().turn_timer, 1.0) << "7.3 - 10 is clamped to 1";
 
     h->set_turn_time(20, false);
-    h->turn_timer = 7.3;
+    h.play().turn_timer = 7.3;
     h->set_turn_time(30, false);
-    EXPECT_NEAR(h->turn_timer, 17.3, 1e-9);
+    EXPECT_NEAR(h.play().turn_timer, 17.3, 1e-9);
 
     h->set_turn_time(20, false);
-    h->turn_timer = 4.2;
-    h->_last_tick = 5;
+    h.play().turn_timer = 4.2;
+    h.play().last_tick = 5;
     h->set_turn_time(25, false);
-    EXPECT_NEAR(h->turn_timer, 9.2, 1e-9);
-    EXPECT_EQ(h->_last_tick, -1);
+    EXPECT_NEAR(h.play().turn_timer, 9.2, 1e-9);
+    EXPECT_EQ(h.play().last_tick, -1);
     h.sounds.clear();
     h.tick(0.1, 45);  // down to 4.7 s
     EXPECT_EQ(std::count(h.sounds.begin(), h.sounds.end(), "tick"), 1)
@@ -185,11 +185,11 @@ TEST(Settings, ChangingTheLengthOutsideReadyWaitsForTheNextTurn) {
     GameHarness h;
     ASSERT_TRUE(h->start_machine("classic", 7));
     ASSERT_TRUE(h->start_drop());
-    double left = h->turn_timer;
+    double left = h.play().turn_timer;
     h->set_turn_time(10, false);
-    EXPECT_EQ(h->turn_timer, left);
-    ASSERT_TRUE(h.tick_until([&] { return h->state == Game::State::READY; }));
-    EXPECT_EQ(h->turn_timer, 10);
+    EXPECT_EQ(h.play().turn_timer, left);
+    ASSERT_TRUE(h.tick_until([&] { return h.play().state == Game::State::READY; }));
+    EXPECT_EQ(h.play().turn_timer, 10);
 }
 
 TEST(Settings, AllTimerRowsShowOneSelection) {
@@ -201,7 +201,7 @@ TEST(Settings, AllTimerRowsShowOneSelection) {
         if (tb.secs == 15) b15 = tb.btn;
     ASSERT_NE(b15, nullptr);
     b15->press();
-    EXPECT_EQ(h->turn_time, 15);
+    EXPECT_EQ(h->round().turn_time(), 15);
     for (auto &tb : h->timer_buttons) {
         EXPECT_EQ(selected(tb), tb.secs == 15) << tb.secs;
         EXPECT_EQ(tb.btn->text(), std::to_string(tb.secs) + "s");
@@ -222,14 +222,14 @@ TEST(Pause, RefusedOffThePlayScreenAtTheResultsInACutsceneAndWhenPaused) {
     EXPECT_TRUE(h->pause_game());
     EXPECT_FALSE(h->pause_game()) << "already paused";
     h->resume_game();
-    h->tokens = 0;
-    h->_end_game();
+    h.play().tokens = 0;
+    RoundTestHook::end_game(h->round());
     EXPECT_FALSE(h->can_pause());
     EXPECT_FALSE(h->pause_game()) << "at the results";
     EXPECT_FALSE(h->paused);
     EXPECT_FALSE(h->pause_overlay->visible());
     h.step();
-    EXPECT_FALSE(h->pause_btn->visible());
+    EXPECT_FALSE(h->touch().pause_button()->visible());
 }
 
 TEST(Pause, PauseActionPausesAndResumesAndDropIsHeldBack) {
@@ -241,19 +241,19 @@ TEST(Pause, PauseActionPausesAndResumesAndDropIsHeldBack) {
     EXPECT_TRUE(h->paused);
     EXPECT_TRUE(h->pause_overlay->visible());
     EXPECT_TRUE(h->resume_btn->has_focus());
-    EXPECT_TRUE(h->pause_btn->visible()) << "still shown beneath the overlay";
+    EXPECT_TRUE(h->touch().pause_button()->visible()) << "still shown beneath the overlay";
 
-    double timer = h->turn_timer;
+    double timer = h.play().turn_timer;
     h.step(1.0 / 60, 30);
-    EXPECT_EQ(h->turn_timer, timer) << "the round stands still";
+    EXPECT_EQ(h.play().turn_timer, timer) << "the round stands still";
     // Clicking where DROP is reaches only the overlay.
-    EXPECT_TRUE(h.click(centre(h->drop_btn)));
+    EXPECT_TRUE(h.click(centre(h->touch().drop_button())));
     // The gamepad's drop button activates the focused "Resume" instead of
     // dropping.
     h.send(InputEvent::pad_button_event(PadButton::A, true));
     h.send(InputEvent::pad_button_event(PadButton::A, false));
-    EXPECT_EQ(h->tokens, Game::START_TOKENS);
-    EXPECT_EQ(h->state, Game::State::READY);
+    EXPECT_EQ(h.play().tokens, Round::START_TOKENS);
+    EXPECT_EQ(h.play().state, Game::State::READY);
     EXPECT_FALSE(h->paused);
 
     h.press(Key::ESCAPE);
@@ -266,18 +266,18 @@ TEST(Pause, PauseActionPausesAndResumesAndDropIsHeldBack) {
     // Running again, a drop goes through.
     h.release(Key::P);
     h.press(Key::SPACE);
-    EXPECT_EQ(h->tokens, Game::START_TOKENS - 1);
+    EXPECT_EQ(h.play().tokens, Round::START_TOKENS - 1);
 }
 
 TEST(Pause, PauseButtonAndResumeButtonByPointer) {
     GameHarness h;
     ASSERT_TRUE(h->start_machine("classic"));
     h.step();
-    ASSERT_TRUE(h->pause_btn->visible());
-    h->hold["back"] = true;
-    EXPECT_TRUE(h.click(centre(h->pause_btn)));
+    ASSERT_TRUE(h->touch().pause_button()->visible());
+    h.play().hold["back"] = true;
+    EXPECT_TRUE(h.click(centre(h->touch().pause_button())));
     EXPECT_TRUE(h->paused);
-    EXPECT_FALSE(h->hold["back"]);
+    EXPECT_FALSE(h.play().hold["back"]);
     h.step();
     EXPECT_TRUE(h.click(centre(h->resume_btn)));
     EXPECT_FALSE(h->paused);
@@ -294,11 +294,11 @@ TEST(Pause, MachinesLeavesForTheMenuWithThePauseEnded) {
     EXPECT_FALSE(h->paused);
     EXPECT_FALSE(h->pause_overlay->visible());
     h.step();
-    EXPECT_FALSE(h->pause_btn->visible());
+    EXPECT_FALSE(h->touch().pause_button()->visible());
     // Any machine started from here begins a new game.
-    h->tokens = 4;
+    h.play().tokens = 4;
     ASSERT_TRUE(h->start_machine("dino"));
-    EXPECT_EQ(h->tokens, Game::START_TOKENS);
+    EXPECT_EQ(h.play().tokens, Round::START_TOKENS);
 }
 
 // ---- results
@@ -307,19 +307,19 @@ TEST(Pause, MachinesLeavesForTheMenuWithThePauseEnded) {
 TEST(Results, PlayAgainStartsANewGameOnTheSameMachine) {
     GameHarness h;
     ASSERT_TRUE(h->start_machine("ocean", 5));
-    h->tokens = 1;
+    h.play().tokens = 1;
     ASSERT_TRUE(h->start_drop());
-    ASSERT_TRUE(h.step_until([&] { return h->state == Game::State::GAME_OVER; }));
+    ASSERT_TRUE(h.step_until([&] { return h.play().state == Game::State::GAME_OVER; }));
     h.step();
     ASSERT_TRUE(h->results_panel->visible());
     EXPECT_NE(h->results_label->text().find("Out of tokens!"), std::string::npos);
     EXPECT_TRUE(h->play_again_btn->has_focus());
-    EXPECT_FALSE(h->pause_btn->visible());
+    EXPECT_FALSE(h->touch().pause_button()->visible());
 
     EXPECT_TRUE(h.click(centre(h->play_again_btn)));
-    EXPECT_EQ(h->machine->id, "ocean");
-    EXPECT_EQ(h->state, Game::State::READY);
-    EXPECT_EQ(h->tokens, Game::START_TOKENS);
+    EXPECT_EQ(h.play().machine->id, "ocean");
+    EXPECT_EQ(h.play().state, Game::State::READY);
+    EXPECT_EQ(h.play().tokens, Round::START_TOKENS);
     EXPECT_FALSE(h->results_panel->visible());
     EXPECT_EQ(h->screen, Game::Screen::PLAY);
 }
@@ -327,8 +327,8 @@ TEST(Results, PlayAgainStartsANewGameOnTheSameMachine) {
 TEST(Results, MachinesLeavesForTheMenu) {
     GameHarness h;
     ASSERT_TRUE(h->start_machine("classic"));
-    h->tokens = 0;
-    h->_end_game();
+    h.play().tokens = 0;
+    RoundTestHook::end_game(h->round());
     h->ui->layout();  // only to know where the button is; no frame runs before the click
     EXPECT_TRUE(h.click(centre(h->results_menu_btn)));
     EXPECT_EQ(h->screen, Game::Screen::MENU);
@@ -369,16 +369,16 @@ TEST(PausePictures, OverlayAndResultsPanel) {
     ASSERT_TRUE(h.app().save_screenshot(big));
     Image d = load_image(big);
     ASSERT_EQ(d.w, 1920);
-    EXPECT_GT(h->drop_btn->position().x, 1050);
+    EXPECT_GT(h->touch().drop_button()->position().x, 1050);
     h.app().set_window_size({1280, 720});
     h->size_changed();
 
     h->resume_game();
-    h->tokens = 0;
-    h->score = 12;
-    h->wins = 3;
-    h->prizes = {"Jack the Reaper", "Bat Buddy", "Pumpkin Pal"};
-    h->_end_game();
+    h.play().tokens = 0;
+    h.play().score = 12;
+    h.play().wins = 3;
+    h.play().prizes = {"Jack the Reaper", "Bat Buddy", "Pumpkin Pal"};
+    RoundTestHook::end_game(h->round());
     h.step();
     std::string results = shot_path(h, "results_panel.png");
     ASSERT_TRUE(h.app().save_screenshot(results));

@@ -31,17 +31,17 @@ TEST(PlayedThrough, MenuGameResultsPauseAndRoom) {
     tap(h, Key::RIGHT);
     tap(h, Key::ENTER);
     ASSERT_EQ(g.screen, Game::Screen::PLAY);
-    ASSERT_EQ(g.machine->id, "holiday");
+    ASSERT_EQ(play_of(g).machine->id, "holiday");
 
     // A whole game: one drop per token, each when the claw is ready.
-    for (int drop = 0; drop < Game::START_TOKENS; ++drop) {
-        ASSERT_TRUE(h.step_until([&] { return g.state == Game::State::READY; }, FRAME, 2000))
+    for (int drop = 0; drop < Round::START_TOKENS; ++drop) {
+        ASSERT_TRUE(h.step_until([&] { return play_of(g).state == Game::State::READY; }, FRAME, 2000))
             << "drop " << drop;
-        const int tokens = g.tokens;
+        const int tokens = play_of(g).tokens;
         tap(h, Key::SPACE);
-        EXPECT_EQ(g.tokens, tokens - 1);
+        EXPECT_EQ(play_of(g).tokens, tokens - 1);
     }
-    ASSERT_TRUE(h.step_until([&] { return g.state == Game::State::GAME_OVER; }, FRAME, 2000));
+    ASSERT_TRUE(h.step_until([&] { return play_of(g).state == Game::State::GAME_OVER; }, FRAME, 2000));
     h.step(FRAME, 5);
     ASSERT_TRUE(g.results_menu_btn && g.results_menu_btn->is_visible_in_tree());
     EXPECT_EQ(h.game_overs.size(), 1u);

@@ -148,7 +148,7 @@ TEST_F(CodeBox, AWrongCodeAsksAgainWithTheFocusInTheField) {
     EXPECT_TRUE(menu().is_code_box_open());
     EXPECT_EQ(focused(), menu().code_edit);
     EXPECT_TRUE(menu().is_locked("heroes")) << "nothing opened";
-    EXPECT_FALSE(g().unlock_news);
+    EXPECT_FALSE(play_of(g()).unlock_news);
 
     // An empty field is refused the same way, and typing goes on at once.
     h.log.clear();
@@ -173,7 +173,7 @@ TEST_F(CodeBox, TheRightCodeOpensEverythingAndLeadsToTheRoom) {
     EXPECT_EQ(h.sounds, std::vector<std::string>{"goal"});
     EXPECT_EQ(coll.items.size(), machines::all_types().size());
     EXPECT_TRUE(every_machine_open()) << "the menu shows it at once, under the box";
-    EXPECT_TRUE(g().unlock_news);
+    EXPECT_TRUE(play_of(g()).unlock_news);
     EXPECT_EQ(menu().subtitle_text(), "3 NEW MACHINES UNLOCKED!");
     EXPECT_TRUE(std::filesystem::exists(h.user_dir() + "collection.cfg")) << "saved at once";
 
@@ -256,9 +256,9 @@ TEST_F(CodeBox, NothingBeneathTheOpenBoxReacts) {
     EXPECT_FALSE(classic->btn->is_hovered());
 
     // The music toggle lies above the dimming and still works.
-    const bool music = g().music_on;
+    const bool music = g().music_on();
     h.click(centre(menu().music_btn));
-    EXPECT_EQ(g().music_on, !music);
+    EXPECT_EQ(g().music_on(), !music);
 }
 
 TEST_F(CodeBox, KeysAndPadStayInsideAndDoNotCloseIt) {
@@ -317,7 +317,7 @@ TEST_F(CodeBox, WithoutACollectionTheCodeStillAnswers) {
     g().collection = std::move(keep);
     EXPECT_TRUE(ok);
     EXPECT_TRUE(logged("SECRET code: accepted (0 new kinds)"));
-    EXPECT_TRUE(g().unlock_news);
+    EXPECT_TRUE(play_of(g()).unlock_news);
     EXPECT_EQ(h.sounds, std::vector<std::string>{"goal"});
 }
 

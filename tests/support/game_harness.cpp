@@ -5,14 +5,14 @@
 
 #include "platform/log.h"
 
-GameHarness::GameHarness(std::vector<std::string> args, std::string root) {
+GameHarness::GameHarness(std::vector<std::string> args, std::string root, bool quiet) {
     namespace fs = std::filesystem;
     std::string tmpl = (fs::temp_directory_path() / "grabbleton-test-XXXXXX").string();
     if (char* made = mkdtemp(tmpl.data())) user_dir_ = std::string(made) + "/";
     setenv("GRABBLETON_USER_DIR", user_dir_.c_str(), 1);
     if (!root.empty()) setenv("GRABBLETON_ROOT", root.c_str(), 1);
-    set_log_sink([this](bool warning, const std::string& line) {
-        log.push_back(warning ? "WARNING: " + line : line);
+    set_log_sink([this, quiet](bool warning, const std::string& line) {
+        if (!quiet) log.push_back(warning ? "WARNING: " + line : line);
     });
     input_map().release_all();
 
