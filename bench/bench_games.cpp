@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "support/game_harness.h"
-#include "platform/input.h"
+#include "engine/input.h"
 #include "scripts/collection.h"
 
 namespace {

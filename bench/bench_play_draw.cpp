@@ -6,7 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "support/game_harness.h"
-#include "platform/canvas_geom.h"
+#include "engine/canvas_geom.h"
 #include "platform/offscreen_renderer.h"
 
 namespace {

@@ -14,12 +14,13 @@
 #include <ctime>
 #include <map>
 
-#include "app.h"
+#include "audio_sdl.h"
 #include "canvas_sdl.h"
-#include "image.h"
-#include "log.h"
-#include "timer.h"
-#include "user_dir.h"
+#include "engine/app.h"
+#include "engine/image.h"
+#include "engine/log.h"
+#include "engine/timer.h"
+#include "engine/user_dir.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -318,6 +319,7 @@ bool driver_is_headless() {
 int run_app(int argc, char** argv, const SceneFactory& make_scene) {
     static SdlApp app;  // static: on the web the loop outlives this call
     g_sdl = &app;
+    install_sdl_audio();
     bool dropped_separator = false;
     for (int i = 1; i < argc; ++i) {
         if (!dropped_separator && std::strcmp(argv[i], "--") == 0) {

@@ -14,10 +14,10 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "platform/app.h"
-#include "platform/log.h"
-#include "platform/rng.h"
-#include "platform/user_dir.h"
+#include "engine/app.h"
+#include "engine/log.h"
+#include "engine/rng.h"
+#include "engine/user_dir.h"
 #include "platform/web.h"
 #include "scripts/machines.h"
 

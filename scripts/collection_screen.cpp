@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/input.h"
+#include "engine/input.h"
 #include "scripts/collection.h"
 #include "scripts/game.h"
 #include "scripts/look.h"

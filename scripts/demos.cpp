@@ -6,8 +6,8 @@
 #include <initializer_list>
 #include <utility>
 
-#include "platform/log.h"
-#include "platform/user_dir.h"
+#include "engine/log.h"
+#include "engine/user_dir.h"
 #include "scripts/collection.h"
 #include "scripts/collection_screen.h"
 #include "scripts/game.h"

@@ -7,7 +7,7 @@
 #include <coroutine>
 #include <string>
 
-#include "platform/timer.h"
+#include "engine/timer.h"
 #include "scripts/round.h"
 
 class Game;

@@ -2,7 +2,7 @@
 // the round's events turned into sounds, pictures and the results panel.
 #include "scripts/game.h"
 
-#include "platform/log.h"
+#include "engine/log.h"
 #include "scripts/collection.h"
 #include "scripts/collection_screen.h"
 #include "scripts/music.h"

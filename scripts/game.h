@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/app.h"
-#include "platform/canvas.h"
-#include "platform/font.h"
-#include "platform/input.h"
-#include "platform/timer.h"
-#include "platform/types.h"
+#include "engine/app.h"
+#include "engine/canvas.h"
+#include "engine/font.h"
+#include "engine/input.h"
+#include "engine/timer.h"
+#include "engine/types.h"
 #include "scripts/machines.h"
 #include "scripts/play_view.h"
 #include "scripts/round.h"

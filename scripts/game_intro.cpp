@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/log.h"
+#include "engine/log.h"
 #include "platform/web.h"
 #include "scripts/cutscenes.h"
 #include "scripts/game.h"

@@ -3,7 +3,7 @@
 // assembly of every widget into the one widget layer.
 #include <algorithm>
 
-#include "platform/log.h"
+#include "engine/log.h"
 #include "platform/web.h"
 #include "scripts/collection.h"
 #include "scripts/collection_screen.h"

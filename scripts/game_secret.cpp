@@ -1,8 +1,8 @@
 // The grown-up's secret code: the check against the stored digest and what an
 // accepted code opens.
-#include "platform/format.h"
-#include "platform/log.h"
-#include "platform/sha256.h"
+#include "engine/format.h"
+#include "engine/log.h"
+#include "engine/sha256.h"
 #include "scripts/collection.h"
 #include "scripts/game.h"
 #include "scripts/menu_screen.h"

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "platform/canvas.h"
-#include "platform/font.h"
-#include "platform/types.h"
+#include "engine/canvas.h"
+#include "engine/font.h"
+#include "engine/types.h"
 #include "ui/ui.h"
 
 namespace look {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/format.h"
+#include "engine/format.h"
 #include "platform/web.h"
 #include "scripts/collection.h"
 #include "scripts/game.h"

@@ -2,7 +2,7 @@
 // it on the same player, so quick back-and-forth requests settle cleanly.
 #include "scripts/music.h"
 
-#include "platform/log.h"
+#include "engine/log.h"
 #include "platform/web.h"
 
 const std::map<std::string, std::string>& Music::TRACKS() {

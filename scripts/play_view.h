@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/canvas.h"
-#include "platform/font.h"
-#include "platform/image.h"
-#include "platform/rng.h"
-#include "platform/types.h"
+#include "engine/canvas.h"
+#include "engine/font.h"
+#include "engine/image.h"
+#include "engine/rng.h"
+#include "engine/types.h"
 #include "scripts/round.h"
 
 class PlayView {

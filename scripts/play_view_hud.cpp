@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/format.h"
+#include "engine/format.h"
 #include "scripts/look.h"
 #include "scripts/play_view.h"
 

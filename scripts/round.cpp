@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/format.h"
-#include "platform/input.h"
-#include "platform/log.h"
+#include "engine/format.h"
+#include "engine/input.h"
+#include "engine/log.h"
 #include "scripts/collection.h"
 
 const std::vector<std::string> Round::WIN_WORDS = {"Great grab!", "Awesome!", "You got it!",

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/config_file.h"
-#include "platform/user_dir.h"
+#include "engine/config_file.h"
+#include "engine/user_dir.h"
 
 namespace {
 

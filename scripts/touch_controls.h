@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/image.h"
-#include "platform/types.h"
+#include "engine/image.h"
+#include "engine/types.h"
 #include "ui/ui.h"
 
 class TouchControls {

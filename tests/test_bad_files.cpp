@@ -11,7 +11,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/log.h"
+#include "engine/log.h"
 #include "scripts/collection.h"
 #include "support/game_harness.h"
 #include "support/recording_canvas.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/app.h"
-#include "platform/config_file.h"
+#include "engine/app.h"
+#include "engine/config_file.h"
 #include "scripts/collection.h"
 #include "scripts/game.h"
 #include "scripts/machines.h"

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/config_file.h"
+#include "engine/config_file.h"
 #include "scripts/collection.h"
 #include "scripts/collection_screen.h"
 #include "scripts/machines.h"

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <functional>
 
-#include "platform/log.h"
-#include "platform/video.h"
+#include "engine/log.h"
+#include "engine/video.h"
 #include "scripts/collection_screen.h"
 #include "scripts/cutscenes.h"
 #include "scripts/menu_screen.h"

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "platform/audio.h"
-#include "platform/timer.h"
+#include "engine/audio.h"
+#include "engine/timer.h"
 #include "scripts/music.h"
 #include "scripts/sfx.h"
 #include "support/game_harness.h"

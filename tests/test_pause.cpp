@@ -7,9 +7,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/config_file.h"
-#include "platform/image.h"
-#include "platform/log.h"
+#include "engine/config_file.h"
+#include "engine/image.h"
+#include "engine/log.h"
 #include "support/game_harness.h"
 
 namespace fs = std::filesystem;

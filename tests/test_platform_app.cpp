@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <set>
 
-#include "platform/app.h"
+#include "engine/app.h"
 #include "platform/capture.h"
-#include "platform/image.h"
-#include "platform/rng.h"
-#include "platform/timer.h"
+#include "engine/image.h"
+#include "engine/rng.h"
+#include "engine/timer.h"
 #include "support/recording_canvas.h"
 
 namespace fs = std::filesystem;

@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <limits>
 
-#include "platform/config_file.h"
-#include "platform/log.h"
-#include "platform/user_dir.h"
+#include "engine/config_file.h"
+#include "engine/log.h"
+#include "engine/user_dir.h"
 
 namespace fs = std::filesystem;
 

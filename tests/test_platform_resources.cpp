@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "platform/canvas.h"
-#include "platform/font.h"
-#include "platform/image.h"
-#include "platform/log.h"
+#include "engine/canvas.h"
+#include "engine/font.h"
+#include "engine/image.h"
+#include "engine/log.h"
 #include "platform/offscreen.h"
 
 namespace fs = std::filesystem;

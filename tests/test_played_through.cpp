@@ -4,7 +4,7 @@
 // pointer (drag, tidy, shelf) and back, with the progress file checked last.
 #include <gtest/gtest.h>
 
-#include "platform/config_file.h"
+#include "engine/config_file.h"
 #include "scripts/collection.h"
 #include "scripts/collection_screen.h"
 #include "scripts/menu_screen.h"

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/config_file.h"
-#include "platform/log.h"
+#include "engine/config_file.h"
+#include "engine/log.h"
 #include "platform/web.h"
 #include "scripts/collection.h"
 #include "scripts/machines.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sha256.h"
+#include "engine/sha256.h"
 #include "scripts/collection.h"
 #include "scripts/machines.h"
 #include "scripts/menu_screen.h"

@@ -21,10 +21,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/canvas.h"
-#include "platform/font.h"
-#include "platform/input.h"
-#include "platform/types.h"
+#include "engine/canvas.h"
+#include "engine/font.h"
+#include "engine/input.h"
+#include "engine/types.h"
 
 namespace ui {
 

@@ -8,20 +8,23 @@
 # PAGE_SIZE. It uses the prebuilt system libraries that the package installs
 # (a read-only cache), so nothing is built into a home directory.
 
-# Fill-ins for what the web toolchain's C++ library lacks (<coroutine>).
-target_include_directories(grabbleton_core BEFORE PUBLIC ${CMAKE_SOURCE_DIR}/web/compat)
-target_compile_options(grabbleton_core PUBLIC -Wno-deprecated-experimental-coroutine)
+# Fill-ins for what the web toolchain's C++ library lacks (<coroutine>), for
+# every layer (they all build on the engine).
+target_include_directories(grabbleton_engine BEFORE PUBLIC ${PROJECT_SOURCE_DIR}/web/compat)
+target_compile_options(grabbleton_engine PUBLIC -Wno-deprecated-experimental-coroutine)
 
 # Theora for the cutscene videos, when the deps prefix has it.
 if(EXISTS ${WEB_DEPS_PREFIX}/lib/libtheoradec.a AND EXISTS ${WEB_DEPS_PREFIX}/lib/libogg.a)
-  target_link_libraries(grabbleton_core PUBLIC ${WEB_DEPS_PREFIX}/lib/libtheoradec.a
-                                               ${WEB_DEPS_PREFIX}/lib/libogg.a)
-  target_compile_definitions(grabbleton_core PUBLIC GRABBLETON_HAVE_THEORA=1)
+  # The prefix's own include folder, for <ogg/ogg.h> and <theora/theoradec.h>.
+  target_include_directories(grabbleton_engine PRIVATE ${WEB_DEPS_PREFIX}/include)
+  target_link_libraries(grabbleton_engine PRIVATE ${WEB_DEPS_PREFIX}/lib/libtheoradec.a
+                                                 ${WEB_DEPS_PREFIX}/lib/libogg.a)
+  target_compile_definitions(grabbleton_engine PRIVATE GRABBLETON_HAVE_THEORA=1)
 endif()
 
 set_target_properties(grabbleton PROPERTIES SUFFIX ".html")
 
-set(WEB_DIR ${CMAKE_SOURCE_DIR}/web)
+set(WEB_DIR ${PROJECT_SOURCE_DIR}/web)
 set(WEB_LINK_FLAGS
   -sUSE_SDL=0
   -sALLOW_MEMORY_GROWTH=1
@@ -40,30 +43,30 @@ set(WEB_LINK_FLAGS
   -lGL
   --shell-file ${WEB_DIR}/shell.html
   --pre-js ${WEB_DIR}/pre.js
-  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
+  "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets"
 )
 # The folder of cutscene videos may still be empty; preload it only when it holds files.
-file(GLOB CUTSCENE_FILES ${CMAKE_SOURCE_DIR}/cutscenes/*)
+file(GLOB CUTSCENE_FILES ${PROJECT_SOURCE_DIR}/cutscenes/*)
 if(CUTSCENE_FILES)
-  list(APPEND WEB_LINK_FLAGS "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/cutscenes@/cutscenes")
+  list(APPEND WEB_LINK_FLAGS "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/cutscenes@/cutscenes")
 endif()
 target_link_options(grabbleton PRIVATE ${WEB_LINK_FLAGS})
 
 # Relink when the page or its data change (the preloaded files are not link
 # inputs as far as CMake knows).
-file(GLOB_RECURSE WEB_DATA_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/* ${CMAKE_SOURCE_DIR}/cutscenes/*)
+file(GLOB_RECURSE WEB_DATA_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/* ${PROJECT_SOURCE_DIR}/cutscenes/*)
 set_property(TARGET grabbleton APPEND PROPERTY LINK_DEPENDS
   ${WEB_DIR}/shell.html ${WEB_DIR}/pre.js ${WEB_DIR}/library_grabbleton.js ${WEB_DATA_FILES})
 
 # The page's icon beside it.
-if(EXISTS ${CMAKE_SOURCE_DIR}/assets/icon_1024.png)
+if(EXISTS ${PROJECT_SOURCE_DIR}/assets/icon_1024.png)
   add_custom_command(TARGET grabbleton POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/assets/icon_1024.png
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/assets/icon_1024.png
             $<TARGET_FILE_DIR:grabbleton>/icon.png)
 endif()
 
 # A small page that exercises the browser bridge for the browser test.
-add_executable(web_bridge_test ${CMAKE_SOURCE_DIR}/tests/web/bridge_test.cpp)
+add_executable(web_bridge_test ${PROJECT_SOURCE_DIR}/tests/web/bridge_test.cpp)
 target_link_libraries(web_bridge_test PRIVATE grabbleton_core)
 set_target_properties(web_bridge_test PROPERTIES SUFFIX ".html")
 target_link_options(web_bridge_test PRIVATE -sMINIFY_HTML=0 -sEXIT_RUNTIME=0 --shell-file ${WEB_DIR}/shell.html)

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/log.h"
+#include "engine/log.h"
 
 GameHarness::GameHarness(std::vector<std::string> args, std::string root, bool quiet) {
     namespace fs = std::filesystem;

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/app.h"
-#include "platform/input.h"
+#include "engine/app.h"
+#include "engine/input.h"
 #include "scripts/game.h"
 #include "scripts/round.h"
 
