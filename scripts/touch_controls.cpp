@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "scripts/look.h"
+#include "ui/ui.h"
 
 namespace {
 

@@ -10,7 +10,11 @@
 
 #include "engine/image.h"
 #include "engine/types.h"
-#include "ui/ui.h"
+
+namespace ui {
+class Button;
+class Layer;
+}  // namespace ui
 
 class TouchControls {
 public:

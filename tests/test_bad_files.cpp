@@ -21,21 +21,10 @@ namespace {
 namespace fs = std::filesystem;
 using State = Game::State;
 
-std::string make_temp_dir(const char* stem) {
-    std::string tmpl = (fs::temp_directory_path() / (std::string(stem) + "-XXXXXX")).string();
-    char* made = mkdtemp(tmpl.data());
-    return made ? std::string(made) + "/" : std::string();
-}
-
 const std::string& empty_root() {
-    static const struct Root {
-        std::string dir = make_temp_dir("grabbleton-no-assets");
-        ~Root() {
-            std::error_code ec;
-            if (!dir.empty()) fs::remove_all(dir, ec);
-        }
-    } root;
-    return root.dir;
+    static const TempDir root("grabbleton-no-assets");
+    static const std::string dir = root.slashed();
+    return dir;
 }
 
 std::string slurp(const std::string& path) {

@@ -25,13 +25,12 @@ std::string read_all(const std::string &path) {
 
 // A game started on a user folder that already holds a settings file.
 struct StartedWith {
-    std::string dir;
+    TempDir tmp{"grabbleton-pause"};
+    std::string dir = tmp.slashed();
     std::unique_ptr<HeadlessApp> app;
     Game *g = nullptr;
 
     explicit StartedWith(const std::string &settings_text) {
-        std::string tmpl = (fs::temp_directory_path() / "grabbleton-pause-XXXXXX").string();
-        if (char *made = mkdtemp(tmpl.data())) dir = std::string(made) + "/";
         setenv("GRABBLETON_USER_DIR", dir.c_str(), 1);
         setenv("GRABBLETON_ROOT", GRABBLETON_SOURCE_DIR, 1);
         if (!settings_text.empty()) std::ofstream(dir + "settings.cfg") << settings_text;
@@ -39,11 +38,7 @@ struct StartedWith {
         app = std::make_unique<HeadlessApp>(std::vector<std::string>{"--no-intro"});
         g = static_cast<Game *>(&app->start([](App &a) { return std::make_unique<Game>(a); }));
     }
-    ~StartedWith() {
-        app.reset();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
+    ~StartedWith() { app.reset(); }
     std::string settings() const { return dir + "settings.cfg"; }
 };
 

@@ -20,6 +20,8 @@
 
 #include "engine/app.h"
 #include "engine/input.h"
+#include "support/temp_dir.h"
+#include "ui/ui.h"
 #include "scripts/game.h"
 #include "scripts/round.h"
 
@@ -110,6 +112,7 @@ public:
     std::vector<std::string> log;
 
 private:
+    TempDir user_tmp_;
     std::string user_dir_;
     std::unique_ptr<HeadlessApp> app_;
     Game* game_ = nullptr;

@@ -2,7 +2,7 @@
 
 import math
 
-from common import EYE, MOUTH, kid, sprite
+from common import kid, sprite
 from plush import arc_pts, dark, light, path, star_pts
 
 CHROME = ["#3b4256", "#7d8aa6", "#c6d0e4", "#f2f6ff", "#ffffff"]
@@ -79,14 +79,13 @@ def s_armor_flyer(s):
         s.fill(s.poly(star_pts(x, y, 17, 7), round_r=2), blue, emissive=0.6, specular=0.5)
         s.soft(s.circle(x, y, 20), "#a8e6ff", 6, 0.5)
 
-    g = kid(s, armor, skin="#f3c9a0", boots="#8a96ad", gloves=blue, belt="#2d3a66", arm_pose=("down", "up"), helmet=helm,
+    kid(s, armor, skin="#f3c9a0", boots="#8a96ad", gloves=blue, belt="#2d3a66", arm_pose=("down", "up"), helmet=helm,
             emblem=chest, fill_kw=fk)
 
 
 @sprite("dark_knight")
 def s_dark_knight(s):
     navy, gold = "#2f3766", "#f2c14e"
-    cx = 150
     cape = "#5b3f9e"
 
     def helm(g):
@@ -105,14 +104,13 @@ def s_dark_knight(s):
         s.fill(m, gold, specular=0.5, shine=16, puff=0.7)
         s.fill(s.poly(star_pts(x + 12, y + 4, 7, 3), round_r=1), gold, puff=0.5)
 
-    g = kid(s, navy, cape=cape, boots=gold, gloves=gold, belt=gold, arm_pose=("down", "hip"), helmet=helm, emblem=moon,
+    kid(s, navy, cape=cape, boots=gold, gloves=gold, belt=gold, arm_pose=("down", "hip"), helmet=helm, emblem=moon,
             fill_kw=dict(specular=0.25, shine=16))
 
 
 @sprite("cape_flyer")
 def s_cape_flyer(s):
     suit, cape = "#ef476f", "#ffc93c"
-    cx = 150
 
     def emb(g):
         x, y = g["cx"], g["by"] - 18
@@ -122,7 +120,7 @@ def s_cape_flyer(s):
     def cape_wave(g):
         pass
 
-    g = kid(s, suit, hair="#3b2a20", hair_style="spiky", cape=cape, boots=cape, gloves=cape, belt=cape,
+    kid(s, suit, hair="#3b2a20", hair_style="spiky", cape=cape, boots=cape, gloves=cape, belt=cape,
             arm_pose=("down", "up"), emblem=emb, cape_flare=1.0)
 
 
