@@ -112,8 +112,6 @@ public:
     Mixer& operator=(const Mixer&) = delete;
 
     int rate() const { return rate_; }
-    // Only while nothing renders (before the device starts).
-    void set_rate(int rate) { rate_ = rate > 0 ? rate : 48000; }
 
     bool has_bus(const std::string& name) const { return bus_index(name) >= 0; }
     int bus_index(const std::string& name) const;

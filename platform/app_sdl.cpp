@@ -70,9 +70,6 @@ public:
     const std::vector<std::string>& user_args() const override { return args; }
     void quit() override { quit_ = true; }
     bool quitting() const override { return quit_; }
-    void set_window_title(const std::string& t) override {
-        if (window) SDL_SetWindowTitle(window, t.c_str());
-    }
     void set_text_input(bool on) override {
         if (on)
             SDL_StartTextInput();
