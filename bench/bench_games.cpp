@@ -12,7 +12,7 @@ namespace {
 void play_games(benchmark::State& st, bool with_collection) {
     GameHarness rig({"--no-intro"}, GRABBLETON_HARNESS_ROOT, true);
     Game& g = rig.game();
-    if (!with_collection) g.collection.reset();
+    if (!with_collection) game_of(g).collection().reset();
     int64_t seed = 1, ticks = 0, points = 0;
     for (auto _ : st) {
         g.new_game(seed++);

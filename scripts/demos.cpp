@@ -194,8 +194,9 @@ private:
 // A fresh, unloaded collection on a demo progress file, so the player's own
 // progress (and, on the web, its browser mirror) is never touched.
 void use_demo_collection(Game& g, const char* file) {
-    g.collection = std::make_unique<Collection>(user_path(file));
-    g.collection->use_local_storage = false;
+    auto c = std::make_unique<Collection>(user_path(file));
+    c->use_local_storage = false;
+    g.use_collection(std::move(c));
 }
 
 // The start of the runs that begin from nothing: an emptied demo file with
@@ -203,12 +204,12 @@ void use_demo_collection(Game& g, const char* file) {
 void begin_demo(Game& g, const std::string& dir, const char* file) {
     make_dirs(dir);
     use_demo_collection(g, file);
-    g.collection->clear(true, true);
+    g.collection()->clear(true, true);
     g.end_cutscene();
 }
 
 void end_demo(Game& g) {
-    g.collection->clear(true, true);
+    g.collection()->clear(true, true);
     g.app.quit();
 }
 
@@ -226,7 +227,7 @@ void open_three_then_add(Collection& c, std::initializer_list<const char*> more)
 
 // Machines opened by a demo should not fill the menu with news.
 void open_everything(Game& g) {
-    g.collection->unlock_all(false);
+    g.collection()->unlock_all(false);
     g.round().clear_adv_news();
 }
 
@@ -265,11 +266,11 @@ Step play_every_machine(Game& g, std::string dir, std::string prefix) {
 
 // The room after a tidy, one picture per shelf.
 Step room_shots(Game& g, std::string dir, std::string prefix, std::vector<std::string> shelves) {
-    g.collection->tidy();
+    g.collection()->tidy();
     g.show_collection();
-    g.coll_screen->hover.clear();
+    g.coll_screen()->hover.clear();
     for (const std::string& id : shelves) {
-        g.coll_screen->set_shelf(id);
+        g.coll_screen()->set_shelf(id);
         co_await wait(0.4);
         g.shot(dir, prefix + "_collection_" + id + ".png");
     }
@@ -348,7 +349,7 @@ Task tour_shots(Game& g, std::string dir) {
     auto name = [&tag](const std::string& base) { return base + "_" + tag + ".png"; };
 
     use_demo_collection(g, "demo_collection.cfg");
-    g.collection->clear();
+    g.collection()->clear();
 
     if (!g.play_intro()) g.show_menu();
     co_await wait(2.6);
@@ -357,7 +358,7 @@ Task tour_shots(Game& g, std::string dir) {
     g.end_cutscene();
     co_await wait(0.6);
     g.shot(dir, name("v3_menu"));
-    if (g.menu) g.menu->focus_machine("holiday");
+    if (g.menu()) g.menu()->focus_machine("holiday");
     co_await wait(0.5);
     g.shot(dir, name("v3_menu_holiday_focus"));
 
@@ -367,33 +368,33 @@ Task tour_shots(Game& g, std::string dir) {
     co_await forced_win(g, dir, best_target(g.round()), 2.0, 0.25, name("v3_holiday_win"),
                         name("v3_holiday_claw_down"));
 
-    add_all(*g.collection,
+    add_all(*g.collection(),
             {"jack", "dino", "dino", "bear", "santa_dino", "reindeer", "snowman", "snowman",
              "snowman", "penguin", "trex", "dino_egg", "narwhal", "crab", "astro_bear", "rocket"});
-    g.collection->tidy();
+    g.collection()->tidy();
 
     g.show_collection();
-    g.coll_screen->set_shelf("holiday");
+    g.coll_screen()->set_shelf("holiday");
     co_await wait(0.4);
-    const Vec2 at = g.coll_screen->item_rect("santa_dino").center();
-    g.coll_screen->press_at(at);
-    g.coll_screen->drag_to(at + Vec2{260, 150});
+    const Vec2 at = g.coll_screen()->item_rect("santa_dino").center();
+    g.coll_screen()->press_at(at);
+    g.coll_screen()->drag_to(at + Vec2{260, 150});
     co_await wait(0.3);
     g.shot(dir, name("v3_collection_drag"));
 
-    g.coll_screen->release();
-    g.coll_screen->hover.clear();
+    g.coll_screen()->release();
+    g.coll_screen()->hover.clear();
     co_await wait(0.3);
     g.shot(dir, name("v3_collection"));
 
-    g.collection->clear();
+    g.collection()->clear();
     g.app.quit();
 }
 
 Task unlock_shots(Game& g, std::string dir) {
     begin_demo(g, dir, "demo_collection_v37.cfg");
 
-    open_three_then_add(*g.collection, {"cape_flyer", "space_trooper"});
+    open_three_then_add(*g.collection(), {"cape_flyer", "space_trooper"});
     co_await menu_shot(g, dir, "v37_menu_counters.png");
 
     g.start_machine("heroes", 31);
@@ -415,7 +416,7 @@ Task unlock_shots(Game& g, std::string dir) {
 Task super_shots(Game& g, std::string dir) {
     begin_demo(g, dir, "demo_collection_v38.cfg");
 
-    open_three_then_add(*g.collection, {"spooky_jack", "little_witch", "web_slinger", "laser_knight",
+    open_three_then_add(*g.collection(), {"spooky_jack", "little_witch", "web_slinger", "laser_knight",
                                       "space_trooper"});
     co_await menu_shot(g, dir, "v38_menu_counters.png");
 
@@ -443,7 +444,7 @@ Task super_shots(Game& g, std::string dir) {
     co_await menu_shot(g, dir, "v38_menu_all_open.png");
 
     for (const char* id : {"heroes_super", "spooky_super", "galaxy_super"})
-        for (const StuffieType& t : machines::get_machine(id).types) g.collection->add(t.id, false);
+        for (const StuffieType& t : machines::get_machine(id).types) g.collection()->add(t.id, false);
     const std::vector<std::string> shelves{"heroes",       "spooky",       "galaxy",
                                            "heroes_super", "spooky_super", "galaxy_super"};
     co_await room_shots(g, dir, "v38", shelves);
@@ -457,11 +458,11 @@ Task locked_shots(Game& g, std::string dir) {
 
     // Refused twice: by the game, then by the card, which shakes.
     g.start_machine("galaxy");
-    if (g.menu) g.menu->_on_card("galaxy");
+    if (g.menu()) g.menu()->_on_card("galaxy");
     co_await wait(0.15);
     g.shot(dir, "v32_menu_locked_tap.png");
 
-    add_all(*g.collection, {"jack", "bear"});
+    add_all(*g.collection(), {"jack", "bear"});
     g.start_machine("classic", 21);
     co_await wait(0.6);
     co_await forced_win(g, dir, 0, 2.0, 0.3, "v32_unlock_win.png");
@@ -475,23 +476,23 @@ Task locked_shots(Game& g, std::string dir) {
     co_await forced_win(g, dir, best_target(g.round()), 2.0, 0.25, "v32_galaxy_win.png",
                         "v32_galaxy_claw_down.png");
 
-    add_all(*g.collection,
+    add_all(*g.collection(),
             {"web_slinger",   "armor_flyer",  "dark_knight",   "cape_flyer",   "lightning_girl",
              "shield_kid",    "spooky_jack",  "pumpkin_ghost", "little_witch", "howly_werewolf",
              "vamp_bat",      "boo_ghost",    "frankie",       "mummy_teddy",  "zombie",
              "space_trooper", "laser_knight", "beep_bot",      "furry_pilot",  "star_hopper",
              "santa_dino",    "trex",         "narwhal"});
-    g.collection->tidy();
+    g.collection()->tidy();
 
     g.show_collection();
-    g.coll_screen->set_shelf("galaxy");
-    g.coll_screen->hover.clear();
+    g.coll_screen()->set_shelf("galaxy");
+    g.coll_screen()->hover.clear();
     co_await wait(0.5);
     g.shot(dir, "v32_collection_galaxy.png");
-    g.coll_screen->set_shelf("heroes");
+    g.coll_screen()->set_shelf("heroes");
     co_await wait(0.3);
     g.shot(dir, "v32_collection_heroes.png");
-    g.coll_screen->set_shelf("spooky");
+    g.coll_screen()->set_shelf("spooky");
     co_await wait(0.3);
     g.shot(dir, "v32_collection_spooky.png");
 
@@ -501,32 +502,32 @@ Task locked_shots(Game& g, std::string dir) {
 Task secret_code_shots(Game& g, std::string dir) {
     const std::string code = Game::arg_value(g.app.user_args(), "--code=");
     begin_demo(g, dir, "demo_collection_v33.cfg");
-    g.collection->add("jack", false);
+    g.collection()->add("jack", false);
     co_await menu_shot(g, dir, "v33_menu_key_button.png", 0.6);
 
-    if (g.menu) g.menu->open_code_box();
+    if (g.menu()) g.menu()->open_code_box();
     co_await wait(0.3);
     g.shot(dir, "v33_code_box.png");
 
-    if (g.menu && g.menu->code_edit) g.menu->code_edit->set_text("4321");
-    if (g.menu) g.menu->submit_code();
+    if (g.menu() && g.menu()->code_edit) g.menu()->code_edit->set_text("4321");
+    if (g.menu()) g.menu()->submit_code();
     co_await wait(0.3);
     g.shot(dir, "v33_code_wrong.png");
 
     // The field always types at its end, so the caret sits after the code.
-    if (g.menu && g.menu->code_edit) g.menu->code_edit->set_text(code);
+    if (g.menu() && g.menu()->code_edit) g.menu()->code_edit->set_text(code);
     co_await wait(0.3);
     g.shot(dir, "v33_code_typed.png");
 
-    if (g.menu) g.menu->submit_code();
+    if (g.menu()) g.menu()->submit_code();
     co_await wait(0.4);
     g.shot(dir, "v33_code_success.png");
 
     // After a success the same button leaves for the collection room.
-    if (g.menu) g.menu->submit_code();
-    g.coll_screen->set_shelf("spooky");
-    g.coll_screen->hover.clear();
-    g.coll_screen->selected.clear();
+    if (g.menu()) g.menu()->submit_code();
+    g.coll_screen()->set_shelf("spooky");
+    g.coll_screen()->hover.clear();
+    g.coll_screen()->selected.clear();
     co_await wait(0.5);
     g.shot(dir, "v33_collection_full.png");
     co_await menu_shot(g, dir, "v33_menu_all_unlocked.png", 0.5);

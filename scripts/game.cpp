@@ -9,9 +9,9 @@
 #include "scripts/sfx.h"
 #include "ui/ui.h"
 
-Game::Game(App& a) : app(a), round_(*this), view_(round_.rng(), font) {
+Game::Game(App& a) : app(a), round_(*this), view_(round_.rng(), font_) {
     // 1. The display font.
-    font = Font::load(resource_path("assets/fonts/LilitaOne-Regular.ttf"));
+    font_ = Font::load(resource_path("assets/fonts/LilitaOne-Regular.ttf"));
     // 2. Every image: backgrounds, claw parts, stuffie sprites.
     view_.load_textures();
     // 3. Play's random generator, fresh for every run.
@@ -21,15 +21,15 @@ Game::Game(App& a) : app(a), round_(*this), view_(round_.rng(), font) {
     // 5. The input actions (an action the platform already defines keeps its bindings).
     setup_input();
     // 6. Sound effects, all synthesised now.
-    sfx = std::make_unique<Sfx>();
+    sfx_ = std::make_unique<Sfx>();
     // 7. Music, switched on or off by the settings (step 4 found no player).
-    music = std::make_unique<Music>();
-    music->set_enabled(settings_.music_on());
+    music_ = std::make_unique<Music>();
+    music_->set_enabled(settings_.music_on());
 
     // 8. The collection on its progress file, with the web mirror merged in.
-    collection_path = Collection::DEFAULT_PATH();
-    collection = std::make_unique<Collection>(collection_path);
-    collection->load_file();
+    collection_path_ = Collection::DEFAULT_PATH();
+    collection_ = std::make_unique<Collection>(collection_path_);
+    collection_->load_file();
 
     // 9. The first machine.
     round_.set_machine(machines::get_machine("classic"));
@@ -46,28 +46,28 @@ Game::~Game() = default;
 void Game::input(const InputEvent& e) {
     // The music player watches first, then the widgets; what they leave goes to
     // play's routing and, while it shows, to the collection room.
-    if (music) music->on_input(e);  // sees every event, consumes none
+    if (music_) music_->on_input(e);  // sees every event, consumes none
     if (e.handled) return;
-    if (ui) ui->handle_input(e);
+    if (ui_) ui_->handle_input(e);
     if (e.handled) return;
     route_input(e);
-    if (!e.handled && coll_screen && screen == Screen::COLLECTION) coll_screen->unhandled_input(e);
+    if (!e.handled && coll_screen_ && screen_ == Screen::COLLECTION) coll_screen_->unhandled_input(e);
 }
 
 void Game::frame(double delta) {
-    frames += 1;
-    if (frames == 60) log_line("Grabbleton running: 60 frames rendered");
-    if (screen == Screen::PLAY && !paused && !cutscene_active) tick(delta);
+    frames_ += 1;
+    if (frames_ == 60) log_line("Grabbleton running: 60 frames rendered");
+    if (screen_ == Screen::PLAY && !paused_ && !cutscene_active_) tick(delta);
     if (touch_.pause_button()) touch_.pause_button()->set_visible(can_pause());
-    if (intro_fallback) tick_intro_fallback(delta);
-    if (ui) ui->update(delta);
+    if (intro_fallback_) tick_intro_fallback(delta);
+    if (ui_) ui_->update(delta);
 }
 
 void Game::draw(Canvas& canvas) {
     // Only the play screen draws a field of its own (still drawn while
     // paused); the widgets lie above it.
-    if (screen == Screen::PLAY) view_.draw(canvas, round_);
-    if (ui) ui->draw(canvas);
+    if (screen_ == Screen::PLAY) view_.draw(canvas, round_);
+    if (ui_) ui_->draw(canvas);
 }
 
 void Game::size_changed() { layout_touch_controls(); }
@@ -79,7 +79,7 @@ void Game::new_game(int64_t seed_value) {
     if (seed_value >= 0) round_.rng().set_seed(uint64_t(seed_value));
     set_screen(Screen::PLAY);
     view_.clear_effects();
-    if (paused) resume_game();
+    if (paused_) resume_game();
     round_.reset();
     hide_results();
     view_.say(round_.machine().name + "!", "Steer the claw, then DROP!", Color(1, 1, 1));
@@ -90,7 +90,7 @@ void Game::play_again() { new_game(); }
 bool Game::start_drop() { return round_.start_drop(); }
 
 void Game::tick(double delta) {
-    if (paused) return;
+    if (paused_) return;
     view_.advance_clocks(delta);
     round_.tick(delta);
     view_.update(delta, round_);
@@ -110,7 +110,7 @@ void Game::on_sound(std::function<void(const std::string&)> fn) {
 
 void Game::play_sound(const std::string& name) {
     for (auto& fn : sound_listeners_) fn(name);
-    if (sfx) sfx->play(name);
+    if (sfx_) sfx_->play(name);
 }
 
 void Game::turn_finished(const TurnResult& r) {
@@ -124,13 +124,15 @@ void Game::game_over(int score) {
 // The results panel is built with the rest of the user interface; play only
 // fills it, shows it and hides it.
 void Game::show_results() {
-    if (results_label) results_label->set_text(round_.results_text());
-    if (results_panel) results_panel->show();
-    if (play_again_btn) play_again_btn->grab_focus();
+    if (w_.results_label) w_.results_label->set_text(round_.results_text());
+    if (w_.results_panel) w_.results_panel->show();
+    if (w_.play_again_btn) w_.play_again_btn->grab_focus();
 }
 
 void Game::hide_results() {
-    if (results_panel) results_panel->hide();
+    if (w_.results_panel) w_.results_panel->hide();
 }
 
-bool Game::results_visible() const { return results_panel && results_panel->is_visible_in_tree(); }
+void Game::use_collection(std::unique_ptr<Collection> c) { collection_ = std::move(c); }
+
+bool Game::results_visible() const { return w_.results_panel && w_.results_panel->is_visible_in_tree(); }

@@ -54,9 +54,10 @@ public:
     void size_changed() override;
     void app_paused() override;
 
+
     App& app;
-    int frames = 0;  // frame steps since start-up
-    FontPtr font;
+    int frames() const { return frames_; }  // frame steps since start-up
+    const FontPtr& font() const { return font_; }
 
     // ---- the systems ---------------------------------------------------------
     Round& round() { return round_; }
@@ -85,12 +86,10 @@ public:
 
     // ---- screens (game_screens.cpp) ----------------------------------------------
     enum class Screen { INTRO, MENU, PLAY, COLLECTION };
-    Screen screen = Screen::PLAY;
-    bool paused = false;
-    bool cutscene_active = false;
-    bool intro_fallback = false;
-    uint64_t intro_skip_after_ms = 0;
-    bool force_intro_fallback = false;  // the intro plays its still frames
+    Screen screen() const { return screen_; }
+    bool paused() const { return paused_; }
+    bool cutscene_active() const { return cutscene_active_; }
+    bool intro_fallback() const { return intro_fallback_; }
 
     // Shows a screen with its widgets and music; leaving play ends a pause.
     void set_screen(Screen s);
@@ -118,14 +117,16 @@ public:
 
     // ---- the collection (scripts/collection.*) -----------------------------------
     // The progress the player keeps; created and loaded at start-up. Screens
-    // reach it through this field each time, so a swapped-in collection
-    // shows at once.
-    std::unique_ptr<Collection> collection;
-    std::string collection_path;  // the progress file: user_path("collection.cfg")
+    // ask for it each time, so a swapped-in collection shows at once.
+    Collection* collection() const { return collection_.get(); }
+    // Plays on from now with another collection (the screenshot runs' own).
+    void use_collection(std::unique_ptr<Collection> c);
+    // The player's progress file: user_path("collection.cfg").
+    const std::string& collection_path() const { return collection_path_; }
 
     // ---- sound and music ---------------------------------------------------------
-    std::unique_ptr<Sfx> sfx;
-    std::unique_ptr<Music> music;
+    Sfx* sfx() const { return sfx_.get(); }
+    Music* music() const { return music_.get(); }
 
     // ---- pause, settings, results (game_pause.cpp) -------------------------------
     bool can_pause() const;
@@ -178,40 +179,47 @@ public:
     bool needs_tap_to_start() const;
     void show_tap_to_start();
     void start_from_tap();
-    bool is_intro_playing() const { return cutscene_active || intro_fallback; }
+    bool is_intro_playing() const { return cutscene_active_ || intro_fallback_; }
     static std::string intro_frame_path(int i);
 
+
     // ---- the widgets (built once by build_ui, afterwards shown and hidden) -------
-    std::unique_ptr<ui::Layer> ui;
-    MenuScreen* menu = nullptr;               // owned by the widget layer
-    CollectionScreen* coll_screen = nullptr;  // owned by the widget layer
+    ui::Layer* ui() const { return ui_.get(); }
+    MenuScreen* menu() const { return menu_; }               // owned by the widget layer
+    CollectionScreen* coll_screen() const { return coll_screen_; }  // owned by the widget layer
     struct TimerButton {
         ui::Button* btn = nullptr;
         int secs = 0;
     };
-    std::vector<TimerButton> timer_buttons;  // results row, pause row, menu row
-    ui::Widget* pause_overlay = nullptr;
-    ui::PanelContainer* pause_panel = nullptr;
-    ui::Button* resume_btn = nullptr;
-    ui::Button* pause_menu_btn = nullptr;
-    ui::PanelContainer* results_panel = nullptr;
-    ui::Label* results_label = nullptr;
-    ui::Button* play_again_btn = nullptr;
-    ui::Button* results_menu_btn = nullptr;
-    ui::ColorRect* intro_bg = nullptr;
-    ui::ImageWidget* intro_frames = nullptr;
-    ui::VideoPlayer* cutscene_player = nullptr;
-    ui::Button* skip_btn = nullptr;
-    ui::Label* intro_hint = nullptr;
-    ui::Widget* tap_screen = nullptr;
-    ui::Button* tap_btn = nullptr;
-    double intro_fallback_t = 0.0;  // seconds since the slideshow started
+    // The turn-timer buttons: results row, pause row, menu row.
+    const std::vector<TimerButton>& timer_buttons() const { return timer_buttons_; }
+    // The widgets of pause, results, intro and tap screen.
+    struct Widgets {
+        ui::Widget* pause_overlay = nullptr;
+        ui::PanelContainer* pause_panel = nullptr;
+        ui::Button* resume_btn = nullptr;
+        ui::Button* pause_menu_btn = nullptr;
+        ui::PanelContainer* results_panel = nullptr;
+        ui::Label* results_label = nullptr;
+        ui::Button* play_again_btn = nullptr;
+        ui::Button* results_menu_btn = nullptr;
+        ui::ColorRect* intro_bg = nullptr;
+        ui::ImageWidget* intro_frames = nullptr;
+        ui::VideoPlayer* cutscene_player = nullptr;
+        ui::Button* skip_btn = nullptr;
+        ui::Label* intro_hint = nullptr;
+        ui::Widget* tap_screen = nullptr;
+        ui::Button* tap_btn = nullptr;
+    };
+    const Widgets& widgets() const { return w_; }
 
     // The game root's reaction to an event no widget consumed; marks it
     // handled when it consumes it. True when consumed (game_controls.cpp).
     bool route_input(const InputEvent& e);
 
 private:
+    friend struct GameTestHook;
+
     // Round::Host
     void sound(const std::string& name) override { play_sound(name); }
     void say(const std::string& text, const std::string& sub, Color col) override {
@@ -222,8 +230,8 @@ private:
     void turn_finished(const TurnResult& r) override;
     void show_results() override;
     void game_over(int score) override;
-    Collection* progress() override { return collection.get(); }
-    bool may_drop() const override { return !paused && screen == Screen::PLAY; }
+    Collection* progress() override { return collection_.get(); }
+    bool may_drop() const override { return !paused_ && screen_ == Screen::PLAY; }
 
     void update_music();
     std::string web_query() const;
@@ -243,6 +251,25 @@ private:
     bool start_intro_fallback();
     void tick_intro_fallback(double delta);
     void stop_intro_media();
+
+    int frames_ = 0;
+    FontPtr font_;
+    Screen screen_ = Screen::PLAY;
+    bool paused_ = false;
+    bool cutscene_active_ = false;
+    bool intro_fallback_ = false;
+    double intro_fallback_t_ = 0.0;  // seconds since the slideshow started
+    uint64_t intro_skip_after_ms_ = 0;
+    bool force_intro_fallback_ = false;  // the intro plays its still frames
+    std::unique_ptr<Collection> collection_;
+    std::string collection_path_;
+    std::unique_ptr<Sfx> sfx_;
+    std::unique_ptr<Music> music_;
+    std::unique_ptr<ui::Layer> ui_;
+    MenuScreen* menu_ = nullptr;
+    CollectionScreen* coll_screen_ = nullptr;
+    std::vector<TimerButton> timer_buttons_;
+    Widgets w_;
 
     Round round_;
     PlayView view_;

@@ -41,13 +41,13 @@ bool Game::route_input(const InputEvent& e) {
         return false;
     }
     // 2. A cutscene or the intro slideshow: a press skips it after the guard time.
-    if (cutscene_active || intro_fallback) {
+    if (cutscene_active_ || intro_fallback_) {
         if (!is_press(e)) return false;
-        if (app.ticks_ms() >= intro_skip_after_ms) end_cutscene();
+        if (app.ticks_ms() >= intro_skip_after_ms_) end_cutscene();
         return consume();
     }
     // 3. Only the play screen reacts beyond this point.
-    if (screen != Screen::PLAY) return false;
+    if (screen_ != Screen::PLAY) return false;
     const InputMap& map = input_map();
     // 4.
     if (map.is_action_press(e, "game_pause")) {
@@ -55,7 +55,7 @@ bool Game::route_input(const InputEvent& e) {
         return consume();
     }
     // 5. Paused: no drops, no aiming.
-    if (paused) {
+    if (paused_) {
         if (map.is_action_press(e, "claw_drop") || e.type == InputEvent::Type::MOUSE_BUTTON)
             return consume();
         return false;

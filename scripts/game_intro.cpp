@@ -35,89 +35,89 @@ public:
 // ---- widgets ----------------------------------------------------------------
 
 void Game::build_intro_ui() {
-    if (!ui) return;
+    if (!ui_) return;
     const Rect view{0, 0, VIEW.x, VIEW.y};
-    intro_bg = ui->add_new<ui::ColorRect>(Color::black());
-    intro_bg->name = "intro_bg";
-    intro_bg->set_rect(view);
-    intro_bg->hide();
+    w_.intro_bg = ui_->add_new<ui::ColorRect>(Color::black());
+    w_.intro_bg->name = "intro_bg";
+    w_.intro_bg->set_rect(view);
+    w_.intro_bg->hide();
 
-    intro_frames = ui->add_new<ui::ImageWidget>(TexturePtr{}, ui::Stretch::COVER);
-    intro_frames->name = "intro_frames";
-    intro_frames->set_rect(view);
-    intro_frames->pivot = VIEW_CENTRE;
-    intro_frames->hide();
+    w_.intro_frames = ui_->add_new<ui::ImageWidget>(TexturePtr{}, ui::Stretch::COVER);
+    w_.intro_frames->name = "intro_frames";
+    w_.intro_frames->set_rect(view);
+    w_.intro_frames->pivot = VIEW_CENTRE;
+    w_.intro_frames->hide();
 
-    cutscene_player = ui->add_new<ui::VideoPlayer>();
-    cutscene_player->name = "cutscene_player";
-    cutscene_player->set_rect(view);
-    cutscene_player->hide();
-    cutscene_player->finished.connect([this] { end_cutscene(); });
+    w_.cutscene_player = ui_->add_new<ui::VideoPlayer>();
+    w_.cutscene_player->name = "cutscene_player";
+    w_.cutscene_player->set_rect(view);
+    w_.cutscene_player->hide();
+    w_.cutscene_player->finished.connect([this] { end_cutscene(); });
 
     // The black backdrop shows exactly while the video or a still frame does.
     auto follow = [this](bool) {
-        intro_bg->set_visible(cutscene_player->visible() || intro_frames->visible());
+        w_.intro_bg->set_visible(w_.cutscene_player->visible() || w_.intro_frames->visible());
     };
-    intro_frames->visibility_changed.connect(follow);
-    cutscene_player->visibility_changed.connect(follow);
+    w_.intro_frames->visibility_changed.connect(follow);
+    w_.cutscene_player->visibility_changed.connect(follow);
 
-    skip_btn = ui->add_new<ui::Button>("Skip  >>", 36);
-    skip_btn->name = "skip";
-    skip_btn->set_rect({1040, 30, 210, 76});
-    skip_btn->focus_mode = ui::FocusMode::NONE;
-    look::style_button(skip_btn, SKIP_COLOR, 38, 0.9f);
-    skip_btn->pressed.connect([this] { end_cutscene(); });
-    skip_btn->hide();
+    w_.skip_btn = ui_->add_new<ui::Button>("Skip  >>", 36);
+    w_.skip_btn->name = "skip";
+    w_.skip_btn->set_rect({1040, 30, 210, 76});
+    w_.skip_btn->focus_mode = ui::FocusMode::NONE;
+    look::style_button(w_.skip_btn, SKIP_COLOR, 38, 0.9f);
+    w_.skip_btn->pressed.connect([this] { end_cutscene(); });
+    w_.skip_btn->hide();
 
-    intro_hint = ui->add_new<ui::Label>("Tap, click or press any button to skip", 26);
-    intro_hint->name = "intro_hint";
-    intro_hint->set_rect({0, 660, VIEW_W, 40});
-    intro_hint->h_align = ui::HAlign::CENTER;
-    intro_hint->v_align = ui::VAlign::CENTER;
-    intro_hint->look.color = Color(1, 1, 1, 0.85f);
-    intro_hint->look.outline = Color(0.2f, 0.04f, 0.28f);
-    intro_hint->look.outline_size = 8;
-    intro_hint->mouse_filter = ui::MouseFilter::IGNORE;
-    intro_hint->hide();
+    w_.intro_hint = ui_->add_new<ui::Label>("Tap, click or press any button to skip", 26);
+    w_.intro_hint->name = "intro_hint";
+    w_.intro_hint->set_rect({0, 660, VIEW_W, 40});
+    w_.intro_hint->h_align = ui::HAlign::CENTER;
+    w_.intro_hint->v_align = ui::VAlign::CENTER;
+    w_.intro_hint->look.color = Color(1, 1, 1, 0.85f);
+    w_.intro_hint->look.outline = Color(0.2f, 0.04f, 0.28f);
+    w_.intro_hint->look.outline_size = 8;
+    w_.intro_hint->mouse_filter = ui::MouseFilter::IGNORE;
+    w_.intro_hint->hide();
 }
 
 void Game::build_tap_screen() {
-    if (!ui) return;
-    auto* screen_w = ui->add_new<TapScreen>();
+    if (!ui_) return;
+    auto* screen_w = ui_->add_new<TapScreen>();
     screen_w->name = "tap_screen";
     screen_w->set_rect({0, 0, VIEW_W, VIEW_H});
     screen_w->on_tap = [this] { start_from_tap(); };
-    tap_screen = screen_w;
+    w_.tap_screen = screen_w;
 
-    auto* backdrop = tap_screen->add_new<ui::ImageWidget>(load_texture(intro_frame_path(0)),
+    auto* backdrop = w_.tap_screen->add_new<ui::ImageWidget>(load_texture(intro_frame_path(0)),
                                                           ui::Stretch::COVER);
     backdrop->set_rect({0, 0, VIEW_W, VIEW_H});
-    auto* dim = tap_screen->add_new<ui::ColorRect>(Color(0.12f, 0.02f, 0.2f, 0.45f));
+    auto* dim = w_.tap_screen->add_new<ui::ColorRect>(Color(0.12f, 0.02f, 0.2f, 0.45f));
     dim->set_rect({0, 0, VIEW_W, VIEW_H});
-    auto* icon = tap_screen->add_new<ui::ImageWidget>(load_texture("assets/icon_1024.png"),
+    auto* icon = w_.tap_screen->add_new<ui::ImageWidget>(load_texture("assets/icon_1024.png"),
                                                       ui::Stretch::FIT);
     icon->set_rect({(VIEW_W - 250) / 2, 100, 250, 250});
 
-    tap_btn = tap_screen->add_new<ui::Button>("Tap to Play", 64);
-    tap_btn->name = "tap";
-    tap_btn->set_rect({(VIEW_W - 520) / 2, 400, 520, 150});
-    tap_btn->icon = TouchControls::arrow_texture(PI / 2);
-    tap_btn->focus_mode = ui::FocusMode::NONE;
-    look::style_button(tap_btn, SKIP_COLOR, 75, 0.95f);
-    tap_btn->pressed.connect([this] { start_from_tap(); });
-    tap_screen->hide();
+    w_.tap_btn = w_.tap_screen->add_new<ui::Button>("Tap to Play", 64);
+    w_.tap_btn->name = "tap";
+    w_.tap_btn->set_rect({(VIEW_W - 520) / 2, 400, 520, 150});
+    w_.tap_btn->icon = TouchControls::arrow_texture(PI / 2);
+    w_.tap_btn->focus_mode = ui::FocusMode::NONE;
+    look::style_button(w_.tap_btn, SKIP_COLOR, 75, 0.95f);
+    w_.tap_btn->pressed.connect([this] { start_from_tap(); });
+    w_.tap_screen->hide();
 }
 
 void Game::show_skip(bool on) {
-    if (skip_btn) skip_btn->set_visible(on);
-    if (intro_hint) intro_hint->set_visible(on);
+    if (w_.skip_btn) w_.skip_btn->set_visible(on);
+    if (w_.intro_hint) w_.intro_hint->set_visible(on);
 }
 
 // ---- the intro --------------------------------------------------------------
 
 bool Game::play_intro() {
     set_screen(Screen::INTRO);
-    if (!force_intro_fallback && play_cutscene("intro")) {
+    if (!force_intro_fallback_ && play_cutscene("intro")) {
         log_line("INTRO playing: video");
         return true;
     }
@@ -128,19 +128,19 @@ bool Game::play_intro() {
 
 bool Game::play_cutscene(const std::string& slot) {
     const std::string path = cutscenes::path_for(slot);
-    if (path.empty() || !cutscene_player) return false;
+    if (path.empty() || !w_.cutscene_player) return false;
     std::shared_ptr<VideoSource> video = open_theora(path);
     return video && play_video(std::move(video));
 }
 
 bool Game::play_video(std::shared_ptr<VideoSource> video) {
-    if (!video || !cutscene_player) return false;
-    cutscene_player->playback.set_source(std::move(video));
-    cutscene_player->show();
-    cutscene_active = true;
-    if (paused) resume_game();
+    if (!video || !w_.cutscene_player) return false;
+    w_.cutscene_player->playback.set_source(std::move(video));
+    w_.cutscene_player->show();
+    cutscene_active_ = true;
+    if (paused_) resume_game();
     show_skip(true);
-    cutscene_player->playback.play();
+    w_.cutscene_player->playback.play();
     watch_cutscene();
     return true;
 }
@@ -151,18 +151,18 @@ Task Game::watch_cutscene() {
     double stall = 0;
     bool moved = false;
     co_await wait(0.5);
-    while (cutscene_active) {
-        const double pos = cutscene_player ? cutscene_player->playback.position() : 0.0;
+    while (cutscene_active_) {
+        const double pos = w_.cutscene_player ? w_.cutscene_player->playback.position() : 0.0;
         if (pos > 0.05) moved = true;
         stall = std::abs(pos - last) < 0.001 ? stall + 0.25 : 0.0;
         last = pos;
         const uint64_t gone = app.ticks_ms() - start;
-        if (!moved && screen == Screen::INTRO && gone > 1800) {
+        if (!moved && screen_ == Screen::INTRO && gone > 1800) {
             log_line("INTRO video did not start; using frame slideshow");
-            cutscene_active = false;
-            if (cutscene_player) {
-                cutscene_player->playback.stop();
-                cutscene_player->hide();
+            cutscene_active_ = false;
+            if (w_.cutscene_player) {
+                w_.cutscene_player->playback.stop();
+                w_.cutscene_player->hide();
             }
             if (!start_intro_fallback()) {
                 show_skip(false);
@@ -170,7 +170,7 @@ Task Game::watch_cutscene() {
             }
             co_return;
         }
-        const bool playing = cutscene_player && cutscene_player->playback.is_playing();
+        const bool playing = w_.cutscene_player && w_.cutscene_player->playback.is_playing();
         if (!playing || stall >= 1.0 || gone > 30000) {
             end_cutscene();
             co_return;
@@ -186,51 +186,51 @@ std::string Game::intro_frame_path(int i) {
 }
 
 bool Game::start_intro_fallback() {
-    if (!intro_frames || !path_exists(intro_frame_path(0))) return false;
-    intro_fallback = true;
-    intro_fallback_t = 0;
-    intro_frames->texture = load_texture(intro_frame_path(0));
-    intro_frames->scale = {1, 1};
-    intro_frames->show();
+    if (!w_.intro_frames || !path_exists(intro_frame_path(0))) return false;
+    intro_fallback_ = true;
+    intro_fallback_t_ = 0;
+    w_.intro_frames->texture = load_texture(intro_frame_path(0));
+    w_.intro_frames->scale = {1, 1};
+    w_.intro_frames->show();
     show_skip(true);
     return true;
 }
 
 void Game::tick_intro_fallback(double delta) {
-    intro_fallback_t += delta;
-    const int frame = int(intro_fallback_t * INTRO_FRAME_FPS);
+    intro_fallback_t_ += delta;
+    const int frame = int(intro_fallback_t_ * INTRO_FRAME_FPS);
     if (frame >= INTRO_FRAME_COUNT) {
         end_cutscene();
         return;
     }
-    if (!intro_frames) return;
+    if (!w_.intro_frames) return;
     const std::string path = intro_frame_path(frame);
-    const TexturePtr& shown = intro_frames->texture;
+    const TexturePtr& shown = w_.intro_frames->texture;
     if (!shown || shown->source() != path || !shown->loaded()) {
         // A frame that will not load leaves black for its third of a second;
         // the next frame step tries it again.
         TexturePtr t = path_exists(path) ? load_texture(path) : nullptr;
-        intro_frames->texture = t && t->loaded() ? t : nullptr;
+        w_.intro_frames->texture = t && t->loaded() ? t : nullptr;
     }
-    const float zoom = float(1.0 + 0.05 * intro_fallback_t / (INTRO_FRAME_COUNT / INTRO_FRAME_FPS));
-    intro_frames->scale = {zoom, zoom};
+    const float zoom = float(1.0 + 0.05 * intro_fallback_t_ / (INTRO_FRAME_COUNT / INTRO_FRAME_FPS));
+    w_.intro_frames->scale = {zoom, zoom};
 }
 
 void Game::stop_intro_media() {
-    cutscene_active = false;
-    intro_fallback = false;
-    if (cutscene_player) {
-        cutscene_player->playback.stop();
-        cutscene_player->hide();
+    cutscene_active_ = false;
+    intro_fallback_ = false;
+    if (w_.cutscene_player) {
+        w_.cutscene_player->playback.stop();
+        w_.cutscene_player->hide();
     }
-    if (intro_frames) intro_frames->hide();
+    if (w_.intro_frames) w_.intro_frames->hide();
     show_skip(false);
 }
 
 void Game::end_cutscene() {
-    if (!cutscene_active && !intro_fallback) return;
+    if (!cutscene_active_ && !intro_fallback_) return;
     stop_intro_media();
-    if (screen == Screen::INTRO) {
+    if (screen_ == Screen::INTRO) {
         log_line("INTRO ended -> menu");
         show_menu();
     }
@@ -238,21 +238,21 @@ void Game::end_cutscene() {
 
 // ---- the tap-to-play screen -------------------------------------------------
 
-bool Game::needs_tap_to_start() const { return is_web() && music && !music->unlocked; }
+bool Game::needs_tap_to_start() const { return is_web() && music_ && !music_->unlocked; }
 
-bool Game::tap_screen_visible() const { return tap_screen && tap_screen->is_visible_in_tree(); }
+bool Game::tap_screen_visible() const { return w_.tap_screen && w_.tap_screen->is_visible_in_tree(); }
 
 void Game::show_tap_to_start() {
     set_screen(Screen::INTRO);
-    if (tap_screen) tap_screen->show();
+    if (w_.tap_screen) w_.tap_screen->show();
     log_line("TAP screen shown");
 }
 
 void Game::start_from_tap() {
-    if (!tap_screen || !tap_screen->visible()) return;
-    tap_screen->hide();
-    if (music && !music->unlocked) music->unlock();
-    intro_skip_after_ms = app.ticks_ms() + 700;
+    if (!w_.tap_screen || !w_.tap_screen->visible()) return;
+    w_.tap_screen->hide();
+    if (music_ && !music_->unlocked) music_->unlock();
+    intro_skip_after_ms_ = app.ticks_ms() + 700;
     log_line("TAP to play -> intro");
     if (!play_intro()) show_menu();
 }

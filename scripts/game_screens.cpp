@@ -15,38 +15,38 @@
 // ---- moving between screens -------------------------------------------------
 
 void Game::set_screen(Screen sc) {
-    screen = sc;
+    screen_ = sc;
     // Leaving the play screen ends a pause; the round stays where it was and
     // is never resumed, since the way back is always a new game.
-    if (paused && sc != Screen::PLAY) {
-        paused = false;
-        if (pause_overlay) pause_overlay->hide();
-        if (resume_btn) resume_btn->release_focus();
+    if (paused_ && sc != Screen::PLAY) {
+        paused_ = false;
+        if (w_.pause_overlay) w_.pause_overlay->hide();
+        if (w_.resume_btn) w_.resume_btn->release_focus();
     }
     bool play = sc == Screen::PLAY;
     touch_.set_visible(play);
-    if (!play && results_panel) results_panel->hide();
-    if (menu) menu->set_visible(sc == Screen::MENU);
-    if (coll_screen) coll_screen->set_visible(sc == Screen::COLLECTION);
+    if (!play && w_.results_panel) w_.results_panel->hide();
+    if (menu_) menu_->set_visible(sc == Screen::MENU);
+    if (coll_screen_) coll_screen_->set_visible(sc == Screen::COLLECTION);
     update_music();
     round_.release_controls();
     // The play field is drawn every frame and shows nothing off the play screen.
 }
 
 void Game::show_menu() {
-    if (cutscene_active || intro_fallback) stop_intro_media();
+    if (cutscene_active_ || intro_fallback_) stop_intro_media();
     set_screen(Screen::MENU);
-    if (menu) {
-        menu->refresh();
+    if (menu_) {
+        menu_->refresh();
         const std::string &id = round_.machine().id;
-        menu->focus_machine(id.empty() ? "classic" : id);
+        menu_->focus_machine(id.empty() ? "classic" : id);
     }
 }
 
 bool Game::start_machine(const std::string &id, int64_t seed_value) {
     const Machine &m = machines::get_machine(id);
     if (m.id.empty()) return false;
-    if (collection && !collection->is_machine_unlocked(id)) {
+    if (collection_ && !collection_->is_machine_unlocked(id)) {
         log_line("MACHINE locked: " + id);
         play_sound("miss");
         return false;
@@ -62,13 +62,13 @@ bool Game::start_machine(const std::string &id, int64_t seed_value) {
 
 void Game::show_collection() {
     set_screen(Screen::COLLECTION);
-    if (coll_screen) coll_screen->open();
+    if (coll_screen_) coll_screen_->open();
 }
 
 std::string Game::music_track_for(Screen s) { return s == Screen::PLAY ? "game" : "menu"; }
 
 void Game::update_music() {
-    if (music) music->play_track(music_track_for(screen), screen == Screen::INTRO);
+    if (music_) music_->play_track(music_track_for(screen_), screen_ == Screen::INTRO);
 }
 
 // ---- launch -----------------------------------------------------------------
@@ -132,7 +132,7 @@ Game::LaunchChoice Game::launch_choice(const std::vector<std::string> &args,
 
 void Game::launch() {
     LaunchChoice c = launch_choice(app.user_args(), web_query(), needs_tap_to_start());
-    force_intro_fallback = c.force_intro_fallback;
+    force_intro_fallback_ = c.force_intro_fallback;
     // The screenshot runs start on the play screen and run on by themselves.
     if (run_demo(c)) return;
     switch (c.row) {
@@ -151,23 +151,23 @@ void Game::launch() {
 // ---- the widget layer -------------------------------------------------------
 
 void Game::build_ui() {
-    if (ui) return;  // once and for good
-    ui = std::make_unique<ui::Layer>();
-    ui::set_default_font(font);
+    if (ui_) return;  // once and for good
+    ui_ = std::make_unique<ui::Layer>();
+    ui::set_default_font(font_);
     // Bottom to top; a later widget lies above and takes pointers first.
     touch_.build(  // 1-2. the pad, then DROP
-        *ui, [this](const std::string &dir, bool held) { round_.set_held(dir, held); },
+        *ui_, [this](const std::string &dir, bool held) { round_.set_held(dir, held); },
         [this] { start_drop(); });
     build_results_panel();  // 3.
     build_pause_ui();       // 4-5. the pause button, then the overlay
     refresh_timer_buttons();
-    menu = ui->add(std::make_unique<MenuScreen>());  // 6.
-    menu->setup(*this);
-    menu->hide();
+    menu_ = ui_->add(std::make_unique<MenuScreen>());  // 6.
+    menu_->setup(*this);
+    menu_->hide();
     refresh_timer_buttons();
-    coll_screen = ui->add(std::make_unique<CollectionScreen>());  // 7.
-    coll_screen->setup(*this);
-    coll_screen->hide();
+    coll_screen_ = ui_->add(std::make_unique<CollectionScreen>());  // 7.
+    coll_screen_->setup(*this);
+    coll_screen_->hide();
     build_intro_ui();         // 8-12. black backdrop, still frame, video, skip, hint
     build_tap_screen();       // 13.
     layout_touch_controls();  // size changes reach it through size_changed()
@@ -177,7 +177,7 @@ void Game::layout_touch_controls() {
     if (!touch_.drop_button()) return;
     const Vec2 shift = touch_.layout(app.window_size(), app.safe_area());
     // Two buttons of other screens share the right edge; they move sideways only.
-    if (skip_btn) skip_btn->set_position({1040 - shift.x, 30});
-    if (coll_screen && coll_screen->tidy_btn)
-        coll_screen->tidy_btn->set_position({1060 - shift.x, 18});
+    if (w_.skip_btn) w_.skip_btn->set_position({1040 - shift.x, 30});
+    if (coll_screen_ && coll_screen_->tidy_btn)
+        coll_screen_->tidy_btn->set_position({1060 - shift.x, 18});
 }

@@ -39,11 +39,11 @@ bool Game::try_secret_code(const std::string& text) {
         play_sound("miss");
         return false;
     }
-    const int added = collection ? collection->unlock_all(true) : 0;
+    const int added = collection_ ? collection_->unlock_all(true) : 0;
     log_line(format("SECRET code: accepted (%d new kinds)", added));
     // The menu's subtitle announces the opened machines until one starts.
     round_.set_unlock_news(true);
     play_sound("goal");
-    if (menu) menu->refresh();
+    if (menu_) menu_->refresh();
     return true;
 }

@@ -181,7 +181,7 @@ void MenuScreen::_set_focus_neighbours() {
 }
 
 void MenuScreen::refresh() {
-    const Collection* coll = game ? game->collection.get() : nullptr;
+    const Collection* coll = game ? game->collection() : nullptr;
     for (Card& card : cards) {
         const Machine& m = machines::get_machine(card.id);
         card.locked = coll ? !coll->is_machine_unlocked(card.id) : false;
@@ -428,17 +428,17 @@ void MenuScreen::_build_code_box() {
 
     auto* title = _label(panel, {0, 18, CODE_PANEL_SIZE.x, 56}, "Secret Code", 44,
                          Color(1, 0.92f, 0.5f), Color(0.6f, 0.1f, 0.45f), false);
-    title->font = game->font;
+    title->font = game->font();
 
     auto* edit = panel->add_new<CodeField>(38);
     code_edit = edit;
     edit->name = "code_edit";
     edit->set_rect({50, 90, 520, 76});
-    edit->font = game->font;
+    edit->font = game->font();
     edit->placeholder = "Type the secret code";
     edit->max_length = 24;
     edit->secret = true;
-    if (game->font && game->font->has_glyphs("\u2022")) edit->mask_char = "\u2022";
+    if (game->font() && game->font()->has_glyphs("\u2022")) edit->mask_char = "\u2022";
     edit->look.color = CODE_VIOLET;
     edit->placeholder_color = Color(0.45f, 0.35f, 0.55f, 0.6f);
     edit->caret_color = CODE_VIOLET;
@@ -463,7 +463,7 @@ void MenuScreen::_build_code_box() {
     code_msg =
         _label(panel, {10, 276, 600, 56}, "", 28, Color::white(), Color(0.3f, 0.05f, 0.35f), true);
     code_msg->name = "code_msg";
-    code_msg->font = game->font;
+    code_msg->font = game->font();
 
     _set_code_focus_neighbours();
     code_panel->hide();
@@ -473,7 +473,7 @@ ui::Button* MenuScreen::_code_button(const std::string& text, Color col, Vec2 po
     auto* b = _code_frame->add_new<ui::Button>(text, 30);
     b->set_rect({pos, sz});
     b->focus_mode = ui::FocusMode::ALL;
-    b->font = game->font;
+    b->font = game->font();
     look::style_button(b, col, 26, 0.95f);
     return b;
 }

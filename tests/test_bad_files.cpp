@@ -66,14 +66,14 @@ TEST_P(DamagedUserFile, LoadsAsDefaultsPlaysAndSavesOn) {
         fs::create_directories(path + "/inside");
     }
     h->load_settings();
-    h->collection->load_file();
+    h->collection()->load_file();
     EXPECT_EQ(h->round().turn_time(), Round::TURN_TIME);
     EXPECT_TRUE(h->music_on());
-    EXPECT_EQ(h->collection->total(), 0);
+    EXPECT_EQ(h->collection()->total(), 0);
     play_one_game(h);
     h->set_turn_time(15);  // a directory in the way: kept in memory only
     EXPECT_EQ(h->round().turn_time(), 15);
-    h->collection->add("bear");
+    h->collection()->add("bear");
     if (std::string(bad.name) == "collection.cfg") {
         // The damaged file is kept aside; the new one holds what was won.
         ASSERT_TRUE(fs::exists(path + ".unreadable"));
@@ -82,8 +82,8 @@ TEST_P(DamagedUserFile, LoadsAsDefaultsPlaysAndSavesOn) {
         }
         Collection back(path);
         back.load_file();
-        EXPECT_EQ(back.count("bear"), h->collection->count("bear"));
-        EXPECT_EQ(back.total(), h->collection->total());
+        EXPECT_EQ(back.count("bear"), h->collection()->count("bear"));
+        EXPECT_EQ(back.total(), h->collection()->total());
     }
 }
 
@@ -111,7 +111,7 @@ TEST(MissingAssets, TheGameWarnsAndStillPlaysAndDraws) {
             font_warning = true;
     }
     EXPECT_TRUE(font_warning);
-    EXPECT_EQ(h->screen, Game::Screen::MENU);
+    EXPECT_EQ(h->screen(), Game::Screen::MENU);
     RecordingCanvas menu;
     h.app().step(1.0 / 60, &menu);
     play_one_game(h);
@@ -121,7 +121,7 @@ TEST(MissingAssets, TheGameWarnsAndStillPlaysAndDraws) {
     h->show_collection();
     RecordingCanvas room;
     h.app().step(1.0 / 60, &room);
-    EXPECT_EQ(h->screen, Game::Screen::COLLECTION);
+    EXPECT_EQ(h->screen(), Game::Screen::COLLECTION);
 }
 
 }  // namespace

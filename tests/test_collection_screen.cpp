@@ -21,8 +21,8 @@ protected:
         g().show_collection();
     }
     Game& g() { return h.game(); }
-    Collection& coll() { return *g().collection; }
-    CollectionScreen& room() { return *g().coll_screen; }
+    Collection& coll() { return *g().collection(); }
+    CollectionScreen& room() { return *g().coll_screen(); }
     GameHarness h;
 };
 
@@ -186,13 +186,13 @@ TEST_F(Room, LockedShelvesSayHowFarTheyAre) {
 
 TEST_F(Room, BackButtonPauseAndPadBLeadToTheMenu) {
     h.click(room().back_btn->global_rect().center());
-    EXPECT_EQ(g().screen, Game::Screen::MENU);
+    EXPECT_EQ(g().screen(), Game::Screen::MENU);
     g().show_collection();
     h.press(Key::ESCAPE);
-    EXPECT_EQ(g().screen, Game::Screen::MENU);
+    EXPECT_EQ(g().screen(), Game::Screen::MENU);
     g().show_collection();
     h.send(InputEvent::pad_button_event(PadButton::B, true));
-    EXPECT_EQ(g().screen, Game::Screen::MENU);
+    EXPECT_EQ(g().screen(), Game::Screen::MENU);
 }
 
 TEST_F(Room, TidyAndDragReachTheProgressFile) {
@@ -225,7 +225,7 @@ TEST_F(Room, ButtonsNeverTakeFocus) {
     h.press(Key::ENTER);
     h.release(Key::ENTER);
     h.step();
-    EXPECT_EQ(g().screen, Game::Screen::COLLECTION);
+    EXPECT_EQ(g().screen(), Game::Screen::COLLECTION);
 }
 
 }  // namespace

@@ -289,7 +289,7 @@ TEST_F(Controls, DropOnAnEndedGameStartsANewOne) {
 TEST_F(Controls, PauseKeyTogglesThroughTheApp) {
     EXPECT_TRUE(h.press(Key::P));
     h.release(Key::P);
-    EXPECT_TRUE(h->paused);
+    EXPECT_TRUE(h->paused());
     h.step(1.0 / 60, 10);
     EXPECT_DOUBLE_EQ(h.play().turn_timer, h->round().turn_time()) << "paused play stands still";
 }
@@ -303,7 +303,7 @@ TEST_F(Controls, PauseBlocksDropsAndAiming) {
     };
     ASSERT_TRUE(route(InputEvent::key_event(Key::P, true)));
     route(InputEvent::key_event(Key::P, false));
-    ASSERT_TRUE(h->paused);
+    ASSERT_TRUE(h->paused());
     EXPECT_TRUE(route(InputEvent::key_event(Key::SPACE, true))) << "consumed";
     route(InputEvent::key_event(Key::SPACE, false));
     EXPECT_EQ(h.play().state, State::READY);
@@ -317,36 +317,36 @@ TEST_F(Controls, PauseBlocksDropsAndAiming) {
     route(InputEvent::key_event(Key::LEFT, false));
     EXPECT_TRUE(route(InputEvent::key_event(Key::ESCAPE, true)));
     route(InputEvent::key_event(Key::ESCAPE, false));
-    EXPECT_FALSE(h->paused);
+    EXPECT_FALSE(h->paused());
     EXPECT_TRUE(route(InputEvent::pad_button_event(PadButton::START, true)));
-    EXPECT_TRUE(h->paused);
+    EXPECT_TRUE(h->paused());
     route(InputEvent::pad_button_event(PadButton::START, false));
     route(InputEvent::pad_button_event(PadButton::START, true));
-    EXPECT_FALSE(h->paused);
+    EXPECT_FALSE(h->paused());
 }
 
 TEST_F(Controls, OffThePlayScreenNothingIsRouted) {
-    h->screen = Game::Screen::MENU;
+    game_of(h.game()).screen() = Game::Screen::MENU;
     EXPECT_FALSE(h.press(Key::SPACE));
     h.release(Key::SPACE);
     EXPECT_FALSE(h.press(Key::P));
     h.release(Key::P);
     EXPECT_EQ(h.play().state, State::READY);
-    EXPECT_FALSE(h->paused);
+    EXPECT_FALSE(h->paused());
 }
 
 TEST_F(Controls, CutsceneSkipsOnAPressAfterTheGuard) {
-    h->cutscene_active = true;
-    h->intro_skip_after_ms = h.app().ticks_ms() + 1000;
+    game_of(h.game()).cutscene_active() = true;
+    game_of(h.game()).intro_skip_after_ms() = h.app().ticks_ms() + 1000;
     EXPECT_TRUE(h.press(Key::SPACE)) << "within the guard: consumed, does nothing";
-    EXPECT_TRUE(h->cutscene_active);
+    EXPECT_TRUE(h->cutscene_active());
     EXPECT_FALSE(h.release(Key::SPACE));
     EXPECT_FALSE(h.send(InputEvent::key_event(Key::SPACE, true, true)));
-    h->intro_skip_after_ms = 0;
+    game_of(h.game()).intro_skip_after_ms() = 0;
     EXPECT_FALSE(h.send(InputEvent::mouse_motion({10, 10})));
-    EXPECT_TRUE(h->cutscene_active);
+    EXPECT_TRUE(h->cutscene_active());
     EXPECT_TRUE(h.press(Key::Q));
-    EXPECT_FALSE(h->cutscene_active);
+    EXPECT_FALSE(h->cutscene_active());
 }
 
 struct PressCase {

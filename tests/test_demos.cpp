@@ -105,7 +105,7 @@ class ForcedAim : public ::testing::TestWithParam<AimCase> {};
 TEST_P(ForcedAim, WinsTheChosenStuffie) {
     const AimCase& c = GetParam();
     GameHarness h;
-    h->collection->unlock_all(false);
+    h->collection()->unlock_all(false);
     ASSERT_TRUE(h->start_machine(c.machine, c.seed));
     int idx = c.index;
     if (idx < 0) {
@@ -175,14 +175,14 @@ TEST(DemoRun, V32KeepsToItsDemoFileAndQuits) {
     ASSERT_TRUE(h.step_until([&] { return h.app().quitting(); }, FRAME, 60 * 60));
 
     const std::string demo = h.user_dir() + "demo_collection_v32.cfg";
-    EXPECT_EQ(h->collection->path, demo);
+    EXPECT_EQ(h->collection()->path, demo);
     EXPECT_TRUE(std::filesystem::exists(demo));
     EXPECT_FALSE(std::filesystem::exists(h.user_dir() + "collection.cfg"))
         << "the player's progress file is never written";
     // It ends emptied with its wins reset, as it began.
-    EXPECT_TRUE(h->collection->items.empty());
-    EXPECT_EQ(h->collection->wins, 0);
-    EXPECT_FALSE(h->collection->unlocked);
+    EXPECT_TRUE(h->collection()->items.empty());
+    EXPECT_EQ(h->collection()->wins, 0);
+    EXPECT_FALSE(h->collection()->unlocked);
     Collection reread(demo);
     reread.load_file();
     EXPECT_TRUE(reread.items.empty());
@@ -211,7 +211,7 @@ TEST(DemoRun, CutShortMidRun) {
         GameHarness h({"--v38-shots=" + dir});
         h.step(FRAME, 60 * 4);  // inside the first forced win
         EXPECT_FALSE(h.app().quitting());
-        EXPECT_EQ(h->collection->path, h.user_dir() + "demo_collection_v38.cfg");
+        EXPECT_EQ(h->collection()->path, h.user_dir() + "demo_collection_v38.cfg");
     }
     std::filesystem::remove_all(dir);
 }

@@ -130,7 +130,7 @@ TEST(Settings, StoredValuesThatAreNoOption) {
         StartedWith s("[game]\nturn_time = 10\n");
         EXPECT_EQ(s.g->round().turn_time(), 10);
         EXPECT_EQ(play_of(*s.g).turn_timer, 10);
-        for (auto &tb : s.g->timer_buttons) EXPECT_EQ(selected(tb), tb.secs == 10);
+        for (auto &tb : s.g->timer_buttons()) EXPECT_EQ(selected(tb), tb.secs == 10);
     }
     {
         StartedWith s("this is [not toml = \n");
@@ -148,7 +148,7 @@ TEST(Settings, TurnLengthOutsideTheOptionsIsRefused) {
     EXPECT_EQ(h->round().turn_time(), 20);
     EXPECT_EQ(h.play().turn_timer, 11.5);
     EXPECT_FALSE(fs::exists(h->settings().path()));
-    for (auto &tb : h->timer_buttons) EXPECT_EQ(selected(tb), tb.secs == 20);
+    for (auto &tb : h->timer_buttons()) EXPECT_EQ(selected(tb), tb.secs == 20);
 }
 
 TEST(Settings, ChangingTheLengthMovesTheRunningCountdown) {
@@ -189,15 +189,15 @@ TEST(Settings, ChangingTheLengthOutsideReadyWaitsForTheNextTurn) {
 
 TEST(Settings, AllTimerRowsShowOneSelection) {
     GameHarness h;
-    ASSERT_GE(h->timer_buttons.size(), 10u);
+    ASSERT_GE(h->timer_buttons().size(), 10u);
     // Press the 15 s button of the last row through the widget.
     ui::Button *b15 = nullptr;
-    for (auto &tb : h->timer_buttons)
+    for (auto &tb : h->timer_buttons())
         if (tb.secs == 15) b15 = tb.btn;
     ASSERT_NE(b15, nullptr);
     b15->press();
     EXPECT_EQ(h->round().turn_time(), 15);
-    for (auto &tb : h->timer_buttons) {
+    for (auto &tb : h->timer_buttons()) {
         EXPECT_EQ(selected(tb), tb.secs == 15) << tb.secs;
         EXPECT_EQ(tb.btn->text(), std::to_string(tb.secs) + "s");
     }
@@ -209,11 +209,11 @@ TEST(Settings, AllTimerRowsShowOneSelection) {
 TEST(Pause, RefusedOffThePlayScreenAtTheResultsInACutsceneAndWhenPaused) {
     GameHarness h;
     EXPECT_FALSE(h->pause_game()) << "on the menu";
-    EXPECT_FALSE(h->paused);
+    EXPECT_FALSE(h->paused());
     ASSERT_TRUE(h->start_machine("classic"));
-    h->cutscene_active = true;
+    game_of(h.game()).cutscene_active() = true;
     EXPECT_FALSE(h->pause_game());
-    h->cutscene_active = false;
+    game_of(h.game()).cutscene_active() = false;
     EXPECT_TRUE(h->pause_game());
     EXPECT_FALSE(h->pause_game()) << "already paused";
     h->resume_game();
@@ -221,8 +221,8 @@ TEST(Pause, RefusedOffThePlayScreenAtTheResultsInACutsceneAndWhenPaused) {
     RoundTestHook::end_game(h->round());
     EXPECT_FALSE(h->can_pause());
     EXPECT_FALSE(h->pause_game()) << "at the results";
-    EXPECT_FALSE(h->paused);
-    EXPECT_FALSE(h->pause_overlay->visible());
+    EXPECT_FALSE(h->paused());
+    EXPECT_FALSE(h->widgets().pause_overlay->visible());
     h.step();
     EXPECT_FALSE(h->touch().pause_button()->visible());
 }
@@ -233,9 +233,9 @@ TEST(Pause, PauseActionPausesAndResumesAndDropIsHeldBack) {
     h.step();
     h.press(Key::P);
     h.release(Key::P);
-    EXPECT_TRUE(h->paused);
-    EXPECT_TRUE(h->pause_overlay->visible());
-    EXPECT_TRUE(h->resume_btn->has_focus());
+    EXPECT_TRUE(h->paused());
+    EXPECT_TRUE(h->widgets().pause_overlay->visible());
+    EXPECT_TRUE(h->widgets().resume_btn->has_focus());
     EXPECT_TRUE(h->touch().pause_button()->visible()) << "still shown beneath the overlay";
 
     double timer = h.play().turn_timer;
@@ -249,15 +249,15 @@ TEST(Pause, PauseActionPausesAndResumesAndDropIsHeldBack) {
     h.send(InputEvent::pad_button_event(PadButton::A, false));
     EXPECT_EQ(h.play().tokens, Round::START_TOKENS);
     EXPECT_EQ(h.play().state, Game::State::READY);
-    EXPECT_FALSE(h->paused);
+    EXPECT_FALSE(h->paused());
 
     h.press(Key::ESCAPE);
     h.release(Key::ESCAPE);
-    EXPECT_TRUE(h->paused);
+    EXPECT_TRUE(h->paused());
     h.press(Key::P);
-    EXPECT_FALSE(h->paused);
-    EXPECT_FALSE(h->pause_overlay->visible());
-    EXPECT_FALSE(h->resume_btn->has_focus());
+    EXPECT_FALSE(h->paused());
+    EXPECT_FALSE(h->widgets().pause_overlay->visible());
+    EXPECT_FALSE(h->widgets().resume_btn->has_focus());
     // Running again, a drop goes through.
     h.release(Key::P);
     h.press(Key::SPACE);
@@ -271,11 +271,11 @@ TEST(Pause, PauseButtonAndResumeButtonByPointer) {
     ASSERT_TRUE(h->touch().pause_button()->visible());
     h.play().hold["back"] = true;
     EXPECT_TRUE(h.click(centre(h->touch().pause_button())));
-    EXPECT_TRUE(h->paused);
+    EXPECT_TRUE(h->paused());
     EXPECT_FALSE(h.play().hold["back"]);
     h.step();
-    EXPECT_TRUE(h.click(centre(h->resume_btn)));
-    EXPECT_FALSE(h->paused);
+    EXPECT_TRUE(h.click(centre(h->widgets().resume_btn)));
+    EXPECT_FALSE(h->paused());
 }
 
 TEST(Pause, MachinesLeavesForTheMenuWithThePauseEnded) {
@@ -284,10 +284,10 @@ TEST(Pause, MachinesLeavesForTheMenuWithThePauseEnded) {
     h.step();
     ASSERT_TRUE(h->pause_game());
     h.step();
-    EXPECT_TRUE(h.click(centre(h->pause_menu_btn)));
-    EXPECT_EQ(h->screen, Game::Screen::MENU);
-    EXPECT_FALSE(h->paused);
-    EXPECT_FALSE(h->pause_overlay->visible());
+    EXPECT_TRUE(h.click(centre(h->widgets().pause_menu_btn)));
+    EXPECT_EQ(h->screen(), Game::Screen::MENU);
+    EXPECT_FALSE(h->paused());
+    EXPECT_FALSE(h->widgets().pause_overlay->visible());
     h.step();
     EXPECT_FALSE(h->touch().pause_button()->visible());
     // Any machine started from here begins a new game.
@@ -306,17 +306,17 @@ TEST(Results, PlayAgainStartsANewGameOnTheSameMachine) {
     ASSERT_TRUE(h->start_drop());
     ASSERT_TRUE(h.step_until([&] { return h.play().state == Game::State::GAME_OVER; }));
     h.step();
-    ASSERT_TRUE(h->results_panel->visible());
-    EXPECT_NE(h->results_label->text().find("Out of tokens!"), std::string::npos);
-    EXPECT_TRUE(h->play_again_btn->has_focus());
+    ASSERT_TRUE(h->widgets().results_panel->visible());
+    EXPECT_NE(h->widgets().results_label->text().find("Out of tokens!"), std::string::npos);
+    EXPECT_TRUE(h->widgets().play_again_btn->has_focus());
     EXPECT_FALSE(h->touch().pause_button()->visible());
 
-    EXPECT_TRUE(h.click(centre(h->play_again_btn)));
+    EXPECT_TRUE(h.click(centre(h->widgets().play_again_btn)));
     EXPECT_EQ(h.play().machine->id, "ocean");
     EXPECT_EQ(h.play().state, Game::State::READY);
     EXPECT_EQ(h.play().tokens, Round::START_TOKENS);
-    EXPECT_FALSE(h->results_panel->visible());
-    EXPECT_EQ(h->screen, Game::Screen::PLAY);
+    EXPECT_FALSE(h->widgets().results_panel->visible());
+    EXPECT_EQ(h->screen(), Game::Screen::PLAY);
 }
 
 TEST(Results, MachinesLeavesForTheMenu) {
@@ -324,10 +324,10 @@ TEST(Results, MachinesLeavesForTheMenu) {
     ASSERT_TRUE(h->start_machine("classic"));
     h.play().tokens = 0;
     RoundTestHook::end_game(h->round());
-    h->ui->layout();  // only to know where the button is; no frame runs before the click
-    EXPECT_TRUE(h.click(centre(h->results_menu_btn)));
-    EXPECT_EQ(h->screen, Game::Screen::MENU);
-    EXPECT_FALSE(h->results_panel->visible());
+    h->ui()->layout();  // only to know where the button is; no frame runs before the click
+    EXPECT_TRUE(h.click(centre(h->widgets().results_menu_btn)));
+    EXPECT_EQ(h->screen(), Game::Screen::MENU);
+    EXPECT_FALSE(h->widgets().results_panel->visible());
 }
 
 // ---- pictures
@@ -349,7 +349,7 @@ TEST(PausePictures, OverlayAndResultsPanel) {
     // The field is dimmed away from the panel.
     EXPECT_LT(luminance(b, 200, 650), luminance(a, 200, 650));
     // The panel's border is the light cyan of its look.
-    Rect pr = h->pause_panel->global_rect();
+    Rect pr = h->widgets().pause_panel->global_rect();
     Color edge = b.get_pixel(int(pr.x + pr.w / 2), int(pr.y + 2));
     EXPECT_GT(edge.b, 0.7f);
     EXPECT_GT(edge.g, 0.6f);
@@ -379,7 +379,7 @@ TEST(PausePictures, OverlayAndResultsPanel) {
     ASSERT_TRUE(h.app().save_screenshot(results));
     Image c = load_image(results);
     ASSERT_TRUE(c.valid());
-    Rect rr = h->results_panel->global_rect();
+    Rect rr = h->widgets().results_panel->global_rect();
     EXPECT_EQ(rr.x, 330);
     EXPECT_EQ(rr.y, 92);
     Color pink = c.get_pixel(int(rr.x + 2), int(rr.y + rr.h / 2));

@@ -169,10 +169,10 @@ TEST_F(PlayDraw, TitleShrinksInStepsOfTwoDownTo24) {
         EXPECT_GE(s, 24);
         EXPECT_LE(s, 42);
         if (s > 24) {
-            EXPECT_LE(g().font->measure(title, float(s)).x, 400) << n;
+            EXPECT_LE(g().font()->measure(title, float(s)).x, 400) << n;
         }
         if (s < 42) {
-            EXPECT_GT(g().font->measure(title, float(s + 2)).x, 400) << n;
+            EXPECT_GT(g().font()->measure(title, float(s + 2)).x, 400) << n;
         }
     }
     EXPECT_EQ(g().view().title_size(std::string(80, 'W')), 24);
@@ -195,7 +195,7 @@ TEST_F(PlayDraw, MessagePopsFadesAndShrinksToFit) {
 
     view_of(g()).msg() = std::string(60, 'W');
     int s = g().view().message_size(1.0f);
-    EXPECT_TRUE(s == 24 || g().font->measure(view_of(g()).msg(), float(s)).x <= 900);
+    EXPECT_TRUE(s == 24 || g().font()->measure(view_of(g()).msg(), float(s)).x <= 900);
     EXPECT_LT(s, 70);
 }
 

@@ -51,7 +51,7 @@ protected:
 
 TEST_F(Round, NewGameDealsAFullPileAndGreets) {
     EXPECT_EQ(h.play().machine->id, "classic");
-    EXPECT_EQ(h->screen, Game::Screen::PLAY);
+    EXPECT_EQ(h->screen(), Game::Screen::PLAY);
     EXPECT_EQ(h.play().state, State::READY);
     EXPECT_EQ(h.play().tokens, ::Round::START_TOKENS);
     EXPECT_EQ(h.play().stuffies.size(), size_t(::Round::PILE_SIZE));
@@ -123,8 +123,8 @@ TEST_F(Round, TwoInOne) {
     EXPECT_EQ(h.play().last_new, (Strings{"bear", "bunny"}));
     ASSERT_EQ(h.play().stuffies.size(), 1u);
     EXPECT_EQ(h.play().stuffies[0].uid, 9003);
-    ASSERT_TRUE(h->collection);
-    EXPECT_EQ(h->collection->count("bear"), 1);
+    ASSERT_TRUE(h->collection());
+    EXPECT_EQ(h->collection()->count("bear"), 1);
 }
 
 TEST_F(Round, SingleWinAndTheGoalLineOnce) {
@@ -286,8 +286,8 @@ TEST_F(Round, WholeGameThroughTheApp) {
     EXPECT_EQ(h.turns.size(), 10u);
     EXPECT_EQ(h.game_overs, (std::vector<int>{h.play().score}));
     EXPECT_TRUE(h->results_visible());
-    ASSERT_TRUE(h->results_label);
-    EXPECT_EQ(h->results_label->text(), h.play().results_text);
+    ASSERT_TRUE(h->widgets().results_label);
+    EXPECT_EQ(h->widgets().results_label->text(), h.play().results_text);
     EXPECT_EQ(std::count(h.sounds.begin(), h.sounds.end(), "coin"), 10);
     // "Play again" by the drop key.
     EXPECT_TRUE(h.press(Key::SPACE));
@@ -390,25 +390,25 @@ TEST_F(Round, PauseFreezesTheClawOnItsWay) {
     h.tick(1.0 / 60, 10);
     auto claw = h.play().claw;
     double t = h.play().time;
-    h->paused = true;
+    game_of(h.game()).paused() = true;
     h.step(1.0 / 60, 30);
     h.tick(1.0 / 60, 30);
     EXPECT_EQ(h.play().claw, claw);
     EXPECT_DOUBLE_EQ(h.play().time, t);
     EXPECT_EQ(h.play().state, State::RETURNING);
-    h->paused = false;
+    game_of(h.game()).paused() = false;
     h.step(1.0 / 60, 1);
     EXPECT_NE(h.play().claw, claw);
     EXPECT_NEAR(std::hypot(h.play().claw.x - claw.x, h.play().claw.z - claw.z), 0.75 / 60, 1e-9);
 }
 
 TEST_F(Round, PlayStandsStillOffThePlayScreen) {
-    h->screen = Game::Screen::MENU;
+    game_of(h.game()).screen() = Game::Screen::MENU;
     double timer = h.play().turn_timer;
     h.step(1.0 / 60, 30);
     EXPECT_DOUBLE_EQ(h.play().turn_timer, timer);
     EXPECT_FALSE(h->start_drop());
-    h->screen = Game::Screen::PLAY;
+    game_of(h.game()).screen() = Game::Screen::PLAY;
     h.step(1.0 / 60, 30);
     EXPECT_LT(h.play().turn_timer, timer);
 }

@@ -157,7 +157,7 @@ TEST(ArgValue, FirstArgumentWithThePrefix) {
 
 TEST(ScreenFlow, NoIntroStartsOnTheMenuWithMenuMusicAndNoPlayControls) {
     GameHarness h;  // --no-intro
-    EXPECT_EQ(h->screen, Game::Screen::MENU);
+    EXPECT_EQ(h->screen(), Game::Screen::MENU);
     ASSERT_NE(h->touch().drop_button(), nullptr);
     EXPECT_FALSE(h->touch().drop_button()->visible());
     for (auto &p : h->touch().pad()) EXPECT_FALSE(p.btn->visible());
@@ -182,7 +182,7 @@ TEST(ScreenFlow, LockedMachineIsRefusedWithItsLineAndSound) {
     EXPECT_FALSE(h->start_machine("heroes"));
     EXPECT_EQ(h.log, std::vector<std::string>{"MACHINE locked: heroes"});
     EXPECT_EQ(h.sounds, std::vector<std::string>{"miss"});
-    EXPECT_EQ(h->screen, Game::Screen::MENU);
+    EXPECT_EQ(h->screen(), Game::Screen::MENU);
     EXPECT_EQ(h.play().machine, before);
     EXPECT_TRUE(h.play().unlock_news);
     EXPECT_EQ(h.play().adv_news_menu.size(), 1u);
@@ -195,7 +195,7 @@ TEST(ScreenFlow, UnknownMachineIsRefusedSilently) {
     EXPECT_FALSE(h->start_machine("no_such_machine"));
     EXPECT_TRUE(h.log.empty());
     EXPECT_TRUE(h.sounds.empty());
-    EXPECT_EQ(h->screen, Game::Screen::MENU);
+    EXPECT_EQ(h->screen(), Game::Screen::MENU);
 }
 
 TEST(ScreenFlow, StartingAMachineClearsTheNewsAndBeginsAFreshGame) {
@@ -211,7 +211,7 @@ TEST(ScreenFlow, StartingAMachineClearsTheNewsAndBeginsAFreshGame) {
     EXPECT_FALSE(h.play().unlock_news);
     EXPECT_TRUE(h.play().adv_news_menu.empty());
     EXPECT_EQ(h->view().banner_t(), 99);
-    EXPECT_EQ(h->screen, Game::Screen::PLAY);
+    EXPECT_EQ(h->screen(), Game::Screen::PLAY);
     EXPECT_EQ(h.play().tokens, Round::START_TOKENS);
     EXPECT_TRUE(h->touch().drop_button()->visible());
     h.step();
@@ -226,9 +226,9 @@ TEST(ScreenFlow, LeavingThePlayScreenWhilePausedEndsThePause) {
     ASSERT_TRUE(h->pause_game());
     h.play().hold["left"] = true;
     h->show_collection();
-    EXPECT_EQ(h->screen, Game::Screen::COLLECTION);
-    EXPECT_FALSE(h->paused);
-    EXPECT_FALSE(h->pause_overlay->visible());
+    EXPECT_EQ(h->screen(), Game::Screen::COLLECTION);
+    EXPECT_FALSE(h->paused());
+    EXPECT_FALSE(h->widgets().pause_overlay->visible());
     EXPECT_FALSE(h.play().hold["left"]);
     EXPECT_FALSE(h.play().drag_active);
     EXPECT_FALSE(h->touch().drop_button()->visible());
@@ -239,22 +239,22 @@ TEST(ScreenFlow, LeavingThePlayScreenHidesTheResults) {
     ASSERT_TRUE(h->start_machine("classic"));
     h.play().tokens = 0;
     RoundTestHook::end_game(h->round());
-    ASSERT_TRUE(h->results_panel->visible());
+    ASSERT_TRUE(h->widgets().results_panel->visible());
     h->show_menu();
-    EXPECT_FALSE(h->results_panel->visible());
+    EXPECT_FALSE(h->widgets().results_panel->visible());
 }
 
 TEST(ScreenFlow, ApplicationSentToTheBackgroundPausesOnlyAPausableGame) {
     GameHarness h;
     h->app_paused();
-    EXPECT_FALSE(h->paused) << "on the menu";
+    EXPECT_FALSE(h->paused()) << "on the menu";
     ASSERT_TRUE(h->start_machine("classic"));
     h->app_paused();
-    EXPECT_TRUE(h->paused);
-    EXPECT_TRUE(h->pause_overlay->visible());
+    EXPECT_TRUE(h->paused());
+    EXPECT_TRUE(h->widgets().pause_overlay->visible());
     // Coming back changes nothing: only the player resumes.
     h.step(1.0 / 60, 10);
-    EXPECT_TRUE(h->paused);
+    EXPECT_TRUE(h->paused());
 }
 
 TEST(ScreenFlow, ResizingRunsTheTouchLayoutAgain) {

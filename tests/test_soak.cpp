@@ -145,12 +145,12 @@ public:
     // Keeps the games going: back to a machine when stuck off the play
     // screen, and a drop now and then while aiming.
     void nudge(int &idle) {
-        const bool playing = h->screen == Game::Screen::PLAY && !h->paused;
+        const bool playing = h->screen() == Game::Screen::PLAY && !h->paused();
         if (!playing || h.play().state == State::GAME_OVER) {
             if (++idle < 240) return;
             idle = 0;
             h->resume_game();
-            if (h.play().state == State::GAME_OVER && h->screen == Game::Screen::PLAY && chance(0.5)) {
+            if (h.play().state == State::GAME_OVER && h->screen() == Game::Screen::PLAY && chance(0.5)) {
                 h->play_again();
             } else {
                 // The first few machines are always open; others may be locked.
@@ -191,7 +191,7 @@ public:
 
     // What is on disk loads back to what the game holds.
     void check_progress_file() {
-        const Collection &live = *h->collection;
+        const Collection &live = *h->collection();
         Collection back(live.path);
         back.load_file();
         ASSERT_EQ(back.wins, live.wins);
@@ -228,7 +228,7 @@ TEST(Soak, ManyGamesWithRandomInputKeepTheRoundSound) {
     for (int score : s.h.game_overs) EXPECT_GE(score, 0);
     s.check_progress_file();
     // Stuffies were won, so the file checks compared real items.
-    EXPECT_GT(s.h->collection->total(), 0);
+    EXPECT_GT(s.h->collection()->total(), 0);
 }
 
 }  // namespace

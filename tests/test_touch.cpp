@@ -281,7 +281,7 @@ TEST(TouchControls, DropButtonDropsOnlyWhenItMay) {
 
     h.play().tokens = 5;
     h->pause_game();
-    h->pause_overlay->hide();  // even with the overlay out of the way
+    h->widgets().pause_overlay->hide();  // even with the overlay out of the way
     h.click(centre(h->touch().drop_button()));
     EXPECT_EQ(h.play().tokens, 5);
 }

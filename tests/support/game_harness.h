@@ -22,7 +22,9 @@
 #include "engine/input.h"
 #include "support/temp_dir.h"
 #include "ui/ui.h"
+#include "scripts/collection.h"
 #include "scripts/game.h"
+#include "scripts/sfx.h"
 #include "scripts/round.h"
 
 // The tests' door into a round: its whole state, and the steps that play
@@ -48,6 +50,19 @@ struct PlayViewTestHook {
     void update_confetti(double delta) { v.update_confetti(delta); }
 };
 inline PlayViewTestHook view_of(Game& g) { return {g.view()}; }
+
+// The tests' door into the game root's own state.
+struct GameTestHook {
+    Game& g;
+    Game::Screen& screen() { return g.screen_; }
+    bool& paused() { return g.paused_; }
+    bool& cutscene_active() { return g.cutscene_active_; }
+    uint64_t& intro_skip_after_ms() { return g.intro_skip_after_ms_; }
+    double intro_fallback_t() const { return g.intro_fallback_t_; }
+    std::unique_ptr<Sfx>& sfx() { return g.sfx_; }
+    std::unique_ptr<Collection>& collection() { return g.collection_; }
+};
+inline GameTestHook game_of(Game& g) { return {g}; }
 
 // The round's state of a game, for tests that set up or inspect a moment.
 inline RoundData& play_of(Game& g) { return RoundTestHook::data(g.round()); }
