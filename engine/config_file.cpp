@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "escape.h"
 #include "log.h"
 #include "user_dir.h"
 #include "utf8.h"
@@ -99,36 +100,13 @@ std::string quote(const std::string& raw) {
             --i;  // utf8_next stepped past the character; the loop steps once more
             continue;
         }
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\b':
-                out += "\\b";
-                break;
-            case '\f':
-                out += "\\f";
-                break;
-            default:
-                if (c < 0x20 || c == 0x7f) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                    out += buf;
-                } else {
-                    out += char(c);
-                }
+        if (append_short_escape(out, c)) continue;
+        if (c < 0x20 || c == 0x7f) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            out += buf;
+        } else {
+            out += char(c);
         }
     }
     return out + "\"";
