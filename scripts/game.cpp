@@ -2,7 +2,10 @@
 // the round's events turned into sounds, pictures and the results panel.
 #include "scripts/game.h"
 
+#include "engine/format.h"
 #include "engine/log.h"
+#include "engine/user_dir.h"
+#include "platform/instance_lock.h"
 #include "scripts/collection.h"
 #include "scripts/collection_screen.h"
 #include "scripts/music.h"
@@ -30,6 +33,9 @@ Game::Game(App& a) : app(a), round_(*this), view_(round_.rng(), font_) {
     collection_path_ = Collection::DEFAULT_PATH();
     collection_ = std::make_unique<Collection>(collection_path_);
     collection_->load_file();
+    // Until it is known that no other window has the user folder, nothing saves.
+    instance_lock_ = std::make_unique<InstanceLock>(user_dir());
+    collection_->may_save = may_save();
 
     // 9. The first machine.
     round_.set_machine(machines::get_machine("classic"));
@@ -48,10 +54,18 @@ void Game::input(const InputEvent& e) {
     // play's routing and, while it shows, to the collection room.
     if (music_) music_->on_input(e);  // sees every event, consumes none
     if (e.handled) return;
+    if (swallow(e)) {
+        e.handled = true;
+        return;
+    }
+    const int phase = intro_phase();
     if (ui_) ui_->handle_input(e);
-    if (e.handled) return;
-    route_input(e);
-    if (!e.handled && coll_screen_ && screen_ == Screen::COLLECTION) coll_screen_->unhandled_input(e);
+    // Behind the "already open" message nothing else is played.
+    const bool blocked = w_.instance_overlay && w_.instance_overlay->visible();
+    if (!e.handled && !blocked) route_input(e);
+    if (!e.handled && !blocked && coll_screen_ && screen_ == Screen::COLLECTION)
+        coll_screen_->unhandled_input(e);
+    if (phase != 0 && is_press(e) && intro_phase() != phase) begin_swallow(e);
 }
 
 void Game::frame(double delta) {
@@ -60,6 +74,7 @@ void Game::frame(double delta) {
     if (screen_ == Screen::PLAY && !paused_ && !cutscene_active_) tick(delta);
     if (touch_.pause_button()) touch_.pause_button()->set_visible(can_pause());
     if (intro_fallback_) tick_intro_fallback(delta);
+    poll_instance(delta);
     if (ui_) ui_->update(delta);
 }
 
@@ -124,9 +139,56 @@ void Game::game_over(int score) {
 // The results panel is built with the rest of the user interface; play only
 // fills it, shows it and hides it.
 void Game::show_results() {
-    if (w_.results_label) w_.results_label->set_text(round_.results_text());
+    results_text_ = round_.results_text();
+    if (w_.results_label) w_.results_label->set_text(results_text_);
     if (w_.results_panel) w_.results_panel->show();
+    fit_results();
     if (w_.play_again_btn) w_.play_again_btn->grab_focus();
+}
+
+std::string Game::results_text_for(int prize_lines, int compact) const {
+    const RoundData::ResultsParts& p = round_.results_parts();
+    std::string prize_line;
+    if (prize_lines > 0 && !p.prizes.empty() && w_.results_label) {
+        const ui::Label* label = w_.results_label;
+        const float width = label->custom_min_size.x;
+        auto lines = [&](const std::string& t) {
+            return int(ui::wrap_text(label->get_font().get(), t, label->font_size, width).size());
+        };
+        // As many names as fit, the rest counted; at least the first name.
+        prize_line = Round::join(p.prizes, ", ");
+        for (size_t k = p.prizes.size(); lines(prize_line) > prize_lines && k > 1;) {
+            --k;
+            prize_line = Round::join(std::vector(p.prizes.begin(), p.prizes.begin() + long(k)), ", ") +
+                         format(" and %lld more", (long long)(p.prizes.size() - k));
+        }
+    }
+    return Round::results_text(p, compact, prize_line);
+}
+
+void Game::fit_results() {
+    if (!w_.results_panel || !w_.results_label || !w_.results_panel->visible()) return;
+    constexpr float EDGE = 8;  // kept clear of the view's edges
+    constexpr Vec2 HOME{330, 92};
+    // Fullest first: every prize, then fewer prize lines, then the news
+    // without blank lines between them, then no blank lines at all.
+    constexpr std::pair<int, int> LEVELS[] = {{0, 0}, {3, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}};
+    Vec2 size;
+    for (auto [prize_lines, compact] : LEVELS) {
+        results_text_ = results_text_for(prize_lines, compact);
+        w_.results_label->set_text(results_text_);
+        // A widget's size only grows by itself: start from nothing so that the
+        // panel fits this text, not the longest one it ever held.
+        w_.results_panel->set_size({0, 0});
+        w_.results_panel->layout_tree();
+        w_.results_panel->layout_tree();  // the wrapped label's height follows its width
+        size = w_.results_panel->size();
+        if (size.y <= VIEW_H - 2 * EDGE) break;
+    }
+    Vec2 at = HOME;
+    if (at.y + size.y > VIEW_H - EDGE) at.y = std::max(EDGE, (VIEW_H - size.y) / 2);
+    at.x = std::max(EDGE, (VIEW_W - size.x) / 2);
+    w_.results_panel->set_position(at);
 }
 
 void Game::hide_results() {

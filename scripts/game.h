@@ -23,6 +23,8 @@
 #include "scripts/touch_controls.h"
 
 class Collection;
+class InstanceLock;
+class InstanceLock;
 class Sfx;
 class Music;
 class MenuScreen;
@@ -141,6 +143,8 @@ public:
     // Adds the "Turn timer" title and the row of its buttons to parent.
     void build_timer_row(ui::Widget* parent);
     bool results_visible() const;
+    // The results panel's text as shown: the fullest that fits the view.
+    const std::string& results_text() const { return results_text_; }
 
     // ---- the secret code (game_secret.cpp) ---------------------------------------
     // A grown-up's code opens every machine and fills the collection. Only
@@ -158,7 +162,8 @@ public:
     // ---- the screenshot runs (scripts/demos.*) -----------------------------------
     // Starts the run of a launch row; false for rows that are not a run.
     bool run_demo(const LaunchChoice& choice);
-    // Captures the window into dir/name and logs "SCREENSHOT <path>".
+    // Captures the window into dir/name and logs "SCREENSHOT <path>" once it
+    // is written; a picture that is not makes the program exit with 1.
     bool shot(const std::string& dir, const std::string& name);
 
     // ---- intro, cutscenes and the tap screen (game_intro.cpp) --------------------
@@ -210,6 +215,8 @@ public:
         ui::Label* intro_hint = nullptr;
         ui::Widget* tap_screen = nullptr;
         ui::Button* tap_btn = nullptr;
+        ui::Widget* instance_overlay = nullptr;
+        ui::Button* play_here_btn = nullptr;
     };
     const Widgets& widgets() const { return w_; }
 
@@ -251,6 +258,36 @@ private:
     bool start_intro_fallback();
     void tick_intro_fallback(double delta);
     void stop_intro_media();
+    // The press that ends the tap screen or the intro is the whole gesture:
+    // the platform sends a touch both as TOUCH and as a mirrored left button
+    // (`from_touch`), in either order, and neither half, nor its release, may
+    // reach the screen that just appeared. A half seen a second time begins a
+    // new gesture, so a mirror that never comes cannot eat a later tap
+    // (game_intro.cpp).
+    struct SwallowedGesture {
+        bool active = false;
+        bool by_touch = false;  // else a real mouse: only its own release
+        int finger = 0;
+        bool touch_down = false, touch_up = false;
+        bool mouse_down = false, mouse_up = false;
+    };
+    // 0 neither, 1 the tap screen, 2 the intro playing.
+    int intro_phase() const;
+    void begin_swallow(const InputEvent& press);
+    // True when `e` belongs to the gesture being swallowed.
+    bool swallow(const InputEvent& e);
+    // The results text for a fit: prize_lines 0: every prize; else the names
+    // that fit that many lines of the panel, then "and N more". compact 1:
+    // no blank lines between the unlock lines; 2: no blank lines at all.
+    std::string results_text_for(int prize_lines, int compact) const;
+    // Fills and sizes the shown panel: the fullest text whose panel fits the
+    // view, at its usual place when there is room, else centred.
+    void fit_results();
+    // One game per user folder: the overlay over everything while another
+    // window has the folder (game_pause.cpp).
+    void build_instance_overlay();
+    void poll_instance(double delta);
+    bool may_save() const;
 
     int frames_ = 0;
     FontPtr font_;
@@ -270,6 +307,10 @@ private:
     CollectionScreen* coll_screen_ = nullptr;
     std::vector<TimerButton> timer_buttons_;
     Widgets w_;
+    std::string results_text_;
+    SwallowedGesture swallowed_;
+    std::unique_ptr<InstanceLock> instance_lock_;
+    double lock_poll_ = 0;
 
     Round round_;
     PlayView view_;

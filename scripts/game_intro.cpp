@@ -256,3 +256,67 @@ void Game::start_from_tap() {
     log_line("TAP to play -> intro");
     if (!play_intro()) show_menu();
 }
+
+// ---- the gesture that ended the intro ---------------------------------------
+
+int Game::intro_phase() const {
+    if (tap_screen_visible()) return 1;
+    return is_intro_playing() ? 2 : 0;
+}
+
+void Game::begin_swallow(const InputEvent& press) {
+    using T = InputEvent::Type;
+    swallowed_ = {};
+    if (press.type == T::TOUCH) {
+        swallowed_.active = true;
+        swallowed_.by_touch = true;
+        swallowed_.finger = press.finger;
+        swallowed_.touch_down = true;
+    } else if (press.type == T::MOUSE_BUTTON && press.button == MouseButton::LEFT) {
+        // A real mouse has no touch half; a mirrored one waits for its touch.
+        swallowed_.active = true;
+        swallowed_.by_touch = press.from_touch;
+        swallowed_.mouse_down = true;
+        swallowed_.touch_down = swallowed_.touch_up = !press.from_touch;
+    }
+}
+
+bool Game::swallow(const InputEvent& e) {
+    using T = InputEvent::Type;
+    SwallowedGesture& g = swallowed_;
+    if (!g.active) return false;
+    auto finish = [&g] {
+        if (g.touch_up && g.mouse_up) g.active = false;
+        return true;
+    };
+    switch (e.type) {
+        case T::TOUCH:
+            if (e.pressed) {
+                if (g.touch_down) break;  // a new touch: the gesture is over
+                g.touch_down = true;
+                g.finger = e.finger;
+                return true;
+            }
+            if (!g.touch_down || g.touch_up || e.finger != g.finger) return false;
+            g.touch_up = true;
+            return finish();
+        case T::TOUCH_DRAG:
+            return g.touch_down && !g.touch_up && e.finger == g.finger;
+        case T::MOUSE_BUTTON:
+            if (e.button != MouseButton::LEFT || e.from_touch != g.by_touch) return false;
+            if (e.pressed) {
+                if (g.mouse_down) break;  // a new click or tap
+                g.mouse_down = true;
+                return true;
+            }
+            if (!g.mouse_down || g.mouse_up) return false;
+            g.mouse_up = true;
+            return finish();
+        case T::MOUSE_MOTION:
+            return g.by_touch && e.from_touch;
+        default:
+            return false;
+    }
+    g.active = false;
+    return false;
+}

@@ -1,7 +1,10 @@
 // Pausing a game, the turn-timer rows, the two settings as the game applies
-// them, and the results panel.
+// them, the results panel, and the one game per user folder.
 #include <cmath>
 
+#include "engine/log.h"
+#include "platform/instance_lock.h"
+#include "scripts/collection.h"
 #include "scripts/game.h"
 #include "scripts/look.h"
 #include "scripts/music.h"
@@ -64,7 +67,10 @@ void Game::load_settings() {
     round_.reset_turn_time(settings_.turn_time());
 }
 
-void Game::save_settings() { settings_.save(); }
+void Game::save_settings() {
+    if (!may_save()) return;  // another window has the user folder
+    settings_.save();
+}
 
 void Game::set_music_on(bool on, bool save) {
     settings_.set_music_on(on);
@@ -145,12 +151,8 @@ void Game::build_pause_ui() {
     if (!ui_) return;
     touch_.build_pause_button(*ui_, [this] { pause_game(); });
 
-    w_.pause_overlay = ui_->add_new<ui::Widget>();
-    w_.pause_overlay->name = "pause_overlay";
-    w_.pause_overlay->set_rect({0, 0, VIEW.x, VIEW.y});
-    w_.pause_overlay->mouse_filter = ui::MouseFilter::STOP;
-    auto *dim = w_.pause_overlay->add_new<ui::ColorRect>(Color{0.06f, 0.0f, 0.12f, 0.55f});
-    dim->set_rect({0, 0, VIEW.x, VIEW.y});
+    w_.pause_overlay =
+        look::full_view_overlay(*ui_, "pause_overlay", Color{0.06f, 0.0f, 0.12f, 0.55f});
 
     w_.pause_panel = w_.pause_overlay->add_new<ui::PanelContainer>(look::glass_style({0.4f, 0.85f, 1.0f}));
     w_.pause_panel->name = "pause_panel";
@@ -178,4 +180,64 @@ void Game::build_pause_ui() {
     w_.pause_panel->layout_tree();
     w_.pause_panel->set_position((VIEW - w_.pause_panel->size()) / 2);
     w_.pause_overlay->hide();
+}
+
+// ---- one game per user folder ---------------------------------------------------
+
+bool Game::may_save() const {
+    return !instance_lock_ || instance_lock_->state() == InstanceLock::State::HELD;
+}
+
+void Game::build_instance_overlay() {
+    if (!ui_) return;
+    w_.instance_overlay =
+        look::full_view_overlay(*ui_, "instance_overlay", Color{0.06f, 0.0f, 0.12f, 1.0f});
+    auto *panel =
+        w_.instance_overlay->add_new<ui::PanelContainer>(look::glass_style({0.4f, 0.85f, 1.0f}));
+    auto *col = panel->add_new<ui::Column>(24);
+    look::label(col, "Grabbleton is already open in another window", 44, GOLD, 12, MAGENTA);
+    look::label(col, "Play there, or play here instead.", 28, {1, 1, 1, 0.85f});
+    w_.play_here_btn = col->add_new<ui::Button>("Play here", 40);
+    w_.play_here_btn->name = "play_here";
+    w_.play_here_btn->custom_min_size = {320, 90};
+    w_.play_here_btn->h_flag = ui::SizeFlag::CENTER;
+    w_.play_here_btn->focus_mode = ui::FocusMode::ALL;
+    look::style_button(w_.play_here_btn, TEAL, 45, 1.0f);
+    w_.play_here_btn->pressed.connect([this] {
+        if (instance_lock_) instance_lock_->take_over();
+    });
+    panel->layout_tree();
+    panel->layout_tree();
+    panel->set_position((VIEW - panel->size()) / 2);
+    w_.instance_overlay->hide();
+}
+
+void Game::poll_instance(double delta) {
+    if (!instance_lock_) return;
+    lock_poll_ -= delta;
+    if (lock_poll_ > 0) return;
+    lock_poll_ = 0.25;
+    const bool had = may_save();
+    const InstanceLock::State s = instance_lock_->poll();
+    const bool has = s == InstanceLock::State::HELD;
+    if (collection_) collection_->may_save = has;
+    const bool blocked = s == InstanceLock::State::BUSY || s == InstanceLock::State::LOST;
+    if (blocked && w_.instance_overlay && !w_.instance_overlay->visible()) {
+        log_line(s == InstanceLock::State::BUSY ? "INSTANCE busy: already open in another window"
+                                                : "INSTANCE lost: taken over by another window");
+        if (!paused_) pause_game();
+        w_.instance_overlay->show();
+        if (w_.play_here_btn) w_.play_here_btn->grab_focus();
+    } else if (has && w_.instance_overlay && w_.instance_overlay->visible()) {
+        // The other window may have saved since this one loaded.
+        w_.instance_overlay->hide();
+        load_settings();
+        if (collection_) collection_->load_file();
+        log_line("INSTANCE taken over: playing here");
+        // A game or a room from before the reload is left for the menu; the
+        // tap screen and the intro go on as they were.
+        if (screen_ != Screen::INTRO) show_menu();
+    } else if (has && !had) {
+        log_line("INSTANCE held");
+    }
 }

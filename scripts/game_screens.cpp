@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/log.h"
+#include "platform/instance_lock.h"
 #include "platform/web.h"
 #include "scripts/collection.h"
 #include "scripts/collection_screen.h"
@@ -133,6 +134,11 @@ Game::LaunchChoice Game::launch_choice(const std::vector<std::string> &args,
 void Game::launch() {
     LaunchChoice c = launch_choice(app.user_args(), web_query(), needs_tap_to_start());
     force_intro_fallback_ = c.force_intro_fallback;
+    // Screenshot runs keep files of their own and may run beside a game.
+    if (c.row != Launch::MENU && c.row != Launch::TAP_SCREEN && c.row != Launch::INTRO) {
+        instance_lock_.reset();
+        if (collection_) collection_->may_save = true;
+    }
     // The screenshot runs start on the play screen and run on by themselves.
     if (run_demo(c)) return;
     switch (c.row) {
@@ -170,6 +176,7 @@ void Game::build_ui() {
     coll_screen_->hide();
     build_intro_ui();         // 8-12. black backdrop, still frame, video, skip, hint
     build_tap_screen();       // 13.
+    build_instance_overlay();  // above everything
     layout_touch_controls();  // size changes reach it through size_changed()
 }
 

@@ -109,6 +109,17 @@ ui::StyleBox glass_style(Color border) {
     return s;
 }
 
+ui::Widget* full_view_overlay(ui::Widget& parent, const char* name, Color dim_color) {
+    auto* o = parent.add_new<ui::Widget>();
+    o->name = name;
+    const Rect all{0, 0, VIEW.x, VIEW.y};
+    o->set_rect(all);
+    o->mouse_filter = ui::MouseFilter::STOP;
+    auto* dim = o->add_new<ui::ColorRect>(dim_color);
+    dim->set_rect(all);
+    return o;
+}
+
 ui::Label* label(ui::Widget* parent, const std::string& text, float size, Color col,
                  float outline_size, Color outline) {
     auto* l = parent->add_new<ui::Label>(text, size);

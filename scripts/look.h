@@ -33,6 +33,8 @@ void soft_ellipse(Canvas& c, Vec2 center, float rx, float ry, Color col);
 void style_button(ui::Button* b, Color col, float radius, float alpha);
 // The dark glass of the game's panels, rimmed with `border`.
 ui::StyleBox glass_style(Color border);
+// A widget over the whole view, dimmed, catching every pointer, added to parent.
+ui::Widget* full_view_overlay(ui::Widget& parent, const char* name, Color dim_color);
 // A centred label added to parent.
 ui::Label* label(ui::Widget* parent, const std::string& text, float size, Color col,
                  float outline_size = 0, Color outline = Color::transparent());

@@ -20,15 +20,6 @@ const std::vector<std::string> Round::SLIP_WORDS = {"Oops, it slipped!", "Wiggly
 
 namespace {
 
-std::string join(const std::vector<std::string>& parts, const std::string& sep) {
-    std::string out;
-    for (size_t i = 0; i < parts.size(); ++i) {
-        if (i) out += sep;
-        out += parts[i];
-    }
-    return out;
-}
-
 // View width of the floor at depth z.
 double floor_width(double z) {
     return double(Round::FLOOR_FRONT_W) + (double(Round::FLOOR_BACK_W) - Round::FLOOR_FRONT_W) * z;
@@ -223,8 +214,12 @@ void Round::tick(double delta) {
                 d_.claw.x += dx / dist * step;
                 d_.claw.z += dz / dist * step;
             }
+            // Close enough ends the trip; the claw then sits exactly on the
+            // chute, where every later turn starts.
+            const bool arrived = std::hypot(CHUTE.x - d_.claw.x, CHUTE.z - d_.claw.z) < 0.002;
+            if (arrived) d_.claw = CHUTE;
             d_.swing += (d_.claw.x - old_x) * -40.0;
-            if (std::hypot(CHUTE.x - d_.claw.x, CHUTE.z - d_.claw.z) < 0.002) {
+            if (arrived) {
                 d_.state = State::RELEASING;
                 d_.state_t = 0;
             }
@@ -337,16 +332,39 @@ void Round::end_game() {
     std::string goal_line = d_.score >= GOAL_POINTS
                                 ? std::string("You reached the goal!")
                                 : format("Goal was %d points - great effort!", GOAL_POINTS);
-    std::string prize_line =
-        d_.prizes.empty() ? std::string("No prizes this time") : join(d_.prizes, ", ");
-    std::string text =
-        format("Out of tokens!\n\nTotal points: %d\nPrizes won: %d\n", d_.score, d_.wins) +
-        prize_line + "\n\n" + goal_line;
-    if (d_.unlock_news) text += "\n\nNEW MACHINES UNLOCKED: Superheroes, Spooky & Galaxy Wars!";
+    RoundData::ResultsParts& p = d_.results_parts;
+    p = {format("Out of tokens!\n\nTotal points: %d\nPrizes won: %d\n", d_.score, d_.wins),
+         d_.prizes, goal_line, {}};
+    if (d_.unlock_news) p.news.push_back("NEW MACHINES UNLOCKED: Superheroes, Spooky & Galaxy Wars!");
     for (const std::string& id : d_.adv_news_menu)
-        text += "\n\nUNLOCKED: " + machines::get_machine(id).name + "!";
-    d_.results_text = text;
+        p.news.push_back("UNLOCKED: " + machines::get_machine(id).name + "!");
+    d_.results_text = results_text(p, 0);
     host_.show_results();
     if (d_.score >= GOAL_POINTS) host_.burst({640, 360}, 160);
     host_.game_over(d_.score);
+}
+
+std::string Round::results_text(const RoundData::ResultsParts& p, int compact,
+                                const std::string& prize_line) {
+    std::string text =
+        p.head + (!prize_line.empty()  ? prize_line
+                  : p.prizes.empty()   ? std::string("No prizes this time")
+                                       : join(p.prizes, ", ")) +
+        "\n\n" + p.goal_line;
+    if (compact > 0 && !p.news.empty())
+        text += "\n\n" + join(p.news, "\n");
+    else
+        for (const std::string& n : p.news) text += "\n\n" + n;
+    if (compact > 1)
+        for (size_t at; (at = text.find("\n\n")) != std::string::npos;) text.erase(at, 1);
+    return text;
+}
+
+std::string Round::join(const std::vector<std::string>& parts, const std::string& sep) {
+    std::string out;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i) out += sep;
+        out += parts[i];
+    }
+    return out;
 }

@@ -64,7 +64,16 @@ struct RoundData {
     std::vector<std::string> last_new;  // those new to the collection
     bool unlock_news = false;
     std::vector<std::string> adv_news_menu;
-    std::string results_text;  // the results panel's text, set at the game's end
+    // The results panel's text at the game's end, and what it is made of,
+    // so the panel can shorten it to fit the view.
+    struct ResultsParts {
+        std::string head;  // "Out of tokens!" and the two counts
+        std::vector<std::string> prizes;
+        std::string goal_line;
+        std::vector<std::string> news;  // the unlock lines
+    };
+    ResultsParts results_parts;
+    std::string results_text;
     bool force_win = false, force_lose = false;
     // Steering: held arrows of the on-screen pad ("left", "right", "back",
     // "front") and mouse-drag aiming.
@@ -186,6 +195,13 @@ public:
     bool unlock_news() const { return d_.unlock_news; }
     const std::vector<std::string>& adv_news_menu() const { return d_.adv_news_menu; }
     const std::string& results_text() const { return d_.results_text; }
+    const RoundData::ResultsParts& results_parts() const { return d_.results_parts; }
+    // The results text from its parts: every prize (or prize_line instead
+    // when given); compact 1: no blank lines between the unlock lines, 2: no
+    // blank lines at all.
+    static std::string results_text(const RoundData::ResultsParts& p, int compact,
+                                    const std::string& prize_line = "");
+    static std::string join(const std::vector<std::string>& parts, const std::string& sep);
     bool force_win() const { return d_.force_win; }
     bool drag_active() const { return d_.drag_active; }
     // The claw's hub in the view, from its floor point and height.

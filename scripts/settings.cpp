@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "engine/config_file.h"
+#include "engine/file_read.h"
 #include "engine/user_dir.h"
 
 namespace {
@@ -64,8 +65,12 @@ void Settings::load() {
 
 void Settings::save() {
     if (path_.empty()) path_ = user_path(SETTINGS_FILE);
+    // A file that cannot be read (load said so) is kept aside rather than replaced.
     ConfigFile cf;
-    if (!cf.load(path_)) cf.clear();
+    if (cf.load_quiet(path_) == FileRead::UNREADABLE) {
+        cf.clear();
+        keep_aside(path_);
+    }
     cf.set_value("game", "turn_time", int(std::lround(turn_time_)));
     cf.set_value("audio", "music", music_on_);
     cf.save(path_);

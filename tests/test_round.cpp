@@ -164,9 +164,9 @@ TEST_F(Round, ThirdWinOpensTheFurtherMachines) {
     // The news stands in the results of the game.
     h.play().tokens = 0;
     finish_turn();
-    EXPECT_NE(h.play().results_text.find("\n\nNEW MACHINES UNLOCKED: Superheroes, Spooky & Galaxy Wars!"),
+    EXPECT_NE(h->results_text().find("\n\nNEW MACHINES UNLOCKED: Superheroes, Spooky & Galaxy Wars!"),
               std::string::npos)
-        << h.play().results_text;
+        << h->results_text();
 }
 
 TEST_F(Round, EmptyPileGrabsNothing) {
@@ -222,6 +222,27 @@ TEST_F(Round, LaterTurnsStartOverTheChuteAndAutoDropsThereMiss) {
     }
 }
 
+// Wherever the claw lifts from, RETURNING ends with it exactly on the chute,
+// at any frame rate (the last step used to stop up to 0.002 short).
+class ReturnAtFrameRate : public ::testing::TestWithParam<int> {};
+
+TEST_P(ReturnAtFrameRate, EndsExactlyOnTheChute) {
+    GameHarness h;
+    h.new_game(3);
+    const double dt = 1.0 / GetParam();
+    for (double x = 0.05; x <= 0.95; x += 0.1) {
+        for (double z = 0.05; z <= 0.95; z += 0.1) {
+            h.play().state = State::RETURNING;
+            h.play().claw = {x, z};
+            ASSERT_TRUE(h.tick_until([&] { return h.play().state != State::RETURNING; }, dt, 4 * GetParam()));
+            EXPECT_EQ(h.play().state, State::RELEASING);
+            EXPECT_EQ(h.play().claw, ::Round::CHUTE) << "from " << x << ", " << z;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Hz, ReturnAtFrameRate, ::testing::Values(30, 60, 144, 240));
+
 struct Refill {
     int left, tokens, want;
 };
@@ -259,7 +280,7 @@ TEST_F(Round, TenthTurnFinishesThenEndsTheGame) {
     EXPECT_EQ(h.turns.size(), 10u);
     EXPECT_EQ(h.game_overs, (std::vector<int>{4}));
     EXPECT_EQ(h.play().tokens, 0);
-    EXPECT_EQ(h.play().results_text,
+    EXPECT_EQ(h->results_text(),
               "Out of tokens!\n\nTotal points: 4\nPrizes won: 0\nNo prizes this time\n\n"
               "Goal was 10 points - great effort!");
     EXPECT_FALSE(h->start_drop()) << "an ended game takes no drop";
@@ -287,7 +308,7 @@ TEST_F(Round, WholeGameThroughTheApp) {
     EXPECT_EQ(h.game_overs, (std::vector<int>{h.play().score}));
     EXPECT_TRUE(h->results_visible());
     ASSERT_TRUE(h->widgets().results_label);
-    EXPECT_EQ(h->widgets().results_label->text(), h.play().results_text);
+    EXPECT_EQ(h->widgets().results_label->text(), h->results_text());
     EXPECT_EQ(std::count(h.sounds.begin(), h.sounds.end(), "coin"), 10);
     // "Play again" by the drop key.
     EXPECT_TRUE(h.press(Key::SPACE));
@@ -305,7 +326,7 @@ TEST_F(Round, ResultsListPrizesAndTheGoal) {
     h.play().force_win = true;
     drop_until(State::RESULT);
     finish_turn();
-    EXPECT_EQ(h.play().results_text,
+    EXPECT_EQ(h->results_text(),
               "Out of tokens!\n\nTotal points: 11\nPrizes won: 3\nDolphin, Bunny, Teddy Bear\n\n"
               "You reached the goal!");
 }
