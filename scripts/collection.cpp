@@ -19,7 +19,7 @@
 #include "engine/log.h"
 #include "engine/rng.h"
 #include "engine/user_dir.h"
-#include "platform/web.h"
+#include "engine/web.h"
 #include "scripts/machines.h"
 
 using json = nlohmann::ordered_json;

@@ -5,7 +5,7 @@
 #include "engine/format.h"
 #include "engine/log.h"
 #include "engine/user_dir.h"
-#include "platform/instance_lock.h"
+#include "engine/instance_lock.h"
 #include "scripts/collection.h"
 #include "scripts/collection_screen.h"
 #include "scripts/music.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "engine/log.h"
-#include "platform/web.h"
+#include "engine/web.h"
 #include "scripts/cutscenes.h"
 #include "scripts/game.h"
 #include "scripts/look.h"

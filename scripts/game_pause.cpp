@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/log.h"
-#include "platform/instance_lock.h"
+#include "engine/instance_lock.h"
 #include "scripts/collection.h"
 #include "scripts/game.h"
 #include "scripts/look.h"

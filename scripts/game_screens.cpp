@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "engine/log.h"
-#include "platform/instance_lock.h"
-#include "platform/web.h"
+#include "engine/instance_lock.h"
+#include "engine/web.h"
 #include "scripts/collection.h"
 #include "scripts/collection_screen.h"
 #include "scripts/game.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "engine/format.h"
-#include "platform/web.h"
+#include "engine/web.h"
 #include "scripts/collection.h"
 #include "scripts/game.h"
 #include "scripts/look.h"

@@ -3,7 +3,7 @@
 #include "scripts/music.h"
 
 #include "engine/log.h"
-#include "platform/web.h"
+#include "engine/web.h"
 
 const std::map<std::string, std::string>& Music::TRACKS() {
     static const std::map<std::string, std::string> tracks = {

@@ -15,7 +15,7 @@
 
 #include "engine/config_file.h"
 #include "engine/log.h"
-#include "platform/web.h"
+#include "engine/web.h"
 #include "scripts/collection.h"
 #include "scripts/machines.h"
 #include "support/scratch_user_dir.h"
