@@ -169,8 +169,8 @@ TEST(BestTarget, MostPointsThenNearestTheFrontThenEarliest) {
 // ---- a whole run, frame by frame ------------------------------------------------
 
 TEST(DemoRun, V32KeepsToItsDemoFileAndQuits) {
-    const std::string dir = testing::TempDir() + "grabbleton_v32_run/a/b";
-    std::filesystem::remove_all(testing::TempDir() + "grabbleton_v32_run");
+    const TempDir out("grabbleton_v32_run");
+    const std::string dir = out.file("a/b");
     GameHarness h({"--v32-shots=" + dir});
     ASSERT_TRUE(h.step_until([&] { return h.app().quitting(); }, FRAME, 60 * 60));
 
@@ -200,20 +200,16 @@ TEST(DemoRun, V32KeepsToItsDemoFileAndQuits) {
     EXPECT_EQ(shots, 12);
     EXPECT_TRUE(std::filesystem::exists(dir + "/v32_galaxy_win.png"));
     for (const std::string& l : h.log) EXPECT_EQ(l.find("gave up waiting"), std::string::npos) << l;
-    std::filesystem::remove_all(testing::TempDir() + "grabbleton_v32_run");
 }
 
 // A run cut short (the program closed mid-wait) frees its waiting pieces;
 // the sanitizer build would report a leak otherwise.
 TEST(DemoRun, CutShortMidRun) {
-    const std::string dir = testing::TempDir() + "grabbleton_v38_cut";
-    {
-        GameHarness h({"--v38-shots=" + dir});
-        h.step(FRAME, 60 * 4);  // inside the first forced win
-        EXPECT_FALSE(h.app().quitting());
-        EXPECT_EQ(h->collection()->path, h.user_dir() + "demo_collection_v38.cfg");
-    }
-    std::filesystem::remove_all(dir);
+    const TempDir out("grabbleton_v38_cut");
+    GameHarness h({"--v38-shots=" + out.path()});
+    h.step(FRAME, 60 * 4);  // inside the first forced win
+    EXPECT_FALSE(h.app().quitting());
+    EXPECT_EQ(h->collection()->path, h.user_dir() + "demo_collection_v38.cfg");
 }
 
 }  // namespace
