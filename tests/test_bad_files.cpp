@@ -43,7 +43,7 @@ void play_one_game(GameHarness& h) {
             return h.play().state == State::GAME_OVER;
         },
         1.0 / 30, 20000));
-    EXPECT_EQ(h.play().tokens, 0);
+    EXPECT_EQ(h->round().tokens(), 0);
     EXPECT_EQ(h.game_overs.size(), 1u);
 }
 

@@ -108,8 +108,8 @@ TEST_F(Controls, DiagonalAtHalfAUnitPerSecond) {
     h.tick(1.0 / 60, 60);
     double moved = std::hypot(h.play().claw.x - 0.5, h.play().claw.z - 0.5);
     EXPECT_NEAR(moved, 0.5, 1e-6);
-    EXPECT_NEAR(h.play().claw.x - 0.5, h.play().claw.z - 0.5, 1e-9) << "up is back, right is right";
-    EXPECT_LT(h.play().swing, 0) << "moving right swings one way";
+    EXPECT_NEAR(h->round().claw().x - 0.5, h->round().claw().z - 0.5, 1e-9) << "up is back, right is right";
+    EXPECT_LT(h->round().swing(), 0) << "moving right swings one way";
     h.release(Key::UP);
     h.release(Key::RIGHT);
 }
@@ -117,24 +117,24 @@ TEST_F(Controls, DiagonalAtHalfAUnitPerSecond) {
 TEST_F(Controls, WasdAndDpadSteerToo) {
     h.press(Key::A);
     h.tick(0.1, 1);
-    EXPECT_NEAR(h.play().claw.x, 0.45, 1e-9);
+    EXPECT_NEAR(h->round().claw().x, 0.45, 1e-9);
     h.release(Key::A);
     h.send(InputEvent::pad_button_event(PadButton::DPAD_DOWN, true));
     h.tick(0.1, 1);
-    EXPECT_NEAR(h.play().claw.z, 0.45, 1e-9);
+    EXPECT_NEAR(h->round().claw().z, 0.45, 1e-9);
     h.send(InputEvent::pad_button_event(PadButton::DPAD_DOWN, false));
     h.tick(0.1, 1);
-    EXPECT_NEAR(h.play().claw.z, 0.45, 1e-9);
+    EXPECT_NEAR(h->round().claw().z, 0.45, 1e-9);
 }
 
 TEST_F(Controls, OppositeControlsCancel) {
     h.press(Key::LEFT);
     h.play().hold["right"] = true;
     h.tick(1.0 / 60, 60);
-    EXPECT_EQ(h.play().claw, (Round::FloorPos{0.5, 0.5}));
+    EXPECT_EQ(h->round().claw(), (Round::FloorPos{0.5, 0.5}));
     h.play().hold["right"] = false;
     h.tick(0.1, 1);
-    EXPECT_NEAR(h.play().claw.x, 0.45, 1e-9);
+    EXPECT_NEAR(h->round().claw().x, 0.45, 1e-9);
     h.release(Key::LEFT);
 }
 
@@ -142,21 +142,21 @@ TEST_F(Controls, PadArrowsSteer) {
     h.play().hold["back"] = true;
     h.play().hold["left"] = true;
     h.tick(0.1, 1);
-    EXPECT_NEAR(h.play().claw.x, 0.5 - 0.05 / std::sqrt(2.0), 1e-9);
-    EXPECT_NEAR(h.play().claw.z, 0.5 + 0.05 / std::sqrt(2.0), 1e-9);
+    EXPECT_NEAR(h->round().claw().x, 0.5 - 0.05 / std::sqrt(2.0), 1e-9);
+    EXPECT_NEAR(h->round().claw().z, 0.5 + 0.05 / std::sqrt(2.0), 1e-9);
 }
 
 TEST_F(Controls, StickDeadZoneAndStrength) {
     h.send(InputEvent::pad_axis_event(PadAxis::LEFT_X, 0.25f));
     h.tick(0.1, 10);
-    EXPECT_EQ(h.play().claw, (Round::FloorPos{0.5, 0.5})) << "inside the dead zone";
+    EXPECT_EQ(h->round().claw(), (Round::FloorPos{0.5, 0.5})) << "inside the dead zone";
     h.send(InputEvent::pad_axis_event(PadAxis::LEFT_X, 0.65f));  // strength 0.5
     h.tick(0.1, 10);
-    EXPECT_NEAR(h.play().claw.x, 0.5 + 0.25, 1e-5);
+    EXPECT_NEAR(h->round().claw().x, 0.5 + 0.25, 1e-5);
     h.send(InputEvent::pad_axis_event(PadAxis::LEFT_Y, -1.0f));  // pushed up: back
     h.send(InputEvent::pad_axis_event(PadAxis::LEFT_X, 0.0f));
     h.tick(0.1, 2);
-    EXPECT_NEAR(h.play().claw.z, 0.6, 1e-5);
+    EXPECT_NEAR(h->round().claw().z, 0.6, 1e-5);
     h.send(InputEvent::pad_axis_event(PadAxis::LEFT_Y, 0.0f));
 }
 
@@ -166,44 +166,44 @@ TEST_F(Controls, DragTakesOverOnlyForATinyDirection) {
     // Stick just past the dead zone: a direction of about 0.043, too small to steer.
     h.send(InputEvent::pad_axis_event(PadAxis::LEFT_X, -0.33f));
     h.tick(0.1, 1);
-    EXPECT_NEAR(h.play().claw.x, 0.5 + 0.08, 1e-6) << "the drag steers at 0.8 per second";
+    EXPECT_NEAR(h->round().claw().x, 0.5 + 0.08, 1e-6) << "the drag steers at 0.8 per second";
     // A little more: about 0.057, which steers, and the drag waits.
     h.send(InputEvent::pad_axis_event(PadAxis::LEFT_X, -0.34f));
     h.tick(0.1, 1);
-    EXPECT_LT(h.play().claw.x, 0.58);
-    EXPECT_GT(h.play().claw.x, 0.57);
+    EXPECT_LT(h->round().claw().x, 0.58);
+    EXPECT_GT(h->round().claw().x, 0.57);
     h.send(InputEvent::pad_axis_event(PadAxis::LEFT_X, 0.0f));
     h.tick(0.1, 10);
-    EXPECT_EQ(h.play().claw, (Round::FloorPos{0.9, 0.5})) << "arrives and never overshoots";
+    EXPECT_EQ(h->round().claw(), (Round::FloorPos{0.9, 0.5})) << "arrives and never overshoots";
 }
 
 TEST_F(Controls, ClawStaysInsideTheFloorRange) {
     h.press(Key::LEFT);
     h.press(Key::DOWN);
     h.tick(0.1, 30);
-    EXPECT_DOUBLE_EQ(h.play().claw.x, 0.05);
-    EXPECT_DOUBLE_EQ(h.play().claw.z, 0.05);
+    EXPECT_DOUBLE_EQ(h->round().claw().x, 0.05);
+    EXPECT_DOUBLE_EQ(h->round().claw().z, 0.05);
     h.release(Key::LEFT);
     h.release(Key::DOWN);
     h.press(Key::RIGHT);
     h.press(Key::UP);
     h.tick(0.1, 30);
-    EXPECT_DOUBLE_EQ(h.play().claw.x, 0.95);
-    EXPECT_DOUBLE_EQ(h.play().claw.z, 0.95);
+    EXPECT_DOUBLE_EQ(h->round().claw().x, 0.95);
+    EXPECT_DOUBLE_EQ(h->round().claw().z, 0.95);
     h.release(Key::RIGHT);
     h.release(Key::UP);
     h.play().drag_active = true;
     h.play().drag_target = {3.0, -2.0};
     h.tick(0.1, 60);
-    EXPECT_DOUBLE_EQ(h.play().claw.x, 0.95);
-    EXPECT_DOUBLE_EQ(h.play().claw.z, 0.05);
+    EXPECT_DOUBLE_EQ(h->round().claw().x, 0.95);
+    EXPECT_DOUBLE_EQ(h->round().claw().z, 0.05);
 }
 
 TEST_F(Controls, SteeringOnlyInReady) {
     ASSERT_TRUE(h->start_drop());
     h.press(Key::LEFT);
     h.tick(0.1, 3);
-    EXPECT_DOUBLE_EQ(h.play().claw.x, 0.5);
+    EXPECT_DOUBLE_EQ(h->round().claw().x, 0.5);
     h.release(Key::LEFT);
 }
 
@@ -218,7 +218,7 @@ TEST_P(DragStart, OnlyInsideTheGlass) {
     const Press& p = GetParam();
     EXPECT_FALSE(h->route_input(InputEvent::mouse_button(MouseButton::LEFT, true, {p.x, p.y})))
         << "aiming never consumes the event";
-    EXPECT_EQ(h.play().drag_active, p.starts);
+    EXPECT_EQ(h->round().drag_active(), p.starts);
     if (p.starts) {
         Round::FloorPos want = Round::screen_to_floor({p.x, p.y});
         EXPECT_EQ(h.play().drag_target, want);
@@ -233,57 +233,57 @@ INSTANTIATE_TEST_SUITE_P(Glass, DragStart,
 
 TEST_F(Controls, DragFollowsTheMouseAndEndsOnRelease) {
     h.mouse_down({620, 525});
-    ASSERT_TRUE(h.play().drag_active);
+    ASSERT_TRUE(h->round().drag_active());
     h.send(InputEvent::mouse_motion({1270, 10}));
     EXPECT_EQ(h.play().drag_target, Round::screen_to_floor({1270, 10})) << "wherever the pointer is";
     h.mouse_up({1270, 10});
-    EXPECT_FALSE(h.play().drag_active);
+    EXPECT_FALSE(h->round().drag_active());
     h.send(InputEvent::mouse_motion({620, 525}));
     EXPECT_EQ(h.play().drag_target, Round::screen_to_floor({1270, 10})) << "kept after aiming";
     // Not in another state; a release still ends one.
     h.mouse_down({620, 525});
-    ASSERT_TRUE(h.play().drag_active);
+    ASSERT_TRUE(h->round().drag_active());
     ASSERT_TRUE(h->start_drop());
-    EXPECT_FALSE(h.play().drag_active) << "a drop ends aiming";
+    EXPECT_FALSE(h->round().drag_active()) << "a drop ends aiming";
     h.mouse_down({620, 525});
-    EXPECT_FALSE(h.play().drag_active);
+    EXPECT_FALSE(h->round().drag_active());
     h.play().drag_active = true;
     h.mouse_up({0, 0});
-    EXPECT_FALSE(h.play().drag_active);
+    EXPECT_FALSE(h->round().drag_active());
 }
 
 TEST_F(Controls, DropActionInEveryState) {
     EXPECT_TRUE(h.press(Key::SPACE));
-    EXPECT_EQ(h.play().state, State::DROPPING);
-    EXPECT_EQ(h.play().tokens, 9);
+    EXPECT_EQ(h->round().state(), State::DROPPING);
+    EXPECT_EQ(h->round().tokens(), 9);
     h.release(Key::SPACE);
     // Pressed again mid-turn: consumed, no second drop.
     EXPECT_TRUE(h.press(Key::ENTER));
     h.release(Key::ENTER);
-    EXPECT_EQ(h.play().tokens, 9);
-    ASSERT_TRUE(h.tick_until([&] { return h.play().state == State::RESULT; }));
+    EXPECT_EQ(h->round().tokens(), 9);
+    ASSERT_TRUE(h.tick_until([&] { return h->round().state() == State::RESULT; }));
     EXPECT_TRUE(h.press(Key::KP_ENTER));
     h.release(Key::KP_ENTER);
-    EXPECT_EQ(h.play().state, State::RESULT);
+    EXPECT_EQ(h->round().state(), State::RESULT);
     // A key held down repeats; repeats are no presses.
-    ASSERT_TRUE(h.tick_until([&] { return h.play().state == State::READY; }));
+    ASSERT_TRUE(h.tick_until([&] { return h->round().state() == State::READY; }));
     h.send(InputEvent::key_event(Key::SPACE, true, true));
-    EXPECT_EQ(h.play().state, State::READY);
+    EXPECT_EQ(h->round().state(), State::READY);
     h.send(InputEvent::pad_button_event(PadButton::A, true));
     h.send(InputEvent::pad_button_event(PadButton::A, false));
-    EXPECT_EQ(h.play().state, State::DROPPING);
+    EXPECT_EQ(h->round().state(), State::DROPPING);
 }
 
 TEST_F(Controls, DropOnAnEndedGameStartsANewOne) {
     h.play().tokens = 1;
     h.press(Key::SPACE);
     h.release(Key::SPACE);
-    ASSERT_TRUE(h.tick_until([&] { return h.play().state == State::GAME_OVER; }));
+    ASSERT_TRUE(h.tick_until([&] { return h->round().state() == State::GAME_OVER; }));
     ASSERT_TRUE(h->results_visible());
     EXPECT_TRUE(h.press(Key::SPACE));
     h.release(Key::SPACE);
-    EXPECT_EQ(h.play().state, State::READY);
-    EXPECT_EQ(h.play().tokens, Round::START_TOKENS);
+    EXPECT_EQ(h->round().state(), State::READY);
+    EXPECT_EQ(h->round().tokens(), Round::START_TOKENS);
 }
 
 TEST_F(Controls, PauseKeyTogglesThroughTheApp) {
@@ -291,7 +291,7 @@ TEST_F(Controls, PauseKeyTogglesThroughTheApp) {
     h.release(Key::P);
     EXPECT_TRUE(h->paused());
     h.step(1.0 / 60, 10);
-    EXPECT_DOUBLE_EQ(h.play().turn_timer, h->round().turn_time()) << "paused play stands still";
+    EXPECT_DOUBLE_EQ(h->round().turn_timer(), h->round().turn_time()) << "paused play stands still";
 }
 
 // While paused the routing swallows drops and mouse buttons (the pause panel's
@@ -306,10 +306,10 @@ TEST_F(Controls, PauseBlocksDropsAndAiming) {
     ASSERT_TRUE(h->paused());
     EXPECT_TRUE(route(InputEvent::key_event(Key::SPACE, true))) << "consumed";
     route(InputEvent::key_event(Key::SPACE, false));
-    EXPECT_EQ(h.play().state, State::READY);
-    EXPECT_EQ(h.play().tokens, Round::START_TOKENS);
+    EXPECT_EQ(h->round().state(), State::READY);
+    EXPECT_EQ(h->round().tokens(), Round::START_TOKENS);
     EXPECT_TRUE(route(InputEvent::mouse_button(MouseButton::LEFT, true, {620, 525})));
-    EXPECT_FALSE(h.play().drag_active);
+    EXPECT_FALSE(h->round().drag_active());
     EXPECT_TRUE(route(InputEvent::mouse_button(MouseButton::LEFT, false, {620, 525})));
     EXPECT_TRUE(route(InputEvent::mouse_button(MouseButton::RIGHT, true, {620, 525})));
     EXPECT_FALSE(route(InputEvent::mouse_motion({600, 500}))) << "motion is left alone";
@@ -331,7 +331,7 @@ TEST_F(Controls, OffThePlayScreenNothingIsRouted) {
     h.release(Key::SPACE);
     EXPECT_FALSE(h.press(Key::P));
     h.release(Key::P);
-    EXPECT_EQ(h.play().state, State::READY);
+    EXPECT_EQ(h->round().state(), State::READY);
     EXPECT_FALSE(h->paused());
 }
 

@@ -40,28 +40,28 @@ TEST_P(ForceWinClamp, AimsAtTheClampedStuffieThenDropsAfterTheAim) {
     const ClampCase& c = GetParam();
     GameHarness h;
     h.new_game(7);
-    ASSERT_GE(h.play().stuffies.size(), 3u);
+    ASSERT_GE(h->round().stuffies().size(), 3u);
     const size_t want = c.expect < 0 ? h.play().stuffies.size() - 1 : size_t(c.expect);
     const Round::FloorPos target{h.play().stuffies[want].x, h.play().stuffies[want].z};
 
     bool dropped = false;
     Round::FloorPos at{};
     force_win_on(h.game(), c.index, dropped, at);
-    EXPECT_TRUE(h.play().drag_active);
+    EXPECT_TRUE(h->round().drag_active());
     EXPECT_EQ(h.play().drag_target, target);
 
     h.step(FRAME, 90);  // 1.5 s: still aiming
     EXPECT_FALSE(dropped);
-    EXPECT_TRUE(h.play().drag_active);
-    EXPECT_EQ(h.play().state, State::READY);
-    EXPECT_FALSE(h.play().force_win);
+    EXPECT_TRUE(h->round().drag_active());
+    EXPECT_EQ(h->round().state(), State::READY);
+    EXPECT_FALSE(h->round().force_win());
 
     h.step(FRAME, 10);  // past 1.6 s
     ASSERT_TRUE(dropped);
-    EXPECT_FALSE(h.play().drag_active);
-    EXPECT_TRUE(h.play().force_win);
-    EXPECT_EQ(h.play().state, State::DROPPING);
-    EXPECT_EQ(h.play().tokens, Round::START_TOKENS - 1);
+    EXPECT_FALSE(h->round().drag_active());
+    EXPECT_TRUE(h->round().force_win());
+    EXPECT_EQ(h->round().state(), State::DROPPING);
+    EXPECT_EQ(h->round().tokens(), Round::START_TOKENS - 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ForceWinClamp,
@@ -79,11 +79,11 @@ TEST(ForceWin, EmptyPileAimsNowhereButStillDrops) {
     bool dropped = false;
     Round::FloorPos at{};
     force_win_on(h.game(), 0, dropped, at);
-    EXPECT_FALSE(h.play().drag_active);
+    EXPECT_FALSE(h->round().drag_active());
     EXPECT_EQ(h.play().drag_target, before);
     h.step(FRAME, 100);
     EXPECT_TRUE(dropped);
-    EXPECT_EQ(h.play().state, State::DROPPING);
+    EXPECT_EQ(h->round().state(), State::DROPPING);
 }
 
 // ---- what the forced aim achieves -------------------------------------------------
@@ -123,17 +123,17 @@ TEST_P(ForcedAim, WinsTheChosenStuffie) {
     force_win_on(h.game(), idx, dropped, at);
     ASSERT_TRUE(h.step_until([&] { return dropped; }, FRAME, 200));
     EXPECT_EQ(at, (Round::FloorPos{target.x, target.z})) << "the claw reached its target";
-    ASSERT_TRUE(h.step_until([&] { return h.play().state == State::RESULT; }, FRAME, 1200));
+    ASSERT_TRUE(h.step_until([&] { return h->round().state() == State::RESULT; }, FRAME, 1200));
 
-    EXPECT_GE(h.play().last_result.won, 1);
-    EXPECT_EQ(h.play().last_result.slipped, 0);
-    EXPECT_NE(std::find(h.play().last_won.begin(), h.play().last_won.end(), target.type->id),
+    EXPECT_GE(h->round().last_result().won, 1);
+    EXPECT_EQ(h->round().last_result().slipped, 0);
+    EXPECT_NE(std::find(h->round().last_won().begin(), h->round().last_won().end(), target.type->id),
               h.play().last_won.end());
     auto gone = [&](const std::vector<Round::PileStuffie>& v) {
         return std::none_of(v.begin(), v.end(), [&](const auto& s) { return s.uid == target.uid; });
     };
-    EXPECT_TRUE(gone(h.play().stuffies));
-    EXPECT_TRUE(gone(h.play().carried));
+    EXPECT_TRUE(gone(h->round().stuffies()));
+    EXPECT_TRUE(gone(h->round().carried()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Piles, ForcedAim,

@@ -126,7 +126,7 @@ TEST(Intro, VideoPlaysToItsEndThenTheMenuOpensOnTheCurrentMachine) {
     EXPECT_GT(h->widgets().cutscene_player->playback.position(), 0.9);
     EXPECT_TRUE(h->widgets().cutscene_player->playback.texture());
     // Play stands still under the intro.
-    EXPECT_EQ(h.play().state, Game::State::READY);
+    EXPECT_EQ(h->round().state(), Game::State::READY);
     ASSERT_TRUE(h.step_until([&] { return h->screen() == Game::Screen::MENU; }, DT, 60 * 20));
     EXPECT_TRUE(logged(h, "INTRO ended -> menu"));
     EXPECT_FALSE(logged(h, "INTRO video did not start; using frame slideshow"));
@@ -265,12 +265,12 @@ TEST(Intro, ACutsceneOverThePlayScreenLeavesThePlayScreenAndFreezesPlay) {
     EXPECT_FALSE(h->can_pause());
     const double before = h.play().state_t;
     h.step(DT, 30);
-    EXPECT_EQ(h.play().state_t, before);
+    EXPECT_EQ(h->round().state_t(), before);
     ASSERT_TRUE(h.step_until([&] { return !h->cutscene_active(); }, DT, 60 * 20));
     EXPECT_EQ(h->screen(), Game::Screen::PLAY);
     EXPECT_FALSE(logged(h, "INTRO ended -> menu"));
     h.step(DT, 3);
-    EXPECT_GT(h.play().state_t, before);
+    EXPECT_GT(h->round().state_t(), before);
 }
 
 // ---- the tap screen ---------------------------------------------------------

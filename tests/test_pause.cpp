@@ -70,7 +70,7 @@ TEST(Settings, NoFileGivesDefaultsAndWritesNothingAtStartUp) {
     GameHarness h;
     h.step(1.0 / 60, 5);
     EXPECT_EQ(h->round().turn_time(), 20);
-    EXPECT_EQ(h.play().turn_timer, 20);
+    EXPECT_EQ(h->round().turn_timer(), 20);
     EXPECT_TRUE(h->music_on());
     EXPECT_EQ(h->settings().path(), h.user_dir() + "settings.cfg");
     EXPECT_FALSE(fs::exists(h->settings().path()));
@@ -146,7 +146,7 @@ TEST(Settings, TurnLengthOutsideTheOptionsIsRefused) {
     EXPECT_FALSE(h->set_turn_time(12));
     EXPECT_FALSE(h->set_turn_time(0));
     EXPECT_EQ(h->round().turn_time(), 20);
-    EXPECT_EQ(h.play().turn_timer, 11.5);
+    EXPECT_EQ(h->round().turn_timer(), 11.5);
     EXPECT_FALSE(fs::exists(h->settings().path()));
     for (auto &tb : h->timer_buttons()) EXPECT_EQ(selected(tb), tb.secs == 20);
 }
@@ -154,21 +154,21 @@ TEST(Settings, TurnLengthOutsideTheOptionsIsRefused) {
 TEST(Settings, ChangingTheLengthMovesTheRunningCountdown) {
     GameHarness h;
     ASSERT_TRUE(h->start_machine("classic"));
-    ASSERT_EQ(h.play().state, Game::State::READY);
+    ASSERT_EQ(h->round().state(), Game::State::READY);
     h.play().turn_timer = 7.3;
     ASSERT_TRUE(h->set_turn_time(10, false));
-    EXPECT_DOUBLE_EQ(h.play().turn_timer, 1.0) << "7.3 - 10 is clamped to 1";
+    EXPECT_DOUBLE_EQ(h->round().turn_timer(), 1.0) << "7.3 - 10 is clamped to 1";
 
     h->set_turn_time(20, false);
     h.play().turn_timer = 7.3;
     h->set_turn_time(30, false);
-    EXPECT_NEAR(h.play().turn_timer, 17.3, 1e-9);
+    EXPECT_NEAR(h->round().turn_timer(), 17.3, 1e-9);
 
     h->set_turn_time(20, false);
     h.play().turn_timer = 4.2;
     h.play().last_tick = 5;
     h->set_turn_time(25, false);
-    EXPECT_NEAR(h.play().turn_timer, 9.2, 1e-9);
+    EXPECT_NEAR(h->round().turn_timer(), 9.2, 1e-9);
     EXPECT_EQ(h.play().last_tick, -1);
     h.sounds.clear();
     h.tick(0.1, 45);  // down to 4.7 s
@@ -182,9 +182,9 @@ TEST(Settings, ChangingTheLengthOutsideReadyWaitsForTheNextTurn) {
     ASSERT_TRUE(h->start_drop());
     double left = h.play().turn_timer;
     h->set_turn_time(10, false);
-    EXPECT_EQ(h.play().turn_timer, left);
-    ASSERT_TRUE(h.tick_until([&] { return h.play().state == Game::State::READY; }));
-    EXPECT_EQ(h.play().turn_timer, 10);
+    EXPECT_EQ(h->round().turn_timer(), left);
+    ASSERT_TRUE(h.tick_until([&] { return h->round().state() == Game::State::READY; }));
+    EXPECT_EQ(h->round().turn_timer(), 10);
 }
 
 TEST(Settings, AllTimerRowsShowOneSelection) {
@@ -240,15 +240,15 @@ TEST(Pause, PauseActionPausesAndResumesAndDropIsHeldBack) {
 
     double timer = h.play().turn_timer;
     h.step(1.0 / 60, 30);
-    EXPECT_EQ(h.play().turn_timer, timer) << "the round stands still";
+    EXPECT_EQ(h->round().turn_timer(), timer) << "the round stands still";
     // Clicking where DROP is reaches only the overlay.
     EXPECT_TRUE(h.click(centre(h->touch().drop_button())));
     // The gamepad's drop button activates the focused "Resume" instead of
     // dropping.
     h.send(InputEvent::pad_button_event(PadButton::A, true));
     h.send(InputEvent::pad_button_event(PadButton::A, false));
-    EXPECT_EQ(h.play().tokens, Round::START_TOKENS);
-    EXPECT_EQ(h.play().state, Game::State::READY);
+    EXPECT_EQ(h->round().tokens(), Round::START_TOKENS);
+    EXPECT_EQ(h->round().state(), Game::State::READY);
     EXPECT_FALSE(h->paused());
 
     h.press(Key::ESCAPE);
@@ -261,7 +261,7 @@ TEST(Pause, PauseActionPausesAndResumesAndDropIsHeldBack) {
     // Running again, a drop goes through.
     h.release(Key::P);
     h.press(Key::SPACE);
-    EXPECT_EQ(h.play().tokens, Round::START_TOKENS - 1);
+    EXPECT_EQ(h->round().tokens(), Round::START_TOKENS - 1);
 }
 
 TEST(Pause, PauseButtonAndResumeButtonByPointer) {
@@ -293,7 +293,7 @@ TEST(Pause, MachinesLeavesForTheMenuWithThePauseEnded) {
     // Any machine started from here begins a new game.
     h.play().tokens = 4;
     ASSERT_TRUE(h->start_machine("dino"));
-    EXPECT_EQ(h.play().tokens, Round::START_TOKENS);
+    EXPECT_EQ(h->round().tokens(), Round::START_TOKENS);
 }
 
 // ---- results
@@ -304,7 +304,7 @@ TEST(Results, PlayAgainStartsANewGameOnTheSameMachine) {
     ASSERT_TRUE(h->start_machine("ocean", 5));
     h.play().tokens = 1;
     ASSERT_TRUE(h->start_drop());
-    ASSERT_TRUE(h.step_until([&] { return h.play().state == Game::State::GAME_OVER; }));
+    ASSERT_TRUE(h.step_until([&] { return h->round().state() == Game::State::GAME_OVER; }));
     h.step();
     ASSERT_TRUE(h->widgets().results_panel->visible());
     EXPECT_NE(h->widgets().results_label->text().find("Out of tokens!"), std::string::npos);
@@ -312,9 +312,9 @@ TEST(Results, PlayAgainStartsANewGameOnTheSameMachine) {
     EXPECT_FALSE(h->touch().pause_button()->visible());
 
     EXPECT_TRUE(h.click(centre(h->widgets().play_again_btn)));
-    EXPECT_EQ(h.play().machine->id, "ocean");
-    EXPECT_EQ(h.play().state, Game::State::READY);
-    EXPECT_EQ(h.play().tokens, Round::START_TOKENS);
+    EXPECT_EQ(h->round().machine().id, "ocean");
+    EXPECT_EQ(h->round().state(), Game::State::READY);
+    EXPECT_EQ(h->round().tokens(), Round::START_TOKENS);
     EXPECT_FALSE(h->widgets().results_panel->visible());
     EXPECT_EQ(h->screen(), Game::Screen::PLAY);
 }
@@ -398,7 +398,7 @@ TEST_P(ResultsFit, ThePanelAndItsButtonsStayInsideTheView) {
     EXPECT_EQ(named + more, c.prizes);
     // The button can be reached by a click.
     EXPECT_TRUE(h.click(centre(h->widgets().play_again_btn)));
-    EXPECT_EQ(h.play().state, Game::State::READY);
+    EXPECT_EQ(h->round().state(), Game::State::READY);
 }
 
 INSTANTIATE_TEST_SUITE_P(

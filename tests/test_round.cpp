@@ -39,7 +39,7 @@ protected:
     // Drops now and plays on until `s`.
     void drop_until(State s) {
         ASSERT_TRUE(h->start_drop());
-        ASSERT_TRUE(h.tick_until([&] { return h.play().state == s; }));
+        ASSERT_TRUE(h.tick_until([&] { return h->round().state() == s; }));
     }
     // Plays the rest of the turn: until the next READY or the end of the game.
     void finish_turn() {
@@ -50,13 +50,13 @@ protected:
 };
 
 TEST_F(Round, NewGameDealsAFullPileAndGreets) {
-    EXPECT_EQ(h.play().machine->id, "classic");
+    EXPECT_EQ(h->round().machine().id, "classic");
     EXPECT_EQ(h->screen(), Game::Screen::PLAY);
-    EXPECT_EQ(h.play().state, State::READY);
-    EXPECT_EQ(h.play().tokens, ::Round::START_TOKENS);
-    EXPECT_EQ(h.play().stuffies.size(), size_t(::Round::PILE_SIZE));
-    EXPECT_EQ(h.play().claw, (::Round::FloorPos{0.5, 0.5}));
-    EXPECT_DOUBLE_EQ(h.play().turn_timer, h->round().turn_time());
+    EXPECT_EQ(h->round().state(), State::READY);
+    EXPECT_EQ(h->round().tokens(), ::Round::START_TOKENS);
+    EXPECT_EQ(h->round().stuffies().size(), size_t(::Round::PILE_SIZE));
+    EXPECT_EQ(h->round().claw(), (::Round::FloorPos{0.5, 0.5}));
+    EXPECT_DOUBLE_EQ(h->round().turn_timer(), h->round().turn_time());
     EXPECT_EQ(h->view().msg(), "Tavvin's Classic!");
     EXPECT_EQ(h->view().msg_sub(), "Steer the claw, then DROP!");
     EXPECT_DOUBLE_EQ(h->view().msg_t(), 0);
@@ -70,35 +70,35 @@ TEST_F(Round, MissPlaysItsSoundsAndSaysSo) {
     EXPECT_TRUE(contains(::Round::MISS_WORDS, h->view().msg())) << h->view().msg();
     EXPECT_EQ(h->view().msg_sub(), "");
     EXPECT_EQ(h->view().msg_color(), Color(0.75f, 0.9f, 1.0f));
-    EXPECT_EQ(h.play().last_result.grabbed, 0);
-    EXPECT_EQ(h.play().last_result.won, 0);
-    EXPECT_TRUE(h.play().last_won.empty());
+    EXPECT_EQ(h->round().last_result().grabbed, 0);
+    EXPECT_EQ(h->round().last_result().won, 0);
+    EXPECT_TRUE(h->round().last_won().empty());
     // A forced miss still records how well the claw was centred.
-    EXPECT_NEAR(h.play().grab_centered, 0.5, 1e-9);
-    EXPECT_NEAR(h.play().last_result.centered, 0.5, 1e-9);
-    EXPECT_EQ(h.play().stuffies.size(), 1u);
+    EXPECT_NEAR(h->round().grab_centered(), 0.5, 1e-9);
+    EXPECT_NEAR(h->round().last_result().centered, 0.5, 1e-9);
+    EXPECT_EQ(h->round().stuffies().size(), 1u);
 }
 
 TEST_F(Round, ASlipFallsBackAndResultStaysQuiet) {
     h.play().stuffies = {plush("bear", 0.5, 0.5, 9001)};
     h.play().force_win = true;
     drop_until(State::LIFTING);
-    ASSERT_EQ(h.play().carried.size(), 1u);
+    ASSERT_EQ(h->round().carried().size(), 1u);
     EXPECT_TRUE(h.play().slip_at.empty()) << "force_win gives no slip point";
     h.play().slip_at[9001] = 0.5;
-    ASSERT_TRUE(h.tick_until([&] { return h.play().state == State::RESULT; }));
+    ASSERT_TRUE(h.tick_until([&] { return h->round().state() == State::RESULT; }));
     EXPECT_EQ(h.sounds, (Strings{"coin", "drop", "grab", "lift", "slip"}));
     EXPECT_TRUE(contains(::Round::SLIP_WORDS, h->view().msg())) << h->view().msg();
     EXPECT_EQ(h->view().msg_color(), Color(1, 0.75f, 0.3f));
-    EXPECT_EQ(h.play().last_result.grabbed, 1);
-    EXPECT_EQ(h.play().last_result.slipped, 1);
-    EXPECT_EQ(h.play().last_result.won, 0);
-    EXPECT_TRUE(h.play().carried.empty());
-    ASSERT_EQ(h.play().stuffies.size(), 1u);
-    EXPECT_EQ(h.play().stuffies[0].uid, 9001);
-    EXPECT_LE(std::abs(h.play().stuffies[0].x - 0.5), 0.06 + 1e-9);
-    EXPECT_LE(std::abs(h.play().stuffies[0].z - 0.5), 0.06 + 1e-9);
-    EXPECT_EQ(h.play().score, 0);
+    EXPECT_EQ(h->round().last_result().grabbed, 1);
+    EXPECT_EQ(h->round().last_result().slipped, 1);
+    EXPECT_EQ(h->round().last_result().won, 0);
+    EXPECT_TRUE(h->round().carried().empty());
+    ASSERT_EQ(h->round().stuffies().size(), 1u);
+    EXPECT_EQ(h->round().stuffies()[0].uid, 9001);
+    EXPECT_LE(std::abs(h->round().stuffies()[0].x - 0.5), 0.06 + 1e-9);
+    EXPECT_LE(std::abs(h->round().stuffies()[0].z - 0.5), 0.06 + 1e-9);
+    EXPECT_EQ(h->round().score(), 0);
     finish_turn();
     EXPECT_EQ(h.sounds.size(), 5u) << "nothing sounds at the end of the slip turn";
 }
@@ -112,17 +112,17 @@ TEST_F(Round, TwoInOne) {
     EXPECT_EQ(h->view().msg(), "TWO IN ONE!");
     EXPECT_EQ(h->view().msg_sub(), "+3 points!  Teddy Bear & Bunny   NEW for your collection!");
     EXPECT_EQ(h->view().msg_color(), Color(1, 0.85f, 0.1f));
-    EXPECT_TRUE(h.play().last_result.two_in_one);
-    EXPECT_EQ(h.play().last_result.grabbed, 2);
-    EXPECT_EQ(h.play().last_result.won, 2);
-    EXPECT_EQ(h.play().last_result.points, 3);
-    EXPECT_EQ(h.play().score, 3);
-    EXPECT_EQ(h.play().wins, 2);
-    EXPECT_EQ(h.play().prizes, (Strings{"Teddy Bear", "Bunny"}));
-    EXPECT_EQ(h.play().last_won, (Strings{"bear", "bunny"}));
-    EXPECT_EQ(h.play().last_new, (Strings{"bear", "bunny"}));
-    ASSERT_EQ(h.play().stuffies.size(), 1u);
-    EXPECT_EQ(h.play().stuffies[0].uid, 9003);
+    EXPECT_TRUE(h->round().last_result().two_in_one);
+    EXPECT_EQ(h->round().last_result().grabbed, 2);
+    EXPECT_EQ(h->round().last_result().won, 2);
+    EXPECT_EQ(h->round().last_result().points, 3);
+    EXPECT_EQ(h->round().score(), 3);
+    EXPECT_EQ(h->round().wins(), 2);
+    EXPECT_EQ(h->round().prizes(), (Strings{"Teddy Bear", "Bunny"}));
+    EXPECT_EQ(h->round().last_won(), (Strings{"bear", "bunny"}));
+    EXPECT_EQ(h->round().last_new(), (Strings{"bear", "bunny"}));
+    ASSERT_EQ(h->round().stuffies().size(), 1u);
+    EXPECT_EQ(h->round().stuffies()[0].uid, 9003);
     ASSERT_TRUE(h->collection());
     EXPECT_EQ(h->collection()->count("bear"), 1);
 }
@@ -145,7 +145,7 @@ TEST_F(Round, SingleWinAndTheGoalLineOnce) {
     drop_until(State::RESULT);
     EXPECT_EQ(h->view().msg_sub(), "+1  Bunny   NEW for your collection!");
     EXPECT_EQ(h.sounds, (Strings{"coin", "drop", "grab", "lift", "win"}));
-    EXPECT_EQ(h.play().score, 11);
+    EXPECT_EQ(h->round().score(), 11);
 }
 
 TEST_F(Round, ThirdWinOpensTheFurtherMachines) {
@@ -158,7 +158,7 @@ TEST_F(Round, ThirdWinOpensTheFurtherMachines) {
         drop_until(State::RESULT);
         if (i < 2) finish_turn();
     }
-    EXPECT_TRUE(h.play().unlock_news);
+    EXPECT_TRUE(h->round().unlock_news());
     EXPECT_EQ(h->view().msg_sub(), "3 NEW MACHINES UNLOCKED! Play them next game!");
     EXPECT_EQ(h.sounds.back(), "goal");
     // The news stands in the results of the game.
@@ -173,8 +173,8 @@ TEST_F(Round, EmptyPileGrabsNothing) {
     h.play().stuffies.clear();
     h.play().grab_centered = 0.42;
     drop_until(State::RESULT);
-    EXPECT_DOUBLE_EQ(h.play().grab_centered, 0.42);
-    EXPECT_DOUBLE_EQ(h.play().last_result.centered, 0.0);
+    EXPECT_DOUBLE_EQ(h->round().grab_centered(), 0.42);
+    EXPECT_DOUBLE_EQ(h->round().last_result().centered, 0.0);
     EXPECT_EQ(h.sounds.back(), "miss");
 }
 
@@ -182,7 +182,7 @@ TEST_F(Round, ForceWinStillNeedsTheGrabRadius) {
     h.play().stuffies = {plush("squishy", 0.5 + 0.12, 0.5, 9001)};
     h.play().force_win = true;
     drop_until(State::RESULT);
-    EXPECT_EQ(h.play().last_result.grabbed, 0);
+    EXPECT_EQ(h->round().last_result().grabbed, 0);
     EXPECT_EQ(h.sounds.back(), "miss");
 }
 
@@ -191,15 +191,15 @@ TEST_F(Round, TurnThatRunsOutTicksFiveTimesThenDropsItself) {
     h->on_sound([&](const std::string& s) {
         if (s == "tick") ticked_at.push_back(int(std::ceil(h.play().turn_timer)));
     });
-    ASSERT_TRUE(h.tick_until([&] { return h.play().state != State::READY; }, 1.0 / 60, 60 * 25));
+    ASSERT_TRUE(h.tick_until([&] { return h->round().state() != State::READY; }, 1.0 / 60, 60 * 25));
     EXPECT_EQ(ticked_at, (std::vector<int>{5, 4, 3, 2, 1}));
     EXPECT_EQ(h.sounds, (Strings{"tick", "tick", "tick", "tick", "tick", "coin", "drop"}));
-    EXPECT_EQ(h.play().state, State::DROPPING);
+    EXPECT_EQ(h->round().state(), State::DROPPING);
     EXPECT_EQ(h->view().msg(), "Time's up!");
     EXPECT_EQ(h->view().msg_sub(), "Auto drop!");
     EXPECT_EQ(h->view().msg_color(), Color(1, 0.9f, 0.4f));
-    EXPECT_DOUBLE_EQ(h.play().turn_timer, 0);
-    EXPECT_EQ(h.play().tokens, ::Round::START_TOKENS - 1);
+    EXPECT_DOUBLE_EQ(h->round().turn_timer(), 0);
+    EXPECT_EQ(h->round().tokens(), ::Round::START_TOKENS - 1);
 }
 
 TEST_F(Round, EarlyDropSoundsNoTick) {
@@ -213,12 +213,12 @@ TEST_F(Round, LaterTurnsStartOverTheChuteAndAutoDropsThereMiss) {
         h.new_game(seed);
         drop_until(State::RESULT);
         finish_turn();
-        ASSERT_EQ(h.play().state, State::READY);
-        EXPECT_EQ(h.play().claw, ::Round::CHUTE) << "seed " << seed;
-        EXPECT_DOUBLE_EQ(h.play().claw_open, 1);
-        EXPECT_DOUBLE_EQ(h.play().claw_h, 0);
+        ASSERT_EQ(h->round().state(), State::READY);
+        EXPECT_EQ(h->round().claw(), ::Round::CHUTE) << "seed " << seed;
+        EXPECT_DOUBLE_EQ(h->round().claw_open(), 1);
+        EXPECT_DOUBLE_EQ(h->round().claw_h(), 0);
         drop_until(State::RESULT);
-        EXPECT_EQ(h.play().last_result.grabbed, 0) << "seed " << seed;
+        EXPECT_EQ(h->round().last_result().grabbed, 0) << "seed " << seed;
     }
 }
 
@@ -234,9 +234,9 @@ TEST_P(ReturnAtFrameRate, EndsExactlyOnTheChute) {
         for (double z = 0.05; z <= 0.95; z += 0.1) {
             h.play().state = State::RETURNING;
             h.play().claw = {x, z};
-            ASSERT_TRUE(h.tick_until([&] { return h.play().state != State::RETURNING; }, dt, 4 * GetParam()));
-            EXPECT_EQ(h.play().state, State::RELEASING);
-            EXPECT_EQ(h.play().claw, ::Round::CHUTE) << "from " << x << ", " << z;
+            ASSERT_TRUE(h.tick_until([&] { return h->round().state() != State::RETURNING; }, dt, 4 * GetParam()));
+            EXPECT_EQ(h->round().state(), State::RELEASING);
+            EXPECT_EQ(h->round().claw(), ::Round::CHUTE) << "from " << x << ", " << z;
         }
     }
 }
@@ -255,8 +255,8 @@ TEST_P(RefillRule, AfterTheTurn) {
     h.play().force_lose = true;
     drop_until(State::RESULT);
     finish_turn();
-    EXPECT_EQ(h.play().stuffies.size(), size_t(r.want));
-    EXPECT_EQ(h.play().state, r.tokens == 1 ? State::GAME_OVER : State::READY);
+    EXPECT_EQ(h->round().stuffies().size(), size_t(r.want));
+    EXPECT_EQ(h->round().state(), r.tokens == 1 ? State::GAME_OVER : State::READY);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pile, RefillRule,
@@ -272,40 +272,40 @@ TEST_F(Round, TenthTurnFinishesThenEndsTheGame) {
         if (turn == 10) h.play().score = 4;
         drop_until(State::RESULT);
         finish_turn();
-        ASSERT_EQ(h.play().state, turn < 10 ? State::READY : State::GAME_OVER) << "turn " << turn;
+        ASSERT_EQ(h->round().state(), turn < 10 ? State::READY : State::GAME_OVER) << "turn " << turn;
     }
     Strings want(10, "turn");
     want.push_back("over 4");
     EXPECT_EQ(order, want);
     EXPECT_EQ(h.turns.size(), 10u);
     EXPECT_EQ(h.game_overs, (std::vector<int>{4}));
-    EXPECT_EQ(h.play().tokens, 0);
+    EXPECT_EQ(h->round().tokens(), 0);
     EXPECT_EQ(h->results_text(),
               "Out of tokens!\n\nTotal points: 4\nPrizes won: 0\nNo prizes this time\n\n"
               "Goal was 10 points - great effort!");
     EXPECT_FALSE(h->start_drop()) << "an ended game takes no drop";
     // The game stands still until a new one starts.
     h.tick(0.1, 50);
-    EXPECT_EQ(h.play().state, State::GAME_OVER);
+    EXPECT_EQ(h->round().state(), State::GAME_OVER);
     h->play_again();
-    EXPECT_EQ(h.play().state, State::READY);
-    EXPECT_EQ(h.play().tokens, ::Round::START_TOKENS);
-    EXPECT_EQ(h.play().score, 0);
+    EXPECT_EQ(h->round().state(), State::READY);
+    EXPECT_EQ(h->round().tokens(), ::Round::START_TOKENS);
+    EXPECT_EQ(h->round().score(), 0);
 }
 
 // A whole game as a player plays it: a press of the drop key each turn,
 // whole frames through the platform, the results panel at the end.
 TEST_F(Round, WholeGameThroughTheApp) {
     for (int turn = 1; turn <= 10; ++turn) {
-        ASSERT_TRUE(h.step_until([&] { return h.play().state == State::READY; }));
+        ASSERT_TRUE(h.step_until([&] { return h->round().state() == State::READY; }));
         EXPECT_TRUE(h.press(Key::SPACE));
         h.release(Key::SPACE);
-        EXPECT_EQ(h.play().tokens, 10 - turn);
-        ASSERT_TRUE(h.step_until([&] { return h.play().state != State::DROPPING; }));
+        EXPECT_EQ(h->round().tokens(), 10 - turn);
+        ASSERT_TRUE(h.step_until([&] { return h->round().state() != State::DROPPING; }));
     }
-    ASSERT_TRUE(h.step_until([&] { return h.play().state == State::GAME_OVER; }));
+    ASSERT_TRUE(h.step_until([&] { return h->round().state() == State::GAME_OVER; }));
     EXPECT_EQ(h.turns.size(), 10u);
-    EXPECT_EQ(h.game_overs, (std::vector<int>{h.play().score}));
+    EXPECT_EQ(h.game_overs, (std::vector<int>{h->round().score()}));
     EXPECT_TRUE(h->results_visible());
     ASSERT_TRUE(h->widgets().results_label);
     EXPECT_EQ(h->widgets().results_label->text(), h->results_text());
@@ -313,7 +313,7 @@ TEST_F(Round, WholeGameThroughTheApp) {
     // "Play again" by the drop key.
     EXPECT_TRUE(h.press(Key::SPACE));
     h.release(Key::SPACE);
-    EXPECT_EQ(h.play().state, State::READY);
+    EXPECT_EQ(h->round().state(), State::READY);
     EXPECT_FALSE(h->results_visible());
 }
 
@@ -351,7 +351,7 @@ TEST_F(Round, Seed7DealsTheSamePileTwice) {
 TEST_F(Round, DealtStuffiesKeepOffTheChute) {
     for (int seed = 0; seed < 300; ++seed) {
         h.new_game(seed);
-        ASSERT_EQ(h.play().stuffies.size(), 15u);
+        ASSERT_EQ(h->round().stuffies().size(), 15u);
         for (size_t i = 0; i < h.play().stuffies.size(); ++i) {
             const auto& s = h.play().stuffies[i];
             EXPECT_FALSE(::Round::in_chute_zone({s.x, s.z}, 0.06)) << s.x << ", " << s.z;
@@ -359,7 +359,7 @@ TEST_F(Round, DealtStuffiesKeepOffTheChute) {
             EXPECT_TRUE(s.x >= 0.08 && s.x < 0.92 && s.z >= 0.12 && s.z < 0.93);
             EXPECT_TRUE(s.wob >= 0 && s.wob < 6);
             for (size_t j = 0; j < i; ++j)
-                EXPECT_GE(std::hypot(s.x - h.play().stuffies[j].x, s.z - h.play().stuffies[j].z), 0.085);
+                EXPECT_GE(std::hypot(s.x - h->round().stuffies()[j].x, s.z - h->round().stuffies()[j].z), 0.085);
         }
     }
 }
@@ -368,8 +368,8 @@ TEST_F(Round, CrowdedFloorStopsAfter500Tries) {
     RoundTestHook::fill_pile(h->round(), 400);
     // Far more than fit at 0.085 apart; the call gives up, but still never
     // deals into the chute's corner.
-    EXPECT_GT(h.play().stuffies.size(), 15u + 20u);
-    EXPECT_LT(h.play().stuffies.size(), 15u + 400u);
+    EXPECT_GT(h->round().stuffies().size(), 15u + 20u);
+    EXPECT_LT(h->round().stuffies().size(), 15u + 400u);
     for (const auto& s : h.play().stuffies) EXPECT_FALSE(::Round::in_chute_zone({s.x, s.z}, 0.06));
 }
 
@@ -379,7 +379,7 @@ TEST_F(Round, SlippedStuffiesLandOffTheChute) {
             h.play().claw = {x, z};
             h.play().carried = {plush("bear", x, z, 7777)};
             RoundTestHook::drop_back(h->round(), h.play().carried[0]);
-            ASSERT_TRUE(h.play().carried.empty());
+            ASSERT_TRUE(h->round().carried().empty());
             const auto& s = h.play().stuffies.back();
             ASSERT_EQ(s.uid, 7777);
             EXPECT_FALSE(::Round::in_chute_zone({s.x, s.z}, 0.04)) << s.x << ", " << s.z;
@@ -392,9 +392,9 @@ TEST_F(Round, SlippedStuffiesLandOffTheChute) {
     h.play().claw = ::Round::CHUTE;
     h.play().carried = {plush("bear", 0, 0, 7778)};
     RoundTestHook::drop_back(h->round(), h.play().carried[0]);
-    EXPECT_DOUBLE_EQ(h.play().stuffies.back().x, 0.29);
-    EXPECT_GE(h.play().stuffies.back().z, 0.1);
-    EXPECT_LE(h.play().stuffies.back().z, 0.18);
+    EXPECT_DOUBLE_EQ(h->round().stuffies().back().x, 0.29);
+    EXPECT_GE(h->round().stuffies().back().z, 0.1);
+    EXPECT_LE(h->round().stuffies().back().z, 0.18);
 }
 
 TEST_F(Round, AwayFromChute) {
@@ -414,24 +414,24 @@ TEST_F(Round, PauseFreezesTheClawOnItsWay) {
     game_of(h.game()).paused() = true;
     h.step(1.0 / 60, 30);
     h.tick(1.0 / 60, 30);
-    EXPECT_EQ(h.play().claw, claw);
-    EXPECT_DOUBLE_EQ(h.play().time, t);
-    EXPECT_EQ(h.play().state, State::RETURNING);
+    EXPECT_EQ(h->round().claw(), claw);
+    EXPECT_DOUBLE_EQ(h->round().time(), t);
+    EXPECT_EQ(h->round().state(), State::RETURNING);
     game_of(h.game()).paused() = false;
     h.step(1.0 / 60, 1);
-    EXPECT_NE(h.play().claw, claw);
-    EXPECT_NEAR(std::hypot(h.play().claw.x - claw.x, h.play().claw.z - claw.z), 0.75 / 60, 1e-9);
+    EXPECT_NE(h->round().claw(), claw);
+    EXPECT_NEAR(std::hypot(h->round().claw().x - claw.x, h->round().claw().z - claw.z), 0.75 / 60, 1e-9);
 }
 
 TEST_F(Round, PlayStandsStillOffThePlayScreen) {
     game_of(h.game()).screen() = Game::Screen::MENU;
     double timer = h.play().turn_timer;
     h.step(1.0 / 60, 30);
-    EXPECT_DOUBLE_EQ(h.play().turn_timer, timer);
+    EXPECT_DOUBLE_EQ(h->round().turn_timer(), timer);
     EXPECT_FALSE(h->start_drop());
     game_of(h.game()).screen() = Game::Screen::PLAY;
     h.step(1.0 / 60, 30);
-    EXPECT_LT(h.play().turn_timer, timer);
+    EXPECT_LT(h->round().turn_timer(), timer);
 }
 
 TEST_F(Round, StateRatesAndTiming) {
@@ -465,8 +465,8 @@ TEST_F(Round, SwingDecaysAndWobbleRunsOnThePile) {
     h.play().swing = 1.0;
     double wob = h.play().stuffies[0].wob;
     h.tick(0.1);
-    EXPECT_NEAR(h.play().swing, 0.8, 1e-9);
-    EXPECT_NEAR(h.play().stuffies[0].wob, wob + 0.1, 1e-9);
+    EXPECT_NEAR(h->round().swing(), 0.8, 1e-9);
+    EXPECT_NEAR(h->round().stuffies()[0].wob, wob + 0.1, 1e-9);
 }
 
 }  // namespace

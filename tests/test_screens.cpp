@@ -183,9 +183,9 @@ TEST(ScreenFlow, LockedMachineIsRefusedWithItsLineAndSound) {
     EXPECT_EQ(h.log, std::vector<std::string>{"MACHINE locked: heroes"});
     EXPECT_EQ(h.sounds, std::vector<std::string>{"miss"});
     EXPECT_EQ(h->screen(), Game::Screen::MENU);
-    EXPECT_EQ(h.play().machine, before);
-    EXPECT_TRUE(h.play().unlock_news);
-    EXPECT_EQ(h.play().adv_news_menu.size(), 1u);
+    EXPECT_EQ(&h->round().machine(), before);
+    EXPECT_TRUE(h->round().unlock_news());
+    EXPECT_EQ(h->round().adv_news_menu().size(), 1u);
 }
 
 TEST(ScreenFlow, UnknownMachineIsRefusedSilently) {
@@ -207,12 +207,12 @@ TEST(ScreenFlow, StartingAMachineClearsTheNewsAndBeginsAFreshGame) {
     h.log.clear();
     EXPECT_TRUE(h->start_machine("dino", 7));
     EXPECT_EQ(h.log, std::vector<std::string>{"MACHINE start: dino"});
-    EXPECT_EQ(h.play().machine->id, "dino");
-    EXPECT_FALSE(h.play().unlock_news);
-    EXPECT_TRUE(h.play().adv_news_menu.empty());
+    EXPECT_EQ(h->round().machine().id, "dino");
+    EXPECT_FALSE(h->round().unlock_news());
+    EXPECT_TRUE(h->round().adv_news_menu().empty());
     EXPECT_EQ(h->view().banner_t(), 99);
     EXPECT_EQ(h->screen(), Game::Screen::PLAY);
-    EXPECT_EQ(h.play().tokens, Round::START_TOKENS);
+    EXPECT_EQ(h->round().tokens(), Round::START_TOKENS);
     EXPECT_TRUE(h->touch().drop_button()->visible());
     h.step();
     EXPECT_TRUE(h->touch().pause_button()->visible());
@@ -230,7 +230,7 @@ TEST(ScreenFlow, LeavingThePlayScreenWhilePausedEndsThePause) {
     EXPECT_FALSE(h->paused());
     EXPECT_FALSE(h->widgets().pause_overlay->visible());
     EXPECT_FALSE(h.play().hold["left"]);
-    EXPECT_FALSE(h.play().drag_active);
+    EXPECT_FALSE(h->round().drag_active());
     EXPECT_FALSE(h->touch().drop_button()->visible());
 }
 

@@ -165,14 +165,14 @@ public:
     }
 
     void check_frame() {
-        ASSERT_GE(h.play().claw.x, 0.05);
-        ASSERT_LE(h.play().claw.x, 0.95);
-        ASSERT_GE(h.play().claw.z, 0.05);
-        ASSERT_LE(h.play().claw.z, 0.95);
-        ASSERT_GE(h.play().tokens, 0);
-        ASSERT_LE(h.play().tokens, Round::START_TOKENS);
-        ASSERT_GE(h.play().score, 0);
-        ASSERT_LE(h.play().stuffies.size() + h.play().carried.size(), size_t(Round::PILE_SIZE));
+        ASSERT_GE(h->round().claw().x, 0.05);
+        ASSERT_LE(h->round().claw().x, 0.95);
+        ASSERT_GE(h->round().claw().z, 0.05);
+        ASSERT_LE(h->round().claw().z, 0.95);
+        ASSERT_GE(h->round().tokens(), 0);
+        ASSERT_LE(h->round().tokens(), Round::START_TOKENS);
+        ASSERT_GE(h->round().score(), 0);
+        ASSERT_LE(h->round().stuffies().size() + h->round().carried().size(), size_t(Round::PILE_SIZE));
         std::set<int> uids;
         for (const auto &s : h.play().stuffies) {
             ASSERT_TRUE(uids.insert(s.uid).second) << "uid " << s.uid << " twice on the pile";
@@ -185,7 +185,7 @@ public:
                 << "uid " << s.uid << " on the pile and in the claw";
         }
         if (h.play().state == State::READY || h.play().state == State::GAME_OVER) {
-            ASSERT_TRUE(h.play().carried.empty());
+            ASSERT_TRUE(h->round().carried().empty());
         }
     }
 

@@ -211,12 +211,12 @@ TEST(TouchControls, HeldArrowMovesTheClawUntilReleased) {
     EXPECT_TRUE(h.send(InputEvent::touch(0, true, at)));
     EXPECT_TRUE(h.play().hold["left"]);
     h.step(1.0 / 60, 30);
-    EXPECT_NEAR(h.play().claw.x, x0 - 0.25, 0.02) << "half a second at 0.5 units per second";
+    EXPECT_NEAR(h->round().claw().x, x0 - 0.25, 0.02) << "half a second at 0.5 units per second";
     h.send(InputEvent::touch(0, false, at));
     EXPECT_FALSE(h.play().hold["left"]);
     double x1 = h.play().claw.x;
     h.step(1.0 / 60, 30);
-    EXPECT_EQ(h.play().claw.x, x1);
+    EXPECT_EQ(h->round().claw().x, x1);
 }
 
 TEST(TouchControls, TwoArrowsAtOnceAndAReleaseClearsOnlyItsOwn) {
@@ -230,8 +230,8 @@ TEST(TouchControls, TwoArrowsAtOnceAndAReleaseClearsOnlyItsOwn) {
     {
         double x0 = h.play().claw.x, z0 = h.play().claw.z;
         h.step(1.0 / 60, 12);
-        EXPECT_LT(h.play().claw.x, x0);
-        EXPECT_GT(h.play().claw.z, z0);
+        EXPECT_LT(h->round().claw().x, x0);
+        EXPECT_GT(h->round().claw().z, z0);
     }
     h.send(InputEvent::touch(1, false, centre(pad(h, "back"))));
     EXPECT_TRUE(h.play().hold["left"]);
@@ -251,7 +251,7 @@ TEST(TouchControls, AHeldArrowStopsWhenTheScreenChanges) {
     ASSERT_TRUE(h->start_machine("classic", 2));
     double x0 = h.play().claw.x;
     h.step(1.0 / 60, 20);
-    EXPECT_EQ(h.play().claw.x, x0);
+    EXPECT_EQ(h->round().claw().x, x0);
 }
 
 TEST(TouchControls, PausingClearsAHeldArrow) {
@@ -269,21 +269,21 @@ TEST(TouchControls, DropButtonDropsOnlyWhenItMay) {
     ASSERT_TRUE(h->start_machine("classic", 2));
     h.step();
     EXPECT_TRUE(h.click(centre(h->touch().drop_button())));
-    EXPECT_EQ(h.play().tokens, Round::START_TOKENS - 1);
-    EXPECT_EQ(h.play().state, Game::State::DROPPING);
+    EXPECT_EQ(h->round().tokens(), Round::START_TOKENS - 1);
+    EXPECT_EQ(h->round().state(), Game::State::DROPPING);
     h.click(centre(h->touch().drop_button()));
-    EXPECT_EQ(h.play().tokens, Round::START_TOKENS - 1) << "the claw is still moving";
+    EXPECT_EQ(h->round().tokens(), Round::START_TOKENS - 1) << "the claw is still moving";
 
-    ASSERT_TRUE(h.step_until([&] { return h.play().state == Game::State::READY; }));
+    ASSERT_TRUE(h.step_until([&] { return h->round().state() == Game::State::READY; }));
     h.play().tokens = 0;
     h.click(centre(h->touch().drop_button()));
-    EXPECT_EQ(h.play().state, Game::State::READY) << "no tokens left";
+    EXPECT_EQ(h->round().state(), Game::State::READY) << "no tokens left";
 
     h.play().tokens = 5;
     h->pause_game();
     h->widgets().pause_overlay->hide();  // even with the overlay out of the way
     h.click(centre(h->touch().drop_button()));
-    EXPECT_EQ(h.play().tokens, 5);
+    EXPECT_EQ(h->round().tokens(), 5);
 }
 
 TEST(TouchControls, PressAndDragOffTheDropButtonDoesNotDrop) {
@@ -293,7 +293,7 @@ TEST(TouchControls, PressAndDragOffTheDropButtonDoesNotDrop) {
     h.mouse_down(centre(h->touch().drop_button()));
     h.send(InputEvent::mouse_motion({600, 300}));
     h.mouse_up({600, 300});
-    EXPECT_EQ(h.play().tokens, Round::START_TOKENS);
+    EXPECT_EQ(h->round().tokens(), Round::START_TOKENS);
 }
 
 }  // namespace
