@@ -27,34 +27,19 @@ bool Game::shot(const std::string& dir, const std::string& name) {
 }
 
 bool Game::run_demo(const LaunchChoice& c) {
-    switch (c.row) {
-        case Launch::SHOTS:
-            demos::play_shots(*this, c.value);
-            return true;
-        case Launch::PAUSE_SHOT:
-            demos::pause_shot(*this, c.value);
-            return true;
-        case Launch::CUTSCENE_TEST:
-            demos::cutscene_test(*this, c.value);
-            return true;
-        case Launch::TOUR_SHOTS:
-            demos::tour_shots(*this, c.value);
-            return true;
-        case Launch::SUPER_SHOTS:
-            demos::super_shots(*this, c.value);
-            return true;
-        case Launch::UNLOCK_SHOTS:
-            demos::unlock_shots(*this, c.value);
-            return true;
-        case Launch::CODE_SHOTS:
-            demos::secret_code_shots(*this, c.value);
-            return true;
-        case Launch::LOCKED_SHOTS:
-            demos::locked_shots(*this, c.value);
-            return true;
-        default:
-            return false;
+    using Run = Task (*)(Game&, std::string);
+    static constexpr std::pair<Launch, Run> RUNS[] = {
+        {Launch::SHOTS, demos::play_shots},         {Launch::PAUSE_SHOT, demos::pause_shot},
+        {Launch::CUTSCENE_TEST, demos::cutscene_test}, {Launch::TOUR_SHOTS, demos::tour_shots},
+        {Launch::SUPER_SHOTS, demos::super_shots},   {Launch::UNLOCK_SHOTS, demos::unlock_shots},
+        {Launch::CODE_SHOTS, demos::secret_code_shots}, {Launch::LOCKED_SHOTS, demos::locked_shots},
+    };
+    for (const auto& [row, run] : RUNS) {
+        if (row != c.row) continue;
+        run(*this, c.value);
+        return true;
     }
+    return false;
 }
 
 namespace demos {

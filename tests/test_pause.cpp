@@ -388,7 +388,9 @@ TEST_P(ResultsFit, ThePanelAndItsButtonsStayInsideTheView) {
               std::string::npos);
     EXPECT_NE(text.find(c.score >= Round::GOAL_POINTS ? "You reached the goal!" : "Goal was 10"),
               std::string::npos);
-    if (c.unlock_news) EXPECT_NE(text.find("NEW MACHINES UNLOCKED: "), std::string::npos);
+    if (c.unlock_news) {
+        EXPECT_NE(text.find("NEW MACHINES UNLOCKED: "), std::string::npos);
+    }
     for (const std::string &id : c.adv)
         EXPECT_NE(text.find("UNLOCKED: " + machines::get_machine(id).name + "!"), std::string::npos);
     int named = 0, more = 0;
