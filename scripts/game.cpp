@@ -70,6 +70,7 @@ void Game::input(const InputEvent& e) {
 
 void Game::frame(double delta) {
     frames_ += 1;
+    if (!late_data_loaded_) load_late_data();
     if (frames_ == 60) log_line("Grabbleton running: 60 frames rendered");
     if (screen_ == Screen::PLAY && !paused_ && !cutscene_active_) tick(delta);
     if (touch_.pause_button()) touch_.pause_button()->set_visible(can_pause());

@@ -258,6 +258,13 @@ private:
     bool start_intro_fallback();
     void tick_intro_fallback(double delta);
     void stop_intro_media();
+    // The web fetches the still frames only when a slideshow needs them.
+    bool fetch_intro_frames();
+    Task wait_for_intro_frames(int job);
+    // The web build's first package holds only what the tap screen shows;
+    // the pictures the menu and play need come after the first frame, and a
+    // tap waits for them behind the page's loading cue (game_late_data.cpp).
+    void load_late_data();
     // The press that ends the tap screen or the intro is the whole gesture:
     // the platform sends a touch both as TOUCH and as a mirrored left button
     // (`from_touch`), in either order, and neither half, nor its release, may
@@ -311,6 +318,8 @@ private:
     SwallowedGesture swallowed_;
     std::unique_ptr<InstanceLock> instance_lock_;
     double lock_poll_ = 0;
+    bool late_data_loaded_ = false;
+    bool tap_waiting_ = false;
 
     Round round_;
     PlayView view_;

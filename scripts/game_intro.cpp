@@ -122,7 +122,8 @@ bool Game::play_intro() {
         return true;
     }
     const bool ok = start_intro_fallback();
-    log_line(ok ? "INTRO playing: frame slideshow" : "INTRO unavailable");
+    if (!ok) log_line("INTRO unavailable");
+    else if (intro_fallback_) log_line("INTRO playing: frame slideshow");
     return ok;
 }
 
@@ -187,6 +188,7 @@ std::string Game::intro_frame_path(int i) {
 
 bool Game::start_intro_fallback() {
     if (!w_.intro_frames || !path_exists(intro_frame_path(0))) return false;
+    if (!path_exists(intro_frame_path(INTRO_FRAME_COUNT - 1))) return fetch_intro_frames();
     intro_fallback_ = true;
     intro_fallback_t_ = 0;
     w_.intro_frames->texture = load_texture(intro_frame_path(0));
@@ -194,6 +196,40 @@ bool Game::start_intro_fallback() {
     w_.intro_frames->show();
     show_skip(true);
     return true;
+}
+
+bool Game::fetch_intro_frames() {
+    std::vector<std::string> paths;
+    for (int i = 1; i < INTRO_FRAME_COUNT; ++i) paths.push_back(intro_frame_path(i));
+    const int job = web_fetch_files(paths);
+    if (web_fetch_state(job) == WebFetch::FAILED) return false;
+    // The first frame stands still meanwhile; the skip works as in the video.
+    w_.intro_frames->texture = load_texture(intro_frame_path(0));
+    w_.intro_frames->scale = {1, 1};
+    w_.intro_frames->show();
+    cutscene_active_ = true;
+    show_skip(true);
+    log_line("INTRO fetching still frames");
+    wait_for_intro_frames(job);
+    return true;
+}
+
+Task Game::wait_for_intro_frames(int job) {
+    WebFetch state = web_fetch_state(job);
+    while (state == WebFetch::PENDING && cutscene_active_ && screen_ == Screen::INTRO) {
+        co_await wait(0.1);
+        state = web_fetch_state(job);
+    }
+    if (!cutscene_active_ || screen_ != Screen::INTRO) co_return;  // skipped meanwhile
+    cutscene_active_ = false;
+    if (state == WebFetch::DONE && path_exists(intro_frame_path(INTRO_FRAME_COUNT - 1)) &&
+        start_intro_fallback()) {
+        log_line("INTRO playing: frame slideshow");
+        co_return;
+    }
+    log_line("INTRO unavailable: the still frames could not be fetched -> menu");
+    stop_intro_media();
+    show_menu();
 }
 
 void Game::tick_intro_fallback(double delta) {
@@ -250,6 +286,13 @@ void Game::show_tap_to_start() {
 
 void Game::start_from_tap() {
     if (!w_.tap_screen || !w_.tap_screen->visible()) return;
+    if (!late_data_loaded_) load_late_data();
+    if (!late_data_loaded_) {  // goes on from load_late_data
+        if (!tap_waiting_) log_line("TAP waits for the game's data");
+        tap_waiting_ = true;
+        web_show_loading_cue(true);
+        return;
+    }
     w_.tap_screen->hide();
     if (music_ && !music_->unlocked) music_->unlock();
     intro_skip_after_ms_ = app.ticks_ms() + 700;

@@ -182,6 +182,10 @@ void Game::build_ui() {
 
 void Game::layout_touch_controls() {
     if (!touch_.drop_button()) return;
+    // Every button's hit area, however small the window draws it.
+    const float scale = app.view_scale();
+    ui::Button::min_hit_size =
+        web_has_touchscreen() && scale > 0 ? TouchControls::TOUCH_MIN_PX / scale : 0;
     const Vec2 shift = touch_.layout(app.window_size(), app.safe_area());
     // Two buttons of other screens share the right edge; they move sideways only.
     if (w_.skip_btn) w_.skip_btn->set_position({1040 - shift.x, 30});

@@ -22,6 +22,9 @@ public:
     static constexpr Vec2 DROP_POS{1100, 540};
     static constexpr Vec2 DROP_SIZE{150, 150};
     static constexpr float LANDSCAPE_CLEAR_PX = 80.0f;
+    // On a touch screen every button takes a finger-sized hit area of this
+    // many CSS px (the window counts in CSS px on the web).
+    static constexpr float TOUCH_MIN_PX = 44;
     struct PadArrow {
         ui::Button* btn = nullptr;
         Vec2 base;        // top-left before any shift
