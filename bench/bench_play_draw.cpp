@@ -6,7 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "busy_game.h"
-#include "platform/canvas_geom.h"
+#include "engine/canvas_geom.h"
 #include "platform/offscreen_renderer.h"
 
 namespace {
@@ -24,7 +24,7 @@ void build_frames(benchmark::State& st, Game& g, GeometryCanvas& canvas) {
 void BM_BuildBusiestFrame(benchmark::State& st) {
     Busy b;
     GeometryCanvas canvas;
-    build_frames(st, *b.game, canvas);
+    build_frames(st, b.game(), canvas);
     st.counters["vertices"] = double(canvas.vertices().size());
     st.counters["draw_cmds"] = double(canvas.commands().size());
 }
@@ -32,11 +32,11 @@ BENCHMARK(BM_BuildBusiestFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_BuildBusiestFrameWithMessage(benchmark::State& st) {
     Busy b;
-    b.game->adv_banner_t = 99;  // no banner: the message and the win card draw instead
-    b.game->state = Game::State::RESULT;
-    b.game->last_won = {"bear", "bunny"};
+    b.game().view().hide_banner();  // no banner: the message and the win card draw instead
+    b.play().state = Game::State::RESULT;
+    b.play().last_won = {"bear", "bunny"};
     GeometryCanvas canvas;
-    build_frames(st, *b.game, canvas);
+    build_frames(st, b.game(), canvas);
 }
 BENCHMARK(BM_BuildBusiestFrameWithMessage)->Unit(benchmark::kMicrosecond);
 
@@ -47,7 +47,7 @@ void BM_SoftwareRenderedFrame(benchmark::State& st) {
         st.SkipWithError("no software renderer");
         return;
     }
-    auto draw = [&](Canvas& c) { b.game->draw(c); };
+    auto draw = [&](Canvas& c) { b.game().draw(c); };
     r.render(draw);  // uploads the textures once, as the first frame of a game would
     for (auto _ : st) r.render(draw);
 }

@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
             frames = std::max(1, std::atoi(argv[i] + 9));
     }
     Busy b;
-    auto draw = [&](Canvas& c) { b.game->draw(c); };
+    auto draw = [&](Canvas& c) { b.game().draw(c); };
     std::vector<double> ms;
     const double freq = double(SDL_GetPerformanceFrequency());
     auto timed = [&](auto&& one_frame) {

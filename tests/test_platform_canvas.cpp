@@ -8,10 +8,10 @@
 #include <map>
 #include <set>
 
-#include "platform/canvas_geom.h"
-#include "platform/font.h"
-#include "platform/font_impl.h"
-#include "platform/image.h"
+#include "engine/canvas_geom.h"
+#include "engine/font.h"
+#include "engine/font_impl.h"
+#include "engine/image.h"
 #include "platform/offscreen.h"
 #include "platform/offscreen_renderer.h"
 
@@ -353,7 +353,7 @@ TEST_P(BoxPictures, LookLikeTheShapes) {
         c.push_modulate(Color(1, 1, 1, bc.alpha));
         c.draw_style_box({300.3f, 200.6f, 420, 90}, bc.style);
         c.push_transform(Transform2D::translation({100, 400}) *
-                         Transform2D::scaling({1.04f, 1.04f}));
+                         Transform2D{{1.04f, 0}, {0, 1.04f}, {0, 0}});
         c.draw_style_box({0, 0, 194, 196}, bc.style);
         c.pop_transform();
         c.pop_modulate();

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/config_file.h"
-#include "platform/file_writer.h"
+#include "engine/config_file.h"
+#include "engine/file_writer.h"
 
 namespace fs = std::filesystem;
 

@@ -2,8 +2,8 @@
 // copies scaled once, pixels that come back after a renderer dropped them.
 #include <gtest/gtest.h>
 
-#include "platform/image.h"
-#include "platform/texture_cache.h"
+#include "engine/image.h"
+#include "engine/texture_cache.h"
 
 namespace {
 

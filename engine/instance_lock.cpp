@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "user_dir.h"
+#include "engine/user_dir.h"
 #include "web.h"
 
 namespace {

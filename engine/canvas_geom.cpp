@@ -15,7 +15,6 @@
 namespace {
 constexpr float AA = 1.0f;                 // fringe width in pixels
 constexpr float SMALL_SHAPE_PX = 40 * 40;  // see set_solid
-constexpr float PI = 3.14159265358979f;
 
 inline float cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
 inline uint8_t u8(float v) { return uint8_t(clampf(v, 0, 1) * 255.0f + 0.5f); }

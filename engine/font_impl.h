@@ -58,9 +58,6 @@ public:
     std::vector<std::unique_ptr<Page>> pages;
     // Pushes changed pages to their textures (called before a frame is submitted).
     void flush_pages();
-    const Texture* page_texture(int page) const {
-        return page >= 0 && page < int(pages.size()) ? pages[size_t(page)]->tex.get() : nullptr;
-    }
 
 private:
     static constexpr int FLAT_GLYPHS = 512;
