@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/log.h"
+#include "engine/texture_cache.h"
 #include "engine/web.h"
 #include "scripts/cutscenes.h"
 #include "scripts/game.h"
@@ -89,13 +90,16 @@ void Game::build_tap_screen() {
     screen_w->on_tap = [this] { start_from_tap(); };
     w_.tap_screen = screen_w;
 
-    auto* backdrop = w_.tap_screen->add_new<ui::ImageWidget>(load_texture(intro_frame_path(0)),
-                                                          ui::Stretch::COVER);
+    // Both fill in from the loader threads; the icon is kept at twice the
+    // size it is shown, not at 1024 pixels.
+    TextureCache& pictures = TextureCache::shared();
+    auto* backdrop = w_.tap_screen->add_new<ui::ImageWidget>(
+        pictures.get_later(intro_frame_path(0)), ui::Stretch::COVER);
     backdrop->set_rect({0, 0, VIEW_W, VIEW_H});
     auto* dim = w_.tap_screen->add_new<ui::ColorRect>(Color(0.12f, 0.02f, 0.2f, 0.45f));
     dim->set_rect({0, 0, VIEW_W, VIEW_H});
-    auto* icon = w_.tap_screen->add_new<ui::ImageWidget>(load_texture("assets/icon_1024.png"),
-                                                      ui::Stretch::FIT);
+    auto* icon = w_.tap_screen->add_new<ui::ImageWidget>(
+        pictures.get_later("assets/icon_1024.png", 500, 500), ui::Stretch::FIT);
     icon->set_rect({(VIEW_W - 250) / 2, 100, 250, 250});
 
     w_.tap_btn = w_.tap_screen->add_new<ui::Button>("Tap to Play", 64);

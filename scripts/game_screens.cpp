@@ -57,6 +57,7 @@ bool Game::start_machine(const std::string &id, int64_t seed_value) {
     round_.clear_adv_news();
     view_.hide_banner();
     log_line("MACHINE start: " + id);
+    view_.load_machine_textures(m);
     new_game(seed_value);
     return true;
 }

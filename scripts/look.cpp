@@ -1,6 +1,7 @@
 #include "scripts/look.h"
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace look {
@@ -59,18 +60,29 @@ void claw_slashes(Canvas& c, Vec2 origin, float length, Color col, int count, fl
 }
 
 void soft_ellipse(Canvas& c, Vec2 center, float rx, float ry, Color col) {
-    // Reused every call, so drawing allocates nothing once warm.
-    static std::vector<Vec2> pts;
-    Color layer = col.with_alpha(col.a * 0.45f);
-    for (int i = 0; i < 3; ++i) {
-        float k = 1.0f - 0.28f * float(i);
-        pts.clear();
-        for (int j = 0; j < 24; ++j) {
-            float a = TAU * float(j) / 24.0f;
-            pts.push_back(center + Vec2{rx * k * std::cos(a), ry * k * std::sin(a)});
-        }
-        c.draw_polygon(pts, layer);
+    // The three layers stay the same while the ellipse stays put (the pile's
+    // shadows): the canvas may keep them as one picture.
+    uint64_t key = 0x50f7e111b5e0ull;
+    for (float v : {rx, ry, col.r, col.g, col.b, col.a}) {
+        uint32_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        key = (key ^ bits) * 1099511628211ull;
     }
+    const Rect bounds{center.x - rx, center.y - ry, 2 * rx, 2 * ry};
+    c.draw_kept(key, bounds, [&](Canvas& kept) {
+        // Reused every call, so drawing allocates nothing once warm.
+        static std::vector<Vec2> pts;
+        Color layer = col.with_alpha(col.a * 0.45f);
+        for (int i = 0; i < 3; ++i) {
+            float k = 1.0f - 0.28f * float(i);
+            pts.clear();
+            for (int j = 0; j < 24; ++j) {
+                float a = TAU * float(j) / 24.0f;
+                pts.push_back(center + Vec2{rx * k * std::cos(a), ry * k * std::sin(a)});
+            }
+            kept.draw_polygon(pts, layer);
+        }
+    });
 }
 
 void style_button(ui::Button* b, Color col, float radius, float alpha) {

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/texture_cache.h"
 #include "scripts/look.h"
+#include "scripts/machines.h"
 #include "scripts/play_view.h"
 
 namespace {
@@ -24,25 +26,31 @@ Color tag_color(int pts) {
 
 }  // namespace
 
-void PlayView::load_textures() {
-    // Pictures never change once loaded, so a second game root in the same
-    // process (the tests make many) shares the first one's.
-    static std::map<std::string, TexturePtr> loaded;
-    auto load = [](const std::string& path) {
-        TexturePtr& t = loaded[path];
-        if (!t) t = load_texture(path);
-        return t;
-    };
-    tex_["bg"] = load("assets/bg_machine.jpg");
-    for (const char* key : {"claw", "claw_hub", "claw_left", "claw_right"})
-        tex_[key] = load(std::string("assets/sprites/") + key + ".png");
-    for (const StuffieType& t : machines::all_types()) tex_[t.id] = load(t.tex);
-    for (const Machine& m : machines::all()) tex_["bg_" + m.id] = load(m.bg);
+void PlayView::load_textures() { tex_.clear(); }
+
+void PlayView::load_machine_textures(const Machine& m) {
+    std::vector<std::string> paths{m.bg};
+    for (const StuffieType& t : m.types) paths.push_back(t.tex);
+    TextureCache::shared().prefetch(paths);
+    // The claw's pictures stay; the rest come again when drawn.
+    for (auto it = tex_.begin(); it != tex_.end();)
+        it = it->first.rfind("claw", 0) == 0 ? std::next(it) : tex_.erase(it);
 }
 
 TexturePtr PlayView::tex(const std::string& key) const {
-    auto it = tex_.find(key);
-    return it == tex_.end() ? nullptr : it->second;
+    if (auto it = tex_.find(key); it != tex_.end()) return it->second;
+    // The file behind the key, decoded now or taken from the loader threads.
+    std::string path;
+    if (key == "bg")
+        path = "assets/bg_machine.jpg";
+    else if (key == "claw" || key == "claw_hub" || key == "claw_left" || key == "claw_right")
+        path = "assets/sprites/" + key + ".png";
+    else if (key.rfind("bg_", 0) == 0)
+        path = machines::get_machine(key.substr(3)).bg;
+    else
+        path = machines::find_type(key).tex;
+    if (path.empty()) return nullptr;
+    return tex_[key] = TextureCache::shared().get(path);
 }
 
 void PlayView::draw(Canvas& c, const Round& round) {
@@ -52,11 +60,14 @@ void PlayView::draw(Canvas& c, const Round& round) {
     const std::string id = machine->id.empty() ? std::string("classic") : machine->id;
     TexturePtr bg = tex("bg_" + id);
     if (!bg) bg = tex("bg");
-    if (bg) c.draw_texture_rect(bg, Rect{0, 0, VIEW.x, VIEW.y});
-
     const float pulse = 0.5f + 0.5f * std::sin(1.7f * float(round.time()));
     Color neon = machine->id.empty() ? Color(1.0f, 0.3f, 0.8f) : machine->neon;
-    c.draw_rect(Rect{0, 0, VIEW.x, VIEW.y}, neon.with_alpha(0.03f + 0.03f * pulse));
+    // The theme wash over it, kept with the background as one picture.
+    const Color wash = neon.with_alpha(0.03f + 0.03f * pulse);
+    if (bg)
+        c.draw_texture_washed(bg, Rect{0, 0, VIEW.x, VIEW.y}, wash);
+    else
+        c.draw_rect(Rect{0, 0, VIEW.x, VIEW.y}, wash);
 
     const Vec2 cs = round.claw_screen();
     const float ds = float(Round::depth_scale(round.claw().z));

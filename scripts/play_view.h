@@ -39,9 +39,13 @@ public:
     // for frame.
     PlayView(Rng& rng, const FontPtr& font) : rng_(rng), font_(font) {}
 
-    // Backgrounds, claw parts and stuffie sprites, loaded once per process.
+    // Nothing is decoded before it is drawn; this only forgets what was.
     void load_textures();
-    // A picture by key, or null when there is none.
+    // A machine's background and sprites start decoding on the loader
+    // threads; the previous machine's are let go.
+    void load_machine_textures(const Machine& m);
+    // A picture by key ("bg", "bg_" + machine id, a stuffie type id, the
+    // claw's four), decoded on first use; null when the key names none.
     TexturePtr tex(const std::string& key) const;
 
     // What the round reports.
@@ -97,7 +101,7 @@ private:
 
     Rng& rng_;
     const FontPtr& font_;  // the game's, loaded before the view is made
-    std::map<std::string, TexturePtr> tex_;
+    mutable std::map<std::string, TexturePtr> tex_;  // filled by tex()
     std::vector<FxParticle> fx_;
     std::vector<ConfettiPiece> confetti_;
     std::string msg_, msg_sub_;
