@@ -120,13 +120,14 @@ SDL_Texture* SdlCanvas::texture_for(const Texture* t) {
         e.w = img.w;
         e.h = img.h;
     }
+    // Counted first: the upload may let the CPU pixels go.
+    note_upload(*t, uint64_t(img.w) * uint64_t(img.h) * 4);
     if (t->source().rfind("font atlas ", 0) == 0) {
         // Atlas pages are white throughout already.
         SDL_UpdateTexture(e.tex, nullptr, img.rgba.data(), img.w * 4);
     } else {
         e.opaque = upload(e.tex, *t, img);
     }
-    note_upload(*t, uint64_t(img.w) * uint64_t(img.h) * 4);
     e.version = t->version();
     // Remember who owns the pixels, so the renderer's copy goes when they do.
     for (const TexturePtr& p : geom_.textures())
