@@ -428,7 +428,7 @@ bool ConfigValue::operator==(const ConfigValue& o) const {
 // ---- ConfigFile --------------------------------------------------------------
 
 bool ConfigFile::load(const std::string& path) {
-    sections_.clear();
+    clear();
     std::string text;
     if (!read_file(path, text)) {
         // Missing is the first run; there but unreadable deserves a word.
@@ -444,41 +444,70 @@ bool ConfigFile::load(const std::string& path) {
     return true;
 }
 
+const ConfigFile::Section* ConfigFile::find_section(const std::string& name) const {
+    auto it = section_index_.find(name);
+    return it == section_index_.end() ? nullptr : &sections_[it->second];
+}
+
+const ConfigValue* ConfigFile::find_value(const std::string& section,
+                                          const std::string& key) const {
+    const Section* s = find_section(section);
+    if (!s) return nullptr;
+    auto it = s->index.find(key);
+    return it == s->index.end() ? nullptr : &s->entries[it->second].second;
+}
+
+ConfigFile::Section& ConfigFile::section_for(const std::string& name) {
+    auto [it, fresh] = section_index_.try_emplace(name, sections_.size());
+    if (fresh) sections_.push_back({name, {}, {}});
+    return sections_[it->second];
+}
+
+void ConfigFile::add_entry(Section& s, std::string key, ConfigValue v) {
+    s.index.try_emplace(key, s.entries.size());
+    s.entries.emplace_back(std::move(key), std::move(v));
+}
+
 bool ConfigFile::parse(const std::string& text) {
-    sections_.clear();
+    clear();
     std::string ascii;
     if (!to_ascii_toml(text, ascii)) return false;
     toml::parse_result result = toml::parse(std::string_view(ascii));
     if (!result) return false;
     const toml::table& root = result.table();
-    std::vector<std::pair<std::string, ConfigMap>> out;
-    ConfigMap loose;  // keys before the first [section]
+    // Keys before the first [section] and a table named "" are one section,
+    // "", which comes first; a key standing in both places keeps its first
+    // value, as get_value would.
+    Section loose;
+    std::vector<Section> named;
+    const toml::table* unnamed = nullptr;
     bool too_deep = false;
     for (const auto& [k, n] : in_file_order(root)) {
         if (const toml::table* t = n->as_table(); t && !t->is_inline()) {
-            ConfigMap m;
+            if (k.empty()) {
+                unnamed = t;
+                continue;
+            }
+            Section sec{k, {}, {}};
             for (const auto& [kk, e] : in_file_order(*t))
-                m.push_back({kk, from_node(*e, 1, too_deep)});
-            out.push_back({k, std::move(m)});
+                add_entry(sec, kk, from_node(*e, 1, too_deep));
+            named.push_back(std::move(sec));
         } else {
-            loose.push_back({k, from_node(*n, 1, too_deep)});
+            add_entry(loose, k, from_node(*n, 1, too_deep));
         }
     }
+    if (unnamed)
+        for (const auto& [kk, e] : in_file_order(*unnamed))
+            if (!loose.index.count(kk)) add_entry(loose, kk, from_node(*e, 1, too_deep));
     if (too_deep) return false;
-    // Keys before any header and a table named "" are one section, "".
-    auto unnamed =
-        std::find_if(out.begin(), out.end(), [](const auto& sec) { return sec.first.empty(); });
-    if (unnamed != out.end()) {
-        // A key may stand both before the headers and under [""]; the first
-        // one wins, as it does for get_value.
-        for (auto& kv : unnamed->second)
-            if (std::none_of(loose.begin(), loose.end(),
-                             [&](const auto& l) { return l.first == kv.first; }))
-                loose.push_back(std::move(kv));
-        out.erase(unnamed);
+    if (!loose.entries.empty()) {
+        section_index_.emplace(std::string(), 0);
+        sections_.push_back(std::move(loose));
     }
-    if (!loose.empty()) out.insert(out.begin(), {std::string(), std::move(loose)});
-    sections_ = std::move(out);
+    for (Section& sec : named) {
+        section_index_.emplace(sec.name, sections_.size());
+        sections_.push_back(std::move(sec));
+    }
     return true;
 }
 
@@ -495,20 +524,18 @@ std::string ConfigFile::to_string() const {
     // The unnamed section comes first, with no header unless one of its keys
     // is also a section's name: TOML would read "s = 3" then "[s]" as one
     // key defined twice.
-    for (const auto& [name, m] : sections_) {
-        if (!name.empty()) continue;
-        const bool clash = std::any_of(m.begin(), m.end(), [this](const auto& kv) {
-            return std::any_of(sections_.begin(), sections_.end(),
-                               [&](const auto& sec) { return sec.first == kv.first; });
+    if (const Section* s = find_section("")) {
+        const bool clash = std::any_of(s->entries.begin(), s->entries.end(), [this](const auto& kv) {
+            return section_index_.count(kv.first) > 0;
         });
         if (clash) out += "[\"\"]\n";
-        write_keys(m);
+        write_keys(s->entries);
     }
-    for (const auto& [name, m] : sections_) {
-        if (name.empty()) continue;
+    for (const Section& s : sections_) {
+        if (s.name.empty()) continue;
         if (!out.empty()) out += '\n';
-        out += "[" + key_text(name) + "]\n";
-        write_keys(m);
+        out += "[" + key_text(s.name) + "]\n";
+        write_keys(s.entries);
     }
     return out;
 }
@@ -520,56 +547,46 @@ int ConfigFile::save(const std::string& path) const {
 }
 
 bool ConfigFile::has_section(const std::string& section) const {
-    return std::any_of(sections_.begin(), sections_.end(),
-                       [&](const auto& s) { return s.first == section; });
+    return find_section(section) != nullptr;
 }
 
 bool ConfigFile::has_key(const std::string& section, const std::string& key) const {
-    for (const auto& [name, m] : sections_)
-        if (name == section)
-            for (const auto& [k, v] : m)
-                if (k == key) return true;
-    return false;
+    return find_value(section, key) != nullptr;
 }
 
 const ConfigValue& ConfigFile::get_value(const std::string& section, const std::string& key) const {
-    for (const auto& [name, m] : sections_)
-        if (name == section)
-            for (const auto& [k, v] : m)
-                if (k == key) return v;
-    return nil_value();
+    const ConfigValue* v = find_value(section, key);
+    return v ? *v : nil_value();
 }
 
 ConfigValue ConfigFile::get_value(const std::string& section, const std::string& key,
                                   const ConfigValue& def) const {
-    return has_key(section, key) ? get_value(section, key) : def;
+    const ConfigValue* v = find_value(section, key);
+    return v ? *v : def;
 }
 
 void ConfigFile::set_value(const std::string& section, const std::string& key, ConfigValue v) {
-    for (auto& [name, m] : sections_) {
-        if (name != section) continue;
-        for (auto& [k, old] : m)
-            if (k == key) {
-                old = std::move(v);
-                return;
-            }
-        m.push_back({key, std::move(v)});
-        return;
-    }
-    sections_.push_back({section, ConfigMap{{key, std::move(v)}}});
+    Section& s = section_for(section);
+    auto it = s.index.find(key);
+    if (it != s.index.end())
+        s.entries[it->second].second = std::move(v);
+    else
+        add_entry(s, key, std::move(v));
 }
 
 std::vector<std::string> ConfigFile::sections() const {
     std::vector<std::string> out;
-    for (const auto& s : sections_) out.push_back(s.first);
+    out.reserve(sections_.size());
+    for (const Section& s : sections_) out.push_back(s.name);
     return out;
 }
 
 std::vector<std::string> ConfigFile::keys(const std::string& section) const {
     std::vector<std::string> out;
-    for (const auto& [name, m] : sections_)
-        if (name == section)
-            for (const auto& kv : m) out.push_back(kv.first);
+    if (const Section* s = find_section(section)) {
+        out.reserve(s->entries.size());
+        for (const auto& kv : s->entries) out.push_back(kv.first);
+    }
     return out;
 }
 

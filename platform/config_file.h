@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -75,10 +76,25 @@ public:
     void set_value(const std::string& section, const std::string& key, ConfigValue v);
     std::vector<std::string> sections() const;                          // file order
     std::vector<std::string> keys(const std::string& section) const;    // file order
-    void clear() { sections_.clear(); }
+    void clear() {
+        sections_.clear();
+        section_index_.clear();
+    }
 
 private:
-    std::vector<std::pair<std::string, ConfigMap>> sections_;
+    // The entries in file order, and beside them an index from key to
+    // entry, so that loading and saving a file of n keys take time in n.
+    struct Section {
+        std::string name;
+        ConfigMap entries;
+        std::unordered_map<std::string, size_t> index;  // key -> its first entry
+    };
+    const Section* find_section(const std::string& name) const;
+    const ConfigValue* find_value(const std::string& section, const std::string& key) const;
+    Section& section_for(const std::string& name);  // added at the end when new
+    static void add_entry(Section& s, std::string key, ConfigValue v);
+    std::vector<Section> sections_;
+    std::unordered_map<std::string, size_t> section_index_;
 };
 
 // Writes `data` to `path` atomically (temporary file, flush, rename).
