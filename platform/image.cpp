@@ -8,6 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
@@ -116,6 +120,12 @@ bool path_exists(const std::string& path) {
     return stat(resource_path(path).c_str(), &st) == 0;
 }
 
+void give_back_freed_memory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 Image load_image(const std::string& path) {
     const std::string full = resource_path(path);
     int w = 0, h = 0, n = 0;
@@ -153,10 +163,23 @@ bool write_png(const std::string& path, const Image& img) {
 }
 
 Texture::Texture(Image img, std::string source)
-    : img_(std::move(img)), source_(std::move(source)), id_(next_texture_id++) {}
+    : img_(std::move(img)),
+      w_(img_.w),
+      h_(img_.h),
+      source_(std::move(source)),
+      id_(next_texture_id++) {}
+
+Texture::Texture(int w, int h, std::shared_ptr<const PixelPatches> patches, std::string source)
+    : patches_(std::move(patches)),
+      w_(std::max(w, 0)),
+      h_(std::max(h, 0)),
+      source_(std::move(source)),
+      id_(next_texture_id++) {}
 
 void Texture::update(Image img) {
     img_ = std::move(img);
+    w_ = img_.w;
+    h_ = img_.h;
     ++version_;
 }
 

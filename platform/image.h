@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,17 +31,36 @@ Image load_image(const std::string& path);
 bool image_size(const std::string& path, int& w, int& h);
 bool write_png(const std::string& path, const Image& img);
 
+// Pixels kept by their maker and changed a rectangle at a time (the font's
+// atlas pages). A renderer holding an older version asks for what changed
+// since, and uploads only that; nobody keeps a whole RGBA copy on the CPU.
+class PixelPatches {
+public:
+    virtual ~PixelPatches() = default;
+    // RGBA rows of one rectangle; valid only during the call.
+    using Put = std::function<void(int x, int y, int w, int h, const uint8_t* rgba, int pitch)>;
+    // Every rectangle changed after version `since`; all of the picture
+    // when `since` is 0 or too old to be told apart.
+    virtual void changes_since(uint64_t since, const Put& put) const = 0;
+};
+
 // A picture the canvas can draw. The pixels stay on the CPU side until a
 // canvas first draws it; the renderer keeps its own copy keyed by `id`.
 class Texture {
 public:
     explicit Texture(Image img, std::string source = {});
-    int width() const { return img_.w; }
-    int height() const { return img_.h; }
-    Vec2 size() const { return {float(img_.w), float(img_.h)}; }
+    // A picture of w x h whose pixels `patches` hands out piecewise.
+    Texture(int w, int h, std::shared_ptr<const PixelPatches> patches, std::string source = {});
+    int width() const { return w_; }
+    int height() const { return h_; }
+    Vec2 size() const { return {float(w_), float(h_)}; }
+    // Empty for a texture made of patches.
     const Image& image() const { return img_; }
+    const PixelPatches* patches() const { return patches_.get(); }
     // Replaces the pixels (same or new size); the renderer re-uploads.
     void update(Image img);
+    // The patches changed: renderers ask them again.
+    void patched() { ++version_; }
     uint64_t id() const { return id_; }
     uint64_t version() const { return version_; }
     // False for the placeholder that stands in for a file that failed to load.
@@ -50,6 +70,8 @@ public:
 private:
     friend std::shared_ptr<Texture> load_texture(const std::string& path);
     Image img_;
+    std::shared_ptr<const PixelPatches> patches_;
+    int w_ = 0, h_ = 0;
     std::string source_;
     uint64_t id_;
     uint64_t version_ = 1;
@@ -67,3 +89,6 @@ TexturePtr texture_from_image(Image img);
 // assets/, else the current directory.
 std::string resource_path(const std::string& rel);
 bool path_exists(const std::string& path);  // relative paths resolve as resource paths
+// Hands memory freed in bulk (textures, atlas pages) back to the system:
+// the C library keeps freed heap pages otherwise.
+void give_back_freed_memory();
