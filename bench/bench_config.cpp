@@ -26,12 +26,12 @@ struct ProgressFixture {
         if (char* made = mkdtemp(tmpl.data())) dir = made;
         path = dir + "/collection.cfg";
         std::string text = "[meta]\nversion = 3\nwins = 5\n\n[stuffies]\n";
-        char line[160];
+        // 28 bytes an entry, as the 1.4 MB file of 50,000 entries that
+        // froze every win for 1.5 s.
+        char line[64];
         for (int64_t i = 0; i < n; ++i) {
-            std::snprintf(line, sizeof line,
-                          "old_%07lld = { count = 2, machine = \"gone\", x = 0.25, y = 0.75, "
-                          "first = 1767000000, order = %lld }\n",
-                          static_cast<long long>(i), static_cast<long long>(i));
+            std::snprintf(line, sizeof line, "old_%07lld = { count = 2 }\n",
+                          static_cast<long long>(i));
             text += line;
         }
         write_file_atomic(path, text);

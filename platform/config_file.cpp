@@ -131,12 +131,33 @@ std::string quote(const std::string& raw) {
     return out + "\"";
 }
 
-std::string key_text(const std::string& k) {
+// Plain ASCII with nothing to escape: written as it is.
+bool plain_ascii(const std::string& s) {
+    return std::all_of(s.begin(), s.end(), [](char ch) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        return c >= 0x20 && c < 0x7f && c != '"' && c != '\\';
+    });
+}
+
+void append_quoted(std::string& out, const std::string& raw) {
+    if (plain_ascii(raw)) {
+        out += '"';
+        out += raw;
+        out += '"';
+    } else {
+        out += quote(raw);
+    }
+}
+
+void append_key(std::string& out, const std::string& k) {
     bool bare = !k.empty() && std::all_of(k.begin(), k.end(), [](char c) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
                c == '_' || c == '-';
     });
-    return bare ? k : quote(k);
+    if (bare)
+        out += k;
+    else
+        append_quoted(out, k);
 }
 
 std::string real_text(double d) {
@@ -165,9 +186,12 @@ void write_value(std::string& out, const ConfigValue& v) {
         case ConfigValue::Kind::NIL:
             out += "\"\"";
             break;  // TOML has no null
-        case ConfigValue::Kind::INT:
-            out += std::to_string(std::get<int64_t>(v.v));
+        case ConfigValue::Kind::INT: {
+            char buf[24];
+            auto r = std::to_chars(buf, buf + sizeof buf, std::get<int64_t>(v.v));
+            out.append(buf, r.ptr);
             break;
+        }
         case ConfigValue::Kind::REAL:
             out += real_text(std::get<double>(v.v));
             break;
@@ -175,7 +199,7 @@ void write_value(std::string& out, const ConfigValue& v) {
             out += std::get<bool>(v.v) ? "true" : "false";
             break;
         case ConfigValue::Kind::STRING:
-            out += quote(std::get<std::string>(v.v));
+            append_quoted(out, std::get<std::string>(v.v));
             break;
         case ConfigValue::Kind::LIST: {
             out += '[';
@@ -199,7 +223,7 @@ void write_value(std::string& out, const ConfigValue& v) {
             for (const auto& [k, e] : m) {
                 if (!first) out += ", ";
                 first = false;
-                out += key_text(k);
+                append_key(out, k);
                 out += " = ";
                 write_value(out, e);
             }
@@ -445,30 +469,370 @@ bool ConfigFile::load(const std::string& path) {
 }
 
 const ConfigFile::Section* ConfigFile::find_section(const std::string& name) const {
-    auto it = section_index_.find(name);
-    return it == section_index_.end() ? nullptr : &sections_[it->second];
+    // Readers and writers go through one section's keys in a row.
+    if (last_ < sections_.size() && sections_[last_].name == name) return &sections_[last_];
+    const long i = section_index_.find(
+        name, [this](size_t k) { return std::string_view(sections_[k].name); });
+    if (i < 0) return nullptr;
+    last_ = size_t(i);
+    return &sections_[last_];
 }
 
 const ConfigValue* ConfigFile::find_value(const std::string& section,
                                           const std::string& key) const {
     const Section* s = find_section(section);
     if (!s) return nullptr;
-    auto it = s->index.find(key);
-    return it == s->index.end() ? nullptr : &s->entries[it->second].second;
+    const long i =
+        s->index.find(key, [s](size_t k) { return std::string_view(s->entries[k].first); });
+    return i < 0 ? nullptr : &s->entries[size_t(i)].second;
 }
 
 ConfigFile::Section& ConfigFile::section_for(const std::string& name) {
-    auto [it, fresh] = section_index_.try_emplace(name, sections_.size());
-    if (fresh) sections_.push_back({name, {}, {}});
-    return sections_[it->second];
+    if (const Section* s = find_section(name)) return const_cast<Section&>(*s);
+    sections_.push_back({name, {}, {}});
+    section_index_.insert(sections_.size(),
+                          [this](size_t k) { return std::string_view(sections_[k].name); });
+    return sections_.back();
 }
 
-void ConfigFile::add_entry(Section& s, std::string key, ConfigValue v) {
-    s.index.try_emplace(key, s.entries.size());
+long ConfigFile::add_entry(Section& s, std::string key, ConfigValue v) {
     s.entries.emplace_back(std::move(key), std::move(v));
+    const long there = s.index.insert(
+        s.entries.size(), [&s](size_t k) { return std::string_view(s.entries[k].first); });
+    if (there >= 0) s.entries.pop_back();  // the key is there already
+    return there;
+}
+
+void ConfigFile::adopt(std::vector<Section> sections) {
+    sections_ = std::move(sections);
+    section_index_.clear();
+    for (size_t i = 1; i <= sections_.size(); ++i)
+        section_index_.insert(i,
+                              [this](size_t k) { return std::string_view(sections_[k].name); });
+}
+
+// ---- the plain reader ----------------------------------------------------------
+//
+// toml++ builds a node tree and reads floats through a string stream: some
+// microseconds a key, a second for a progress file of 200,000 entries. The
+// files this game writes use a small part of TOML: [headers] and key = value
+// lines, bare or "basic" keys, "basic" strings, decimal integers and floats,
+// true/false, inline tables and arrays. This reader takes exactly that part
+// (with comments and blank lines) and gives up on anything else (dotted
+// keys, literal and multi-line strings, dates, hex, underscores, characters
+// beyond ASCII, a key or a table defined twice, ...), which then goes to
+// toml++: the result is the same either way, only faster.
+namespace {
+
+class PlainReader {
+public:
+    explicit PlainReader(std::string_view t) : t_(t) {}
+
+    // Whitespace and comments within a line.
+    void blank() {
+        while (i_ < t_.size() && (t_[i_] == ' ' || t_[i_] == '\t')) ++i_;
+        if (i_ < t_.size() && t_[i_] == '#') {
+            while (i_ < t_.size() && t_[i_] != '\n' && t_[i_] != '\r') {
+                const unsigned char c = static_cast<unsigned char>(t_[i_]);
+                if ((c < 0x20 && c != '\t') || c >= 0x7f) return fail();
+                ++i_;
+            }
+        }
+    }
+    // The end of a line (or of the text).
+    bool line_end() {
+        if (i_ >= t_.size()) return true;
+        if (t_[i_] == '\n') return ++i_, true;
+        if (t_[i_] == '\r' && i_ + 1 < t_.size() && t_[i_ + 1] == '\n') return i_ += 2, true;
+        return false;
+    }
+    // Whitespace, comments and line ends (inside arrays).
+    void blank_lines() {
+        for (;;) {
+            blank();
+            if (failed_ || i_ >= t_.size() || !line_end()) return;
+        }
+    }
+    bool at_end() const { return i_ >= t_.size(); }
+    char peek() const { return i_ < t_.size() ? t_[i_] : '\0'; }
+    bool eat(char c) {
+        if (peek() != c) return false;
+        ++i_;
+        return true;
+    }
+    bool failed() const { return failed_; }
+    void fail() {
+        failed_ = true;
+        i_ = t_.size();
+    }
+
+    bool key(std::string& out) {
+        out.clear();
+        if (peek() == '"') return basic_string(out);
+        while (i_ < t_.size()) {
+            const char c = t_[i_];
+            if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                  c == '_' || c == '-'))
+                break;
+            out += c;
+            ++i_;
+        }
+        if (out.empty()) fail();
+        return !failed_;
+    }
+
+    bool value(ConfigValue& out, int depth) {
+        if (depth > MAX_DEPTH) return fail(), false;
+        const char c = peek();
+        if (c == '"') {
+            std::string s;
+            if (!basic_string(s)) return false;
+            out = ConfigValue(std::move(s));
+            return true;
+        }
+        if (c == '[') return array(out, depth);
+        if (c == '{') return inline_table(out, depth);
+        if (word("true")) return out = ConfigValue(true), true;
+        if (word("false")) return out = ConfigValue(false), true;
+        return number(out);
+    }
+
+private:
+    // After a value: white space, a separator or the end of the line.
+    bool delimited() const {
+        const char c = peek();
+        return c == '\0' || c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ',' ||
+               c == ']' || c == '}' || c == '#';
+    }
+    bool word(std::string_view w) {
+        if (t_.compare(i_, w.size(), w) != 0) return false;
+        i_ += w.size();
+        if (!delimited()) fail();
+        return !failed_;
+    }
+
+    bool basic_string(std::string& out) {
+        if (t_.compare(i_, 3, "\"\"\"") == 0) return fail(), false;  // multi-line
+        ++i_;
+        while (i_ < t_.size()) {
+            const unsigned char c = static_cast<unsigned char>(t_[i_++]);
+            if (c == '"') return true;
+            if ((c < 0x20 && c != '\t') || c >= 0x7f) break;
+            if (c != '\\') {
+                out += char(c);
+                continue;
+            }
+            if (i_ >= t_.size()) break;
+            const char e = t_[i_++];
+            switch (e) {
+                case '"': out += '"'; continue;
+                case '\\': out += '\\'; continue;
+                case 'b': out += '\b'; continue;
+                case 't': out += '\t'; continue;
+                case 'n': out += '\n'; continue;
+                case 'f': out += '\f'; continue;
+                case 'r': out += '\r'; continue;
+                case 'u':
+                case 'U': {
+                    const size_t n = e == 'u' ? 4 : 8;
+                    if (i_ + n > t_.size()) return fail(), false;
+                    uint32_t cp = 0;
+                    for (size_t k = 0; k < n; ++k) {
+                        const char h = t_[i_++];
+                        const int d = h >= '0' && h <= '9'   ? h - '0'
+                                      : h >= 'a' && h <= 'f' ? h - 'a' + 10
+                                      : h >= 'A' && h <= 'F' ? h - 'A' + 10
+                                                             : -1;
+                        if (d < 0) return fail(), false;
+                        cp = cp * 16 + uint32_t(d);
+                    }
+                    if (cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) return fail(), false;
+                    append_utf8(out, cp);
+                    continue;
+                }
+                default:
+                    return fail(), false;
+            }
+        }
+        return fail(), false;
+    }
+
+    static void append_utf8(std::string& out, uint32_t cp) {
+        if (cp < 0x80) {
+            out += char(cp);
+        } else if (cp < 0x800) {
+            out += char(0xc0 | (cp >> 6));
+            out += char(0x80 | (cp & 0x3f));
+        } else if (cp < 0x10000) {
+            out += char(0xe0 | (cp >> 12));
+            out += char(0x80 | ((cp >> 6) & 0x3f));
+            out += char(0x80 | (cp & 0x3f));
+        } else {
+            out += char(0xf0 | (cp >> 18));
+            out += char(0x80 | ((cp >> 12) & 0x3f));
+            out += char(0x80 | ((cp >> 6) & 0x3f));
+            out += char(0x80 | (cp & 0x3f));
+        }
+    }
+
+    // Decimal integers and floats as TOML spells them, nan and inf; no
+    // underscores (toml++ takes those).
+    bool number(ConfigValue& out) {
+        const size_t from = i_;
+        if (peek() == '+' || peek() == '-') ++i_;
+        if (word("inf") || word("nan")) {
+            if (failed_) return false;
+            const bool neg = t_[from] == '-';
+            const double v = t_[i_ - 1] == 'f' ? HUGE_VAL : std::nan("");
+            out = ConfigValue(neg ? -v : v);
+            return true;
+        }
+        auto digits = [this] {
+            const size_t at = i_;
+            while (i_ < t_.size() && t_[i_] >= '0' && t_[i_] <= '9') ++i_;
+            return i_ - at;
+        };
+        const size_t int_start = i_;
+        const size_t n = digits();
+        if (n == 0 || (n > 1 && t_[int_start] == '0')) return fail(), false;
+        bool real = false;
+        if (eat('.')) {
+            if (digits() == 0) return fail(), false;
+            real = true;
+        }
+        if (peek() == 'e' || peek() == 'E') {
+            ++i_;
+            if (peek() == '+' || peek() == '-') ++i_;
+            if (digits() == 0) return fail(), false;
+            real = true;
+        }
+        if (!delimited()) return fail(), false;
+        const char* b = t_.data() + (t_[from] == '+' ? from + 1 : from);
+        const char* e = t_.data() + i_;
+        if (real) {
+            double d = 0;
+#ifdef __EMSCRIPTEN__
+            // No floating-point from_chars there.
+            std::string s(b, e);
+            char* end = nullptr;
+            d = std::strtod(s.c_str(), &end);
+            if (end != s.c_str() + s.size() || std::isinf(d)) return fail(), false;
+#else
+            auto r = std::from_chars(b, e, d);
+            if (r.ec != std::errc() || r.ptr != e) return fail(), false;
+#endif
+            out = ConfigValue(d);
+        } else {
+            int64_t v = 0;
+            auto r = std::from_chars(b, e, v);
+            if (r.ec != std::errc() || r.ptr != e) return fail(), false;
+            out = ConfigValue(v);
+        }
+        return true;
+    }
+
+    bool array(ConfigValue& out, int depth) {
+        ++i_;
+        ConfigList l;
+        for (;;) {
+            blank_lines();
+            if (failed_) return false;
+            if (eat(']')) break;
+            ConfigValue v;
+            if (!value(v, depth + 1)) return false;
+            l.push_back(std::move(v));
+            blank_lines();
+            if (eat(',')) continue;
+            if (eat(']')) break;
+            return fail(), false;
+        }
+        out = ConfigValue(std::move(l));
+        return true;
+    }
+
+    bool inline_table(ConfigValue& out, int depth) {
+        ++i_;
+        ConfigFile::KeyIndex index;
+        ConfigMap m;
+        auto key_at = [&m](size_t k) { return std::string_view(m[k].first); };
+        auto spaces = [this] {
+            while (peek() == ' ' || peek() == '\t') ++i_;
+        };
+        spaces();
+        if (!eat('}')) {
+            for (;;) {
+                std::string k;
+                if (!key(k)) return false;
+                spaces();
+                if (!eat('=')) return fail(), false;
+                spaces();
+                ConfigValue v;
+                if (!value(v, depth + 1)) return false;
+                m.emplace_back(std::move(k), std::move(v));
+                if (index.insert(m.size(), key_at) >= 0) return fail(), false;  // defined twice
+                spaces();
+                if (eat('}')) break;
+                if (!eat(',')) return fail(), false;
+                spaces();
+            }
+        }
+        out = ConfigValue(std::move(m));
+        return true;
+    }
+
+    std::string_view t_;
+    size_t i_ = 0;
+    bool failed_ = false;
+};
+
+}  // namespace
+
+bool ConfigFile::parse_plain(std::string_view text) {
+    PlainReader r(text);
+    std::vector<Section> out(1);  // [0]: the keys before the first header
+    KeyIndex names;               // of out[1...], as out[k + 1]
+    auto name_at = [&out](size_t k) { return std::string_view(out[k + 1].name); };
+    auto loose_at = [&out](size_t k) { return std::string_view(out[0].entries[k].first); };
+    std::string key;
+    for (;;) {
+        r.blank();
+        if (r.failed()) return false;
+        if (r.at_end()) break;
+        if (r.line_end()) continue;
+        if (r.eat('[')) {
+            r.blank();
+            if (r.peek() == '[' || !r.key(key)) return false;
+            r.blank();
+            if (!r.eat(']')) return false;
+            // A table named "" merges with the loose keys, and a table over
+            // a loose key of its name is an error: both are toml++'s.
+            if (key.empty() || out[0].index.find(key, loose_at) >= 0) return false;
+            out.push_back({key, {}, {}});
+            if (names.insert(out.size() - 1, name_at) >= 0) return false;  // defined twice
+        } else {
+            if (!r.key(key)) return false;
+            r.blank();
+            if (!r.eat('=')) return false;
+            r.blank();
+            ConfigValue v;
+            if (!r.value(v, 1)) return false;
+            if (add_entry(out.back(), std::move(key), std::move(v)) >= 0) return false;  // twice
+        }
+        r.blank();
+        if (r.failed() || !r.line_end()) return false;
+    }
+    if (out[0].entries.empty()) out.erase(out.begin());
+    adopt(std::move(out));
+    return true;
 }
 
 bool ConfigFile::parse(const std::string& text) {
+    clear();
+    if (parse_plain(text)) return true;
+    return parse_toml(text);
+}
+
+bool ConfigFile::parse_toml(const std::string& text) {
     clear();
     std::string ascii;
     if (!to_ascii_toml(text, ascii)) return false;
@@ -478,8 +842,7 @@ bool ConfigFile::parse(const std::string& text) {
     // Keys before the first [section] and a table named "" are one section,
     // "", which comes first; a key standing in both places keeps its first
     // value, as get_value would.
-    Section loose;
-    std::vector<Section> named;
+    std::vector<Section> out(1);
     const toml::table* unnamed = nullptr;
     bool too_deep = false;
     for (const auto& [k, n] : in_file_order(root)) {
@@ -491,23 +854,17 @@ bool ConfigFile::parse(const std::string& text) {
             Section sec{k, {}, {}};
             for (const auto& [kk, e] : in_file_order(*t))
                 add_entry(sec, kk, from_node(*e, 1, too_deep));
-            named.push_back(std::move(sec));
+            out.push_back(std::move(sec));
         } else {
-            add_entry(loose, k, from_node(*n, 1, too_deep));
+            add_entry(out[0], k, from_node(*n, 1, too_deep));
         }
     }
     if (unnamed)
         for (const auto& [kk, e] : in_file_order(*unnamed))
-            if (!loose.index.count(kk)) add_entry(loose, kk, from_node(*e, 1, too_deep));
+            add_entry(out[0], kk, from_node(*e, 1, too_deep));
     if (too_deep) return false;
-    if (!loose.entries.empty()) {
-        section_index_.emplace(std::string(), 0);
-        sections_.push_back(std::move(loose));
-    }
-    for (Section& sec : named) {
-        section_index_.emplace(sec.name, sections_.size());
-        sections_.push_back(std::move(sec));
-    }
+    if (out[0].entries.empty()) out.erase(out.begin());
+    adopt(std::move(out));
     return true;
 }
 
@@ -515,7 +872,7 @@ std::string ConfigFile::to_string() const {
     std::string out;
     auto write_keys = [&out](const ConfigMap& m) {
         for (const auto& [k, v] : m) {
-            out += key_text(k);
+            append_key(out, k);
             out += " = ";
             write_value(out, v);
             out += '\n';
@@ -526,7 +883,7 @@ std::string ConfigFile::to_string() const {
     // key defined twice.
     if (const Section* s = find_section("")) {
         const bool clash = std::any_of(s->entries.begin(), s->entries.end(), [this](const auto& kv) {
-            return section_index_.count(kv.first) > 0;
+            return find_section(kv.first) != nullptr;
         });
         if (clash) out += "[\"\"]\n";
         write_keys(s->entries);
@@ -534,7 +891,9 @@ std::string ConfigFile::to_string() const {
     for (const Section& s : sections_) {
         if (s.name.empty()) continue;
         if (!out.empty()) out += '\n';
-        out += "[" + key_text(s.name) + "]\n";
+        out += '[';
+        append_key(out, s.name);
+        out += "]\n";
         write_keys(s.entries);
     }
     return out;
@@ -567,11 +926,15 @@ ConfigValue ConfigFile::get_value(const std::string& section, const std::string&
 
 void ConfigFile::set_value(const std::string& section, const std::string& key, ConfigValue v) {
     Section& s = section_for(section);
-    auto it = s.index.find(key);
-    if (it != s.index.end())
-        s.entries[it->second].second = std::move(v);
-    else
-        add_entry(s, key, std::move(v));
+    s.entries.emplace_back(key, ConfigValue());
+    const long there = s.index.insert(
+        s.entries.size(), [&s](size_t k) { return std::string_view(s.entries[k].first); });
+    if (there >= 0) {
+        s.entries.pop_back();
+        s.entries[size_t(there)].second = std::move(v);
+    } else {
+        s.entries.back().second = std::move(v);
+    }
 }
 
 std::vector<std::string> ConfigFile::sections() const {
