@@ -47,10 +47,15 @@ void Game::input(const InputEvent& e) {
     // play's routing and, while it shows, to the collection room.
     if (music) music->on_input(e);  // sees every event, consumes none
     if (e.handled) return;
+    if (_swallow(e)) {
+        e.handled = true;
+        return;
+    }
+    const int phase = _intro_phase();
     if (ui) ui->handle_input(e);
-    if (e.handled) return;
-    _route_input(e);
+    if (!e.handled) _route_input(e);
     if (!e.handled && coll_screen && screen == Screen::COLLECTION) coll_screen->unhandled_input(e);
+    if (phase != 0 && _is_press(e) && _intro_phase() != phase) _begin_swallow(e);
 }
 
 void Game::frame(double delta) {

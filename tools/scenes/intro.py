@@ -25,15 +25,10 @@ from story import blend, camera, ease  # noqa: E402
 FPS = 24
 INTRO_SEC = 13.0
 ALL_LIT = [1, 1, 1, 1, 1]
-
-
-def sign_level(t):
-    """The marquee flickers on in the first second."""
-    if t < 0.4:
-        return 0.0
-    if t < 1.0:
-        return 1.0 if int((t - 0.4) * 14) % 3 != 1 else 0.25
-    return 1.0
+# where the irises open, in view units
+DOOR = (640, 400)
+PINK_MACHINE = (590, 390)
+WON = (640, 420)
 
 
 def lits_at(t):
@@ -48,7 +43,8 @@ def intro_frame(T):
     """The intro video's picture at T seconds."""
     def ext(T):
         z = 1 + 0.35 * ease(T / 3.0)
-        return camera(story.exterior(T, sign_level(T)), z, 640, 470)
+        # lit from the first frame, the picture the tap screen shows, so the video opens on it
+        return camera(story.exterior(T, 1.0), z, 640, 470)
 
     def inside(T):
         k = ease((T - 2.6) / 3.0)
@@ -59,6 +55,7 @@ def intro_frame(T):
         return camera(story.closeup(T - 5.3), 1.0 + 0.08 * k, 600, 420)
 
     def hugging(T):
+        T = max(T, 9.7)  # the heart opens on its first frame
         k = ease((T - 9.7) / 2.3)
         return camera(story.hug(T - 9.7, min(1.0, (T - 9.7) * 1.5)), 1.1 - 0.1 * k, 640, 360)
 
@@ -66,24 +63,28 @@ def intro_frame(T):
         k = ease((T - 11.6) / 1.4)
         return camera(wide(T, 1 - k), 1.12 - 0.12 * k, 640, 360)
 
+    # the scenes change through soft irises that open on the next scene where the camera
+    # is heading (the door, the pink machine, the won bear); no cross-fades, no white-out
     if T < 2.6:
         return ext(T)
     if T < 3.0:
-        return blend(ext(T), inside(T), (T - 2.6) / 0.4)
+        return story.iris(ext(T), inside(T), (T - 2.6) / 0.4, *DOOR, feather=140)
     if T < 5.3:
         return inside(T)
     if T < 5.6:
-        return blend(inside(T), close(T), (T - 5.3) / 0.3)
+        return story.iris(inside(T), close(T), (T - 5.3) / 0.3, *PINK_MACHINE)
     if T < 9.5:
         return close(T)
-    if T < 9.7:
-        return story.flash(close(T), (T - 9.5) / 0.2)
     if T < 9.9:
-        return story.flash(hugging(T), 1 - (T - 9.7) / 0.2)
+        pic = story.iris(close(T), hugging(T), (T - 9.5) / 0.4, *WON, shape="heart")
+    else:
+        pic = hugging(T)
+    if T < 10.3:
+        pic = story.sparkle_burst(pic, (T - 9.4) / 0.9, *WON)
     if T < 11.6:
-        return hugging(T)
+        return pic
     if T < 12.1:
-        return blend(hugging(T), end(T), (T - 11.6) / 0.5)
+        return story.iris(hugging(T), end(T), (T - 11.6) / 0.5)
     return end(T)
 
 
@@ -99,7 +100,8 @@ def still(i):
         t = [0.4, 1.2, 1.9, 2.3, 2.9, 3.5, 4.05][i - 9]
         return camera(story.closeup(t), 1.0 + 0.01 * (i - 9), 600, 420)
     if i == 16:
-        return story.flash(story.hug(0.1, 0.3), 0.3)
+        pic = story.iris(camera(story.closeup(4.3), 1.07, 600, 420), story.hug(0.1, 0.3), 0.55, *WON, shape="heart")
+        return story.sparkle_burst(pic, 0.4, *WON)
     if i <= 19:
         t = [0.4, 1.0, 1.6][i - 17]
         return camera(story.hug(t, 1.0), 1.06 - 0.02 * (i - 17), 640, 360)

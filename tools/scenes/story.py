@@ -10,7 +10,7 @@ import math
 import os
 
 import numpy as np
-from PIL import Image, ImageFilter
+from PIL import Image, ImageDraw, ImageFilter
 
 import props
 from cabinet import THEMES, floor_xy
@@ -450,13 +450,55 @@ def hug(t, hearts=1.0):
     return from_f(vignette(out, 0.45)).convert("RGB")
 
 
-def flash(img, k):
-    """A white sparkle flash over a picture, k 0..1..0."""
+def _heart_mask(cx, cy, r, feather):
+    """Soft heart of half-width r around (cx, cy), as a float mask of the view."""
+    m = Image.new("L", (W, H), 0)
+    pts = []
+    for i in range(96):
+        t = 2 * math.pi * i / 96
+        x = 16 * math.sin(t) ** 3
+        y = -(13 * math.cos(t) - 5 * math.cos(2 * t) - 2 * math.cos(3 * t) - math.cos(4 * t))
+        pts.append((cx + x * r / 16, cy + (y + 2) * r / 16))
+    ImageDraw.Draw(m).polygon(pts, fill=255)
+    m = m.filter(ImageFilter.GaussianBlur(feather / 2))
+    return np.asarray(m, np.float32) / 255.0
+
+
+def iris(a, b, k, cx=640, cy=360, shape="circle", feather=56):
+    """Opens picture b over picture a through a growing soft-edged circle or heart around
+    (cx, cy), k 0..1. Only the narrow feathered rim mixes the two, so neither shows through
+    the other as a double exposure, and the brightness moves no faster than the pictures differ."""
+    k = ease(k)
+    if k <= 0:
+        return a.convert("RGB")
+    if k >= 1:
+        return b.convert("RGB")
+    far = max(math.hypot(x - cx, y - cy) for x in (0, W) for y in (0, H))
+    if shape == "heart":
+        # the heart's narrow tip covers the lower corners last, so it grows further
+        m = _heart_mask(cx, cy, k * (far * 1.9 + feather), feather)
+    else:
+        yy, xx = np.mgrid[0:H, 0:W].astype(np.float32)
+        d = np.hypot(xx - cx, yy - cy)
+        m = np.clip((k * (far + feather) - d) / feather, 0, 1)
+    fa = np.asarray(a.convert("RGB"), np.float32)
+    fb = np.asarray(b.convert("RGB"), np.float32)
+    out = fa + (fb - fa) * m[..., None]
+    return Image.fromarray(np.clip(out + 0.5, 0, 255).astype(np.uint8))
+
+
+def sparkle_burst(img, k, cx=640, cy=360):
+    """A ring of golden four-point stars flying out from (cx, cy), k 0..1: the win's sparkle,
+    drawn at the scene's own highlight level rather than as a white-out."""
+    if not 0 < k < 1:
+        return img.convert("RGB")
     a = to_f(img.convert("RGBA"))
-    a[..., :3] = a[..., :3] + (1 - a[..., :3]) * k
     s = Pic()
-    for i in range(10):
-        ang = i / 10 * 2 * math.pi
-        s.star(640 + 260 * k * math.cos(ang), 360 + 200 * k * math.sin(ang), 18, (1, 0.9, 0.5, min(1, k * 2)), points=4, inner=0.3)
+    fade = min(1.0, 4 * k) * min(1.0, 3 * (1 - k))
+    for i in range(12):
+        ang = i / 12 * 2 * math.pi + 0.3 * k
+        d = 60 + 420 * ease(k)
+        s.star(cx + d * math.cos(ang), cy + 0.75 * d * math.sin(ang), 14 + 8 * math.sin(i * 1.7) ** 2,
+               (1, 0.88, 0.45, fade), points=4, inner=0.3)
     a = over(a, to_f(s.out()))
     return from_f(a).convert("RGB")

@@ -2,6 +2,8 @@
 
 import math
 
+import numpy as np
+
 from plush import arc_pts, dark, light, mix, path, star_pts, rot_pts
 
 EYE = "#231a2e"
@@ -171,12 +173,14 @@ def dino(s, skin, belly, spikes, cx=150, ground=330, face=True, facing=1, arms=T
 def kid(s, suit, skin="#f6cfa8", hair=None, cx=150, ground=330, boots=None, gloves=None, belt=None,
         cape=None, mask=None, hood=None, helmet=None, emblem=None, pants=None, hair_style="round",
         arm_pose="down", face=True, eyes="button", mouth="smile", head_r=70, fill_kw=None, sleeves=None,
-        before_head=None, after_head=None, skirt=None, cape_flare=0.0):
+        before_head=None, after_head=None, skirt=None, cape_flare=0.0, plush=False, body="bean"):
     """A chibi doll: big head, soft round body, stubby limbs.
 
     Hooks let costumes add layers: before_head(g) paints on the body, after_head(g) on top.
+    plush: sewn like a soft toy, in matte felt with seams, cuffs and a sewn-in tag, and a body
+    cut of its own ("bean", "pear", "round", "tall") so a cast of kids differ in outline.
     """
-    fk = fill_kw or {}
+    fk = dict(FELT, **(fill_kw or {})) if plush else (fill_kw or {})
     fks = {key: v for key, v in fk.items() if key != "ramp"}  # skin and hair are never metal
     boots = boots if boots is not None else dark(suit, 0.25)
     gloves = gloves if gloves is not None else suit
@@ -185,6 +189,8 @@ def kid(s, suit, skin="#f6cfa8", hair=None, cx=150, ground=330, boots=None, glov
     hx, hy = cx, ground - 232
     by = ground - 92
     g = dict(hx=hx, hy=hy, by=by, cx=cx, hr=head_r, ground=ground)
+    brx, bry, bdy = BODY_CUTS[body] if plush else BODY_CUTS["bean"]
+    g.update(brx=brx, bry=bry)
     if cape is not None:
         cp = [(cx - 50, by - 62), (cx + 50, by - 62), (cx + 108, ground - 14), (cx + 50, ground - 2), (cx, ground - 12),
               (cx - 50, ground - 2), (cx - 108, ground - 14)]
@@ -196,16 +202,31 @@ def kid(s, suit, skin="#f6cfa8", hair=None, cx=150, ground=330, boots=None, glov
                       ((cx + 112, by - 62), (cx + 90, by - 72), (cx + 70, by - 66), (cx + 50, by - 62)))
         s.fill(s.poly(cp, round_r=8), cape, puff=0.6, **fk)
     # legs
+    leg_w = 44 if plush else 40
     for sx in (-1, 1):
-        s.fill(s.limb([(cx + sx * 28, by + 30), (cx + sx * 32, ground - 26)], 40, 40), pants, **fk)
+        s.fill(s.limb([(cx + sx * 28, by + 30), (cx + sx * 32, ground - 26)], leg_w, leg_w), pants, **fk)
         s.fill(s.ellipse(cx + sx * 34, ground - 20, 28, 20), boots, **fk)
+        if plush:  # the boot is a cuff sewn onto the leg
+            s.stitches(arc_pts(cx + sx * 34, ground - 20, 22, 13, 1.1 * math.pi, 1.9 * math.pi, 16), light(boots, 0.45),
+                       width=1.4, dash=3, gap=2.5)
     # body
-    s.fill(s.ellipse(cx, by, 62, 66), suit, **fk)
+    body_m = s.ellipse(cx, by + bdy, brx, bry)
+    if plush and body == "pear":  # narrow shoulders over a wide, sat-down tummy
+        body_m = np.maximum(s.ellipse(cx, by + 10, brx, bry - 8), s.ellipse(cx, by - 22, brx - 16, bry - 24))
+    s.fill(body_m, suit, **fk)
+    if plush:
+        # two side panels stitched to the front, and the tag sewn into the left side seam
+        for sx in (-1, 1):
+            s.stitches(arc_pts(cx, by + bdy, brx * 0.8, bry * 0.86, math.pi / 2 - sx * 0.28 * math.pi,
+                               math.pi / 2 - sx * 0.72 * math.pi, 20), light(suit, 0.4), width=1.5, dash=4, gap=3)
+        tag = [(cx - brx + 4, by + 22), (cx - brx - 14, by + 30), (cx - brx - 8, by + 46), (cx - brx + 8, by + 38)]
+        s.fill(s.poly(tag, round_r=1.5), "#fbf6ec", puff=0.3, shadow=0.15, noise=0.4)
+        s.flat(s.stroke([(cx - brx - 6, by + 32), (cx - brx + 2, by + 28)], 1.4), "#e8344f", 0.8)
     if skirt is not None:
         sk = [(cx - 52, by - 6), (cx + 52, by - 6), (cx + 80, by + 62), (cx - 80, by + 62)]
         s.fill(s.poly(sk, round_r=10), skirt, puff=0.7, **fk)
     if belt is not None:
-        s.fill(s.ellipse(cx, by + 18, 60, 12) * s.ellipse(cx, by, 62, 66), belt, puff=0.5, shadow=0.1)
+        s.fill(s.ellipse(cx, by + 18, brx - 2, 12) * body_m, belt, puff=0.5, shadow=0.1, **({"noise": FELT["noise"]} if plush else {}))
     if emblem:
         emblem(g)
     # arms
@@ -223,6 +244,12 @@ def kid(s, suit, skin="#f6cfa8", hair=None, cx=150, ground=330, boots=None, glov
             pts = [(cx + sx * 50, by - 34), (cx + sx * 60, by), (cx + sx * 30, by + 14)]
         s.fill(s.limb(pts, 30, 28), sleeves, **fk)
         s.fill(s.circle(pts[-1][0], pts[-1][1], 16), gloves, **fk)
+        if plush:  # mitten sewn onto the sleeve
+            px, py = pts[-2]
+            ex_, ey_ = pts[-1]
+            ang = math.atan2(ey_ - py, ex_ - px)
+            s.stitches(arc_pts(ex_, ey_, 13, 13, ang + 0.6 * math.pi, ang + 1.4 * math.pi, 10), light(gloves, 0.45),
+                       width=1.3, dash=3, gap=2.5)
         g["hand" + ("R" if sx > 0 else "L")] = pts[-1]
     if before_head:
         before_head(g)
@@ -238,6 +265,10 @@ def kid(s, suit, skin="#f6cfa8", hair=None, cx=150, ground=330, boots=None, glov
         elif hair_style != "spiky":
             s.fill(s.ellipse(hx, hy - 4, head_r + 6, head_r + 2), hair, **fks)
     s.fill(s.ellipse(hx, hy, head_r, head_r * 0.92), skin, **fks)
+    if plush:  # the head is sewn from two halves; the seam runs down the cheeks under the hair
+        for sx in (-1, 1):
+            s.stitches(arc_pts(hx, hy, head_r * 0.9, head_r * 0.82, math.pi / 2 - sx * 0.2 * math.pi,
+                               math.pi / 2 - sx * 0.6 * math.pi, 14), dark(skin, 0.18), width=1.3, dash=3, gap=3)
     if hair is not None and hair_style in ("round", "bob", "pigtails"):
         fringe = path(((hx - head_r - 2, hy - 4), (hx - head_r, hy - head_r * 1.2), (hx + head_r, hy - head_r * 1.2),
                        (hx + head_r + 2, hy - 4)),
@@ -287,6 +318,12 @@ def kid(s, suit, skin="#f6cfa8", hair=None, cx=150, ground=330, boots=None, glov
     if after_head:
         after_head(g)
     return g
+
+
+# matte felt for the sewn kids: a coarser weave, almost no shine
+FELT = dict(noise=1.7, specular=0.03, shine=8)
+# body cuts of the kid doll: half width, half height, drop from the body centre
+BODY_CUTS = {"bean": (62, 66, 0), "pear": (72, 64, 0), "round": (74, 62, 4), "tall": (56, 72, -4)}
 
 
 # ------------------------------------------------------------------ ghost

@@ -2,7 +2,7 @@
 
 import math
 
-from common import EYE, MOUTH, kid, sprite
+from common import EYE, FELT, MOUTH, kid, sprite
 from plush import arc_pts, dark, light, path, star_pts
 
 CHROME = ["#3b4256", "#7d8aa6", "#c6d0e4", "#f2f6ff", "#ffffff"]
@@ -47,66 +47,72 @@ def flame(s, x, y, size=1.0):
 def s_web_slinger(s):
     suit, trim = "#27b3a4", "#ff8c42"
     cx = 150
-    # a web strand from the raised hand up to a little web
-    web_emblem(s, cx + 96, 22, 24, "#f4f8ff", 1.6)
-    s.flat(s.stroke([(cx + 92, 152), (cx + 96, 24)], 2.2), "#f4f8ff", 0.95)
+    # swinging: a taut strand from the raised wrist runs up out of the picture
+    strand = path(((cx + 92, 150), (cx + 100, 110), (cx + 104, 60), (cx + 104, 0)))
+    s.fill(s.stroke(strand, 6), "#f4f8ff", puff=0.5, shadow=0.1, noise=0.5)
+    s.stitches(strand, "#b9c6dc", width=1.2, dash=3, gap=5)
     g = kid(s, suit, hair="#6b4226", boots=trim, gloves=trim, mask=trim, belt=dark(suit, 0.25), arm_pose=("hip", "up"),
-            emblem=lambda g: web_emblem(s, g["cx"], g["by"] - 18, 24, "#ffffff", 1.7))
-    s.stitches([(cx, g["by"] + 8), (cx, g["by"] + 56)], light(suit, 0.35), width=1.5, dash=4, gap=3)
+            emblem=lambda g: web_emblem(s, g["cx"], g["by"] - 18, 24, "#ffffff", 1.7), plush=True, body="tall")
 
 
 @sprite("armor_flyer")
 def s_armor_flyer(s):
-    armor = "#c5cede"
-    blue = "#43b7ff"
+    armor, trim = "#2fa866", "#ffcf3f"
+    glow = "#7ff3ff"
     cx = 150
-    fk = dict(ramp=["#4b5468", "#8a96ad", "#c9d2e3", "#eef2fa", "#ffffff"], specular=0.5, shine=20, noise=0.3)
     for sx in (-1, 1):
         flame(s, cx + sx * 34, 304, 1.0)
 
     def helm(g):
         hx, hy, r = g["hx"], g["hy"], g["hr"]
-        band = s.ellipse(hx, hy - 6, r + 10, r + 6) * (1 - s.ellipse(hx, hy + 12, r - 12, r - 18))
-        s.fill(band, armor, sigma=12, **fk)
-        s.fill(s.limb([(hx, hy - r - 4), (hx, hy - r - 22)], 8, 6), armor, **fk)
-        s.fill(s.circle(hx, hy - r - 26, 8), blue, emissive=0.5, specular=0.5)
+        # a padded helmet with a heart-shaped face opening and two swept-back fins
         for sx in (-1, 1):
-            s.fill(s.circle(hx + sx * (r + 6), hy + 6, 14), blue, emissive=0.3, specular=0.6)
+            fin = [(hx + sx * (r - 6), hy - 30), (hx + sx * (r + 34), hy - 64), (hx + sx * (r + 22), hy - 14), (hx + sx * (r + 4), hy + 2)]
+            s.fill(s.poly(fin, round_r=6), trim, **FELT)
+        opening = s.poly(heart_pts(hx, hy + 16, 3.6))
+        band = s.ellipse(hx, hy - 4, r + 12, r + 8) * (1 - opening)
+        s.fill(band, armor, sigma=12, **FELT)
+        s.stitches(arc_pts(hx, hy - 4, r + 2, r - 2, 1.12 * math.pi, 1.88 * math.pi, 30), light(armor, 0.45), width=1.5, dash=4, gap=3)
+        s.fill(s.rrect(hx - 7, hy - r - 6, hx + 7, hy - 26, 6) * band, trim, puff=0.5, shadow=0.08, **FELT)
 
     def chest(g):
         x, y = g["cx"], g["by"] - 18
-        s.fill(s.circle(x, y, 20), "#2d3a66", puff=0.5)
-        s.fill(s.poly(star_pts(x, y, 17, 7), round_r=2), blue, emissive=0.6, specular=0.5)
-        s.soft(s.circle(x, y, 20), "#a8e6ff", 6, 0.5)
+        s.fill(s.circle(x, y, 22), trim, puff=0.6, **FELT)
+        s.fill(s.circle(x, y, 15), glow, emissive=0.6, puff=0.5)
+        s.soft(s.circle(x, y, 15), "#e6fdff", 5, 0.6)
+        s.stitches(arc_pts(x, y, 19, 19, 0, 2 * math.pi, 30), dark(trim, 0.3), width=1.3, dash=3, gap=2.5)
 
-    g = kid(s, armor, skin="#f3c9a0", boots="#8a96ad", gloves=blue, belt="#2d3a66", arm_pose=("down", "up"), helmet=helm,
-            emblem=chest, fill_kw=fk)
+    kid(s, armor, skin="#f3c9a0", boots=trim, gloves=trim, belt=trim, arm_pose=("down", "up"), helmet=helm,
+        emblem=chest, plush=True, body="round")
 
 
 @sprite("dark_knight")
 def s_dark_knight(s):
-    navy, gold = "#2f3766", "#f2c14e"
+    cowl, suit, gold = "#2a2f4a", "#7b86a6", "#f2c14e"
     cx = 150
-    cape = "#5b3f9e"
 
     def helm(g):
         hx, hy, r = g["hx"], g["hy"], g["hr"]
-        # a purple plume over a round helmet with an open face
-        s.fill(s.poly(path(((hx - 10, hy - r - 4), (hx - 20, hy - r - 50), (hx + 40, hy - r - 60), (hx + 70, hy - r - 30)),
-                           ((hx + 70, hy - r - 30), (hx + 40, hy - r - 30), (hx + 20, hy - r - 10), (hx + 10, hy - r))), round_r=6), "#a36bff")
-        band = s.ellipse(hx, hy - 4, r + 12, r + 8) * (1 - s.ellipse(hx, hy + 14, r - 14, r - 20))
-        s.fill(band, navy, sigma=12, specular=0.35, shine=18)
-        s.fill(s.rect(hx - 6, hy - r - 8, hx + 6, hy - 24) * band, gold, puff=0.5, specular=0.5, shadow=0.05)
-        s.stitches(arc_pts(hx, hy + 14, r - 8, r - 14, 1.1 * math.pi, 1.9 * math.pi, 30), light(navy, 0.4), width=1.5, dash=4, gap=3)
+        # a cowl with two tall pointed ears over a mask; the lower face is left open
+        for sx in (-1, 1):
+            ear = [(hx + sx * 18, hy - r + 14), (hx + sx * 40, hy - r - 46), (hx + sx * 60, hy - r + 20)]
+            s.fill(s.poly(ear, round_r=5), cowl, **FELT)
+        face = s.ellipse(hx, hy + 30, r - 14, r * 0.62) * s.halfplane(0, hy + 8, 400, hy + 8)
+        hood = s.ellipse(hx, hy - 2, r + 8, r * 0.98) * (1 - face)
+        s.fill(hood, cowl, sigma=12, **FELT)
+        s.stitches([(hx, hy - r - 4), (hx, hy - 30)], light(cowl, 0.35), width=1.5, dash=4, gap=3)
+        for sx in (-1, 1):  # the mask's eye holes, so the button eyes show
+            s.fill(s.ellipse(hx + sx * 26, hy - 2, 15, 12), "#f6cfa8", puff=0.4, shadow=0.12, **FELT)
 
-    def moon(g):
-        x, y = g["cx"], g["by"] - 16
-        m = s.circle(x, y, 20) * (1 - s.circle(x + 10, y - 6, 17))
-        s.fill(m, gold, specular=0.5, shine=16, puff=0.7)
-        s.fill(s.poly(star_pts(x + 12, y + 4, 7, 3), round_r=1), gold, puff=0.5)
+    def bat(g):
+        x, y = g["cx"], g["by"] - 18
+        s.fill(s.ellipse(x, y, 34, 20), gold, puff=0.6, **FELT)
+        wing = path(((x - 28, y), (x - 18, y - 12), (x - 8, y - 6), (x, y - 12)), ((x, y - 12), (x + 8, y - 6), (x + 18, y - 12), (x + 28, y)),
+                    ((x + 28, y), (x + 16, y + 2), (x + 10, y + 12), (x, y + 6)), ((x, y + 6), (x - 10, y + 12), (x - 16, y + 2), (x - 28, y)))
+        s.fill(s.poly(wing, round_r=1.2), cowl, puff=0.4, shadow=0.05, noise=0.6)
 
-    g = kid(s, navy, cape=cape, boots=gold, gloves=gold, belt=gold, arm_pose=("down", "hip"), helmet=helm, emblem=moon,
-            fill_kw=dict(specular=0.25, shine=16))
+    g = kid(s, suit, skin="#f6cfa8", cape=cowl, boots=cowl, gloves=cowl, belt=gold, arm_pose=("down", "hip"),
+            helmet=helm, emblem=bat, plush=True, body="pear")
 
 
 @sprite("cape_flyer")
@@ -123,7 +129,7 @@ def s_cape_flyer(s):
         pass
 
     g = kid(s, suit, hair="#3b2a20", hair_style="spiky", cape=cape, boots=cape, gloves=cape, belt=cape,
-            arm_pose=("down", "up"), emblem=emb, cape_flare=1.0)
+            arm_pose=("down", "up"), emblem=emb, cape_flare=1.0, plush=True, body="bean")
 
 
 @sprite("lightning_girl")
@@ -139,7 +145,7 @@ def s_lightning_girl(s):
         s.soft(s.poly(bolt_pts(x + 16, y - 34, 2.2)), "#fff6b0", 4, 0.5)
 
     kid(s, suit, hair="#ff9a3c", hair_style="pigtails", boots=bolt, gloves=bolt, skirt=dark(suit, 0.1),
-        mask=bolt, arm_pose=("hip", "up"), emblem=emb, after_head=zap)
+        mask=bolt, arm_pose=("hip", "up"), emblem=emb, after_head=zap, plush=True, body="tall")
 
 
 @sprite("shield_kid")
@@ -155,4 +161,4 @@ def s_shield_kid(s):
         s.fill(s.circle(x - 46, y + 14, 16), "#ffffff" if False else "#f6cfa8")
 
     kid(s, suit, hair="#2e2a36", hair_style="round", boots="#3fb5e8", gloves="#3fb5e8", belt="#3fb5e8", arm_pose=("front", "out"),
-        before_head=shield)
+        before_head=shield, plush=True, body="round")

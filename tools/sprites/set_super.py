@@ -4,7 +4,7 @@ import math
 
 import numpy as np
 
-from common import EYE, MOUTH, ghost, kid, kid_face, sprite
+from common import EYE, MOUTH, bear, ghost, kid, kid_face, sprite
 from plush import arc_pts, dark, light, path, star_pts
 from set_galaxy import knight, round_droid, star_ship, trooper
 from set_heroes import heart_pts
@@ -12,7 +12,10 @@ from set_spooky import pumpkin, round_ghost, skeleton, witch, zombie_kid
 
 GOLD = ["#6e430a", "#a8751a", "#dba62e", "#ffd95a", "#fff1b0", "#fffbe6"]
 GOLD_DEEP = ["#5a3208", "#8f5a12", "#c78a22", "#f0bd45", "#ffe69a"]
-GFK = dict(ramp=GOLD, specular=0.55, shine=18, noise=0.7)
+# golden felt, not metal: the sheen is in the colour and a little shine, the weave stays
+GFK = dict(specular=0.12, shine=10, noise=1.5)
+# a dark plum rim around the whole toy, so gold stands out against the golden machine
+GOLD_RIM = dict(outline=(0.2, 0.05, 0.24), outline_w=3.6, outline_a=0.97)
 
 
 def sparkles(s, spots):
@@ -33,8 +36,10 @@ def s_gold_caped_hero(s):
     def after(g):
         sparkles(s, [(g["cx"] - 92, g["by"] - 10, 14), (g["cx"] + 96, g["hy"] - 60, 16), (g["cx"] - 70, g["hy"] - 62, 10)])
 
-    kid(s, "#e6b534", hair="#5a3a22", hair_style="spiky", cape="#d8962a", boots="#c78a22", gloves="#fff1b0",
-        belt="#e8344f", arm_pose=("down", "up"), emblem=emb, after_head=after, fill_kw=GFK, cape_flare=1.0)
+    kid(s, "#f0bd3a", hair="#5a3a22", hair_style="spiky", cape="#3a5bd9", boots="#c78a22", gloves="#fff1b0",
+        belt="#e8344f", arm_pose=("down", "up"), emblem=emb, after_head=after, fill_kw=GFK, cape_flare=1.0, plush=True,
+        body="bean")
+    return GOLD_RIM
 
 
 @sprite("gold_super_kid")
@@ -46,8 +51,9 @@ def s_gold_super_kid(s):
     def after(g):
         sparkles(s, [(g["cx"] + 92, g["by"] - 20, 14), (g["cx"] - 96, g["hy"] - 40, 15), (g["cx"] + 80, g["hy"] - 70, 10)])
 
-    kid(s, "#e6b534", hair="#2b2438", hair_style="spiky", mask="#c78a22", boots="#c78a22", gloves="#fff1b0", belt="#c78a22",
-        arm_pose=("hip", "hip"), emblem=emb, after_head=after, fill_kw=GFK)
+    kid(s, "#f0bd3a", hair="#2b2438", hair_style="spiky", mask="#7a3fc4", boots="#7a3fc4", gloves="#fff1b0", belt="#7a3fc4",
+        arm_pose=("hip", "hip"), emblem=emb, after_head=after, fill_kw=GFK, plush=True, body="round")
+    return GOLD_RIM
 
 
 @sprite("gold_blond_hero")
@@ -64,8 +70,9 @@ def s_gold_blond_hero(s):
         s.fill(s.circle(hx, hy - r - 8, 7), "#4fa8ff", specular=0.6, shine=18)
         sparkles(s, [(g["cx"] - 90, g["by"] - 30, 13), (g["cx"] + 94, g["hy"] - 10, 15)])
 
-    kid(s, "#e6b534", hair="#ffe36a", hair_style="bob", cape="#e8344f", boots="#c78a22", gloves="#fff1b0", belt="#c78a22",
-        arm_pose=("out", "up"), emblem=emb, after_head=crown, fill_kw=GFK)
+    kid(s, "#f0bd3a", hair="#ffe36a", hair_style="bob", cape="#e8344f", boots="#e8344f", gloves="#fff1b0", belt="#c78a22",
+        arm_pose=("out", "up"), emblem=emb, after_head=crown, fill_kw=GFK, plush=True, body="pear")
+    return GOLD_RIM
 
 
 # ------------------------------------------------------------------ moonlit spooky friends
@@ -159,12 +166,15 @@ def s_moon_pumpkin_low(s):
     c = "#ee9a52"
     pumpkin(s, cx, 236, 128, 94, c=c, stem="#5f8f6a", fk=MFK)
     moon_grade(s, 0.6)
-    # carved grin glowing warm from inside
+    # carved grin glowing warm from inside, under the same button eyes as every other plush
     glowc = "#ffe27a"
     for sx in (-1, 1):
-        eye = s.poly([(cx + sx * 54 - 24, 232), (cx + sx * 54 + 24, 232), (cx + sx * 54, 196)], round_r=3)
-        s.fill(eye, glowc, emissive=0.8, puff=0.3, shadow=0.0)
-        s.soft(eye, "#fff6c8", 4, 0.5)
+        x = cx + sx * 52
+        socket = s.circle(x, 212, 19)
+        s.fill(socket, glowc, emissive=0.8, puff=0.3, shadow=0.0)
+        s.soft(socket, "#fff6c8", 4, 0.45)
+        s.button_eye(x, 213, 13)
+        s.blush(cx + sx * 92, 242, 14, 8, "#ff8fb0")
     grin = path(((cx - 84, 258), (cx - 50, 294), (cx + 50, 294), (cx + 84, 258)), ((cx + 84, 258), (cx + 40, 274), (cx - 40, 274), (cx - 84, 258)))
     gm = s.poly(grin, round_r=2)
     s.fill(gm, glowc, emissive=0.8, puff=0.3, shadow=0.0)
@@ -202,9 +212,32 @@ def s_glow_trooper_low(s):
     glow_finish(s, CYAN)
 
 
+def trooper_bear(s, fur, shell, stripe, visor, crest, fk):
+    """A teddy in a trooper's helmet and chest plate, its round ears through the helmet."""
+    g = bear(s, fur, muzzle=light(fur, 0.55), belly=shell, stitch=dark(shell, 0.3), arm_pose="wave", fill_kw=fk)
+    cx, hy, hr = g["cx"], g["hy"], g["hr"]
+    s.fill(s.poly(path(((cx - 18, hy - hr + 6), (cx - 14, hy - hr - 34), (cx + 4, hy - hr - 52), (cx + 22, hy - hr - 50)),
+                       ((cx + 22, hy - hr - 50), (cx + 12, hy - hr - 30), (cx + 18, hy - hr - 8), (cx + 20, hy - hr + 6))), round_r=5),
+           crest, emissive=0.3, **fk)
+    cap = s.ellipse(cx, hy - 6, hr + 8, hr * 0.9) * s.halfplane(400, hy - 24, 0, hy - 24)
+    s.fill(cap, shell, sigma=12, specular=0.3, shine=16, **fk)
+    s.fill(s.rect(cx - hr - 10, hy - 38, cx + hr + 10, hy - 24) * cap, stripe, puff=0.4, shadow=0.06, **fk)
+    s.stitches(arc_pts(cx, hy - 6, hr - 4, hr * 0.78, 1.15 * math.pi, 1.85 * math.pi, 30), dark(shell, 0.25), width=1.5, dash=4, gap=3)
+    for sx in (-1, 1):  # the ears come out through the helmet
+        ex, ey = cx + sx * 62, hy - 58
+        s.fill(s.circle(ex, ey, 25), fur, **fk)
+        s.fill(s.circle(ex + sx, ey + 2, 14), light(fur, 0.4), puff=0.6, shadow=0.15, **fk)
+        s.fill(s.ellipse(ex, ey + 24, 30, 7) * cap, stripe, puff=0.4, shadow=0.1, **fk)
+    by = g["by"]
+    s.fill(s.rrect(cx - 28, by - 8, cx + 28, by + 22, 8), visor, puff=0.4, **fk)
+    for k, cc in enumerate((stripe, "#5ee3a1", CYAN)):
+        s.fill(s.circle(cx - 14 + k * 14, by + 7, 4.5), cc, emissive=0.5, specular=0.4)
+    return g
+
+
 @sprite("glow_trooper_top")
 def s_glow_trooper_top(s):
-    trooper(s, shell="#efe6ff", stripe=VIOLET, visor="#24184a", fk=dict(rim=(MAGENTA, 0.6)), antenna=False, crest=MAGENTA)
+    trooper_bear(s, fur="#c9b2ff", shell="#f3ecff", stripe=VIOLET, visor="#24184a", crest=MAGENTA, fk=dict(rim=(MAGENTA, 0.6)))
     glow_finish(s, VIOLET)
 
 
