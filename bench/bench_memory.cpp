@@ -93,8 +93,9 @@ void BM_TextAt110WindowSizes(benchmark::State& st) {
             peak_pages = std::max(peak_pages, atlas_pages(*rig.game));
         }
         win.resize(rig, 1280, 720);
-        // Ten seconds at the first size again.
-        for (int i = 0; i < 600; ++i) win.frame(rig, i % 10 == 0);
+        // Forty seconds at the first size again: glyphs of sizes no longer
+        // drawn count as unused after half a minute.
+        for (int i = 0; i < 2400; ++i) win.frame(rig, i % 10 == 0);
         const double after = rss_mb();
         st.counters["rss_single_MB"] = single;
         st.counters["rss_peak_MB"] = peak;

@@ -321,6 +321,9 @@ void FontImpl::compact() {
     }
     std::sort(cands.begin(), cands.end(),
               [](const Candidate& a, const Candidate& b) { return a.live_area < b.live_area; });
+    // Only worth a trial when the two sparsest pages' live glyphs take well
+    // under a page: the usual full pages cost no packing at all.
+    if (cands[0].live_area + cands[1].live_area > int64_t(ATLAS_SIZE) * ATLAS_SIZE * 7 / 10) return;
     // A trial packing says how many of the sparsest pages fit together.
     std::vector<stbrp_node> nodes(ATLAS_SIZE);
     stbrp_context trial;
