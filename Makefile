@@ -133,6 +133,7 @@ web-test: web
 	@cd tests/web && { [ node_modules/.install-stamp -nt package-lock.json ] || \
 	  { npm ci --no-audit --no-fund --loglevel=error && touch node_modules/.install-stamp; }; }
 	@node tests/web/run.mjs $(WEB_BUILD)
+	@node tests/web/progress.mjs $(WEB_BUILD)
 
 # Plays the web build locally: http://127.0.0.1:8080/
 web-serve: web

@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "file_read.h"
 #include "log.h"
 #include "user_dir.h"
 #include "utf8.h"
@@ -453,19 +454,19 @@ bool ConfigValue::operator==(const ConfigValue& o) const {
 
 bool ConfigFile::load(const std::string& path) {
     clear();
+    const FileRead r = load_quiet(path);
+    // Missing is the first run; there but unreadable deserves a word.
+    if (r == FileRead::UNREADABLE)
+        log_warning("could not read " + path + " (not a readable TOML file); using defaults");
+    return r == FileRead::OK;
+}
+
+FileRead ConfigFile::load_quiet(const std::string& path) {
+    clear();
     std::string text;
-    if (!read_file(path, text)) {
-        // Missing is the first run; there but unreadable deserves a word.
-        struct stat st;
-        if (::stat(path.c_str(), &st) == 0)
-            log_warning("could not read " + path + " (not a readable file); using defaults");
-        return false;
-    }
-    if (!parse(text)) {
-        log_warning("could not read " + path + " (not valid TOML); using defaults");
-        return false;
-    }
-    return true;
+    const FileRead r = read_file_bounded(path, text, CONFIG_MAX_BYTES);
+    if (r != FileRead::OK) return r;
+    return parse(text) ? FileRead::OK : FileRead::UNREADABLE;
 }
 
 const ConfigFile::Section* ConfigFile::find_section(const std::string& name) const {
@@ -816,6 +817,8 @@ bool ConfigFile::parse_plain(std::string_view text) {
             r.blank();
             ConfigValue v;
             if (!r.value(v, 1)) return false;
+            // A table before the headers stands for a section: toml++'s part.
+            if (out.size() == 1 && v.is_map() && !key.empty()) return false;
             if (add_entry(out.back(), std::move(key), std::move(v)) >= 0) return false;  // twice
         }
         r.blank();
@@ -846,7 +849,8 @@ bool ConfigFile::parse_toml(const std::string& text) {
     const toml::table* unnamed = nullptr;
     bool too_deep = false;
     for (const auto& [k, n] : in_file_order(root)) {
-        if (const toml::table* t = n->as_table(); t && !t->is_inline()) {
+        // `meta = { wins = 4 }` is the same table as a [meta] header.
+        if (const toml::table* t = n->as_table(); t && (!t->is_inline() || !k.empty())) {
             if (k.empty()) {
                 unnamed = t;
                 continue;
@@ -879,11 +883,12 @@ std::string ConfigFile::to_string() const {
         }
     };
     // The unnamed section comes first, with no header unless one of its keys
-    // is also a section's name: TOML would read "s = 3" then "[s]" as one
-    // key defined twice.
+    // is also a section's name (TOML would read "s = 3" then "[s]" as one
+    // key defined twice) or holds a map (which would read back as a section
+    // of its own).
     if (const Section* s = find_section("")) {
         const bool clash = std::any_of(s->entries.begin(), s->entries.end(), [this](const auto& kv) {
-            return find_section(kv.first) != nullptr;
+            return kv.second.is_map() || find_section(kv.first) != nullptr;
         });
         if (clash) out += "[\"\"]\n";
         write_keys(s->entries);
@@ -955,12 +960,17 @@ std::vector<std::string> ConfigFile::keys(const std::string& section) const {
 
 // ---- files -------------------------------------------------------------------
 
-int write_file_atomic(const std::string& path, const std::string& data) {
-    if (path.empty()) return EINVAL;
+int write_file_atomic(const std::string& link_path, const std::string& data) {
+    if (link_path.empty()) return EINVAL;
+    // Through a symbolic link to its target, which keeps its mode (a private
+    // 0600 file stays private).
+    const std::string path = resolve_links(link_path);
     make_parent_dirs(path);
     const std::string tmp = path + ".tmp" + std::to_string(getpid());
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return errno ? errno : EIO;
+    struct stat old;
+    if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
     size_t done = 0;
     while (done < data.size()) {
         ssize_t n = ::write(fd, data.data() + done, data.size() - done);
@@ -1001,13 +1011,5 @@ int write_file_atomic(const std::string& path, const std::string& data) {
 }
 
 bool read_file(const std::string& path, std::string& out) {
-    out.clear();
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
+    return read_file_bounded(path, out, CONFIG_MAX_BYTES) == FileRead::OK;
 }

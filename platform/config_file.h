@@ -14,6 +14,8 @@
 #include <variant>
 #include <vector>
 
+#include "file_read.h"
+
 struct ConfigValue;
 using ConfigList = std::vector<ConfigValue>;
 // Keeps insertion order: file order matters for some readers.
@@ -64,6 +66,8 @@ class ConfigFile {
 public:
     // False (and the file left empty) when missing, unreadable or unparsable.
     bool load(const std::string& path);
+    // The same without the warning; UNREADABLE also for a file that is not TOML.
+    FileRead load_quiet(const std::string& path);
     // The plain form this game writes is read by a quick reader of its own;
     // anything else goes to toml++. parse_toml always takes toml++ (tests
     // and the fuzzer compare the two).
@@ -169,7 +173,12 @@ private:
     mutable size_t last_ = 0;  // the section found last
 };
 
+// Far above any file of ours; anything larger is not ours and is not read.
+constexpr size_t CONFIG_MAX_BYTES = size_t(16) << 20;
+
 // Writes `data` to `path` atomically (temporary file, flush, rename).
-// Returns 0 on success, an errno-style code otherwise.
+// Returns 0 on success, an errno-style code otherwise. Through symbolic
+// links to their target, keeping the target's mode.
 int write_file_atomic(const std::string& path, const std::string& data);
+// A regular file of at most CONFIG_MAX_BYTES (see read_file_bounded).
 bool read_file(const std::string& path, std::string& out);

@@ -22,6 +22,7 @@
 #include "scripts/machines.h"
 
 class Collection;
+class InstanceLock;
 class Sfx;
 class Music;
 class MenuScreen;
@@ -284,6 +285,14 @@ public:
     };
     std::vector<TimerButton> timer_buttons;  // results row, pause row, menu row
     ui::Button* pause_btn = nullptr;
+    // One game per user folder: over everything while another window has it.
+    std::unique_ptr<InstanceLock> instance_lock;
+    ui::Widget* instance_overlay = nullptr;
+    ui::Button* play_here_btn = nullptr;
+    double _lock_poll = 0;
+    void _build_instance_overlay();
+    void _poll_instance(double delta);
+    bool _may_save() const;
     ui::Widget* pause_overlay = nullptr;
     ui::PanelContainer* pause_panel = nullptr;
     ui::Button* resume_btn = nullptr;

@@ -342,6 +342,7 @@ INSTANTIATE_TEST_SUITE_P(
         SameReading{"beyond_ascii", "a = \"\xC3\xA9t\xC3\xA9\"\n# caf\xC3\xA9\n"},
         SameReading{"byte_order_mark", "\xEF\xBB\xBF" "a = 1\n"},
         SameReading{"unnamed_table", "a = 1\n[\"\"]\nb = 2\na = 3\n"},
+        SameReading{"table_before_headers", "meta = { wins = 4 }\n\"\" = { a = 1 }\n[s]\nb = 2\n"},
         SameReading{"array_of_tables", "[[t]]\na = 1\n[[t]]\na = 2\n"},
         // Damaged: neither accepts.
         SameReading{"key_twice", "[s]\na = 1\na = 2\n"},
