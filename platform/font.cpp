@@ -9,7 +9,7 @@
 #include <climits>
 #include <cmath>
 
-#include "config_file.h"
+#include "file_read.h"
 #include "font_impl.h"
 #include "log.h"
 
@@ -436,8 +436,12 @@ std::shared_ptr<Font> Font::load(const std::string& path) {
     FontImpl& d = *f->impl_;
     d.path = resource_path(path);
     std::string bytes;
-    if (!read_file(d.path, bytes)) {
-        log_warning("could not load font " + d.path + ": file missing or unreadable");
+    const FileRead r = read_file_bounded(d.path, bytes, FONT_MAX_BYTES);
+    if (r != FileRead::OK) {
+        log_warning("could not load font " + d.path + ": " +
+                    (r == FileRead::MISSING ? std::string("file missing")
+                                            : "not a regular file of at most " +
+                                                  std::to_string(FONT_MAX_BYTES >> 20) + " MB"));
         return f;
     }
     d.data.assign(bytes.begin(), bytes.end());

@@ -5,6 +5,7 @@
 
 #include <stb_image.h>
 #include <stb_image_write.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,8 @@
 #endif
 
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <set>
@@ -133,10 +136,46 @@ void give_back_freed_memory() {
 #endif
 }
 
-Image load_image(const std::string& path) {
+namespace {
+// The image file opened for reading when it is a regular file of at most
+// IMAGE_MAX_BYTES (opening never blocks: a FIFO is refused), else null with
+// one warning naming what is wrong.
+FILE* open_image_file(const std::string& full) {
+    const int fd = ::open(full.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const bool missing = fd < 0 && (errno == ENOENT || errno == ENOTDIR);
+    struct stat st;
+    FILE* f = nullptr;
+    if (fd >= 0) {
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
+            uint64_t(st.st_size) <= IMAGE_MAX_BYTES)
+            f = ::fdopen(fd, "rb");
+        if (!f) ::close(fd);
+    }
+    if (!f && first_failure(full))
+        log_warning("could not load image " + full + ": " +
+                    (missing ? std::string("file missing")
+                             : "not a regular file of at most " +
+                                   std::to_string(IMAGE_MAX_BYTES >> 20) + " MB"));
+    return f;
+}
+}  // namespace
+
+Image load_image(const std::string& path, ImageLimit limit) {
     const std::string full = resource_path(path);
+    FILE* f = open_image_file(full);
+    if (!f) return {};
     int w = 0, h = 0, n = 0;
-    stbi_uc* data = stbi_load(full.c_str(), &w, &h, &n, 4);
+    // The header first: a small file may claim a picture of gigabytes.
+    if (stbi_info_from_file(f, &w, &h, &n) && (w > limit.w || h > limit.h)) {
+        std::fclose(f);
+        if (first_failure(full))
+            log_warning("could not load image " + full + ": " + std::to_string(w) + " x " +
+                        std::to_string(h) + " is larger than " + std::to_string(limit.w) + " x " +
+                        std::to_string(limit.h));
+        return {};
+    }
+    stbi_uc* data = stbi_load_from_file(f, &w, &h, &n, 4);
+    std::fclose(f);
     if (!data) {
         if (first_failure(full))
             log_warning("could not load image " + full + ": " +
@@ -152,8 +191,13 @@ Image load_image(const std::string& path) {
 }
 
 bool image_size(const std::string& path, int& w, int& h) {
+    const std::string full = resource_path(path);
+    FILE* f = open_image_file(full);
+    if (!f) return false;
     int n = 0;
-    return stbi_info(resource_path(path).c_str(), &w, &h, &n) != 0;
+    const bool ok = stbi_info_from_file(f, &w, &h, &n) != 0;
+    std::fclose(f);
+    return ok;
 }
 
 bool write_png(const std::string& path, const Image& img) {
@@ -190,8 +234,8 @@ void Texture::update(Image img) {
     ++version_;
 }
 
-TexturePtr load_texture(const std::string& path) {
-    Image img = load_image(path);
+TexturePtr load_texture(const std::string& path, ImageLimit limit) {
+    Image img = load_image(path, limit);
     if (img.valid()) return std::make_shared<Texture>(std::move(img), path);
     auto t = std::make_shared<Texture>(placeholder_image(), path);
     t->loaded_ = false;

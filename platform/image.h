@@ -25,8 +25,19 @@ struct Image {
     Color get_pixel(int x, int y) const;                     // transparent outside
 };
 
-// Decodes a PNG or JPEG. Returns an invalid Image (and logs one warning) on failure.
-Image load_image(const std::string& path);
+// The largest picture decoded: a small file may claim 16000 x 16000 (a
+// gigabyte of pixels). Pictures that fill the view need no more than twice
+// its size, a 1440p window's.
+struct ImageLimit {
+    int w = 4096, h = 4096;
+};
+constexpr ImageLimit FULL_VIEW_IMAGE{2560, 1440};
+// Image files are read only when regular and at most this large.
+constexpr size_t IMAGE_MAX_BYTES = size_t(64) << 20;
+
+// Decodes a PNG or JPEG. Returns an invalid Image (and logs one warning) on
+// failure, and for a picture larger than `limit` without decoding it.
+Image load_image(const std::string& path, ImageLimit limit = {});
 // Pixel size without decoding the whole file; false when unreadable.
 bool image_size(const std::string& path, int& w, int& h);
 bool write_png(const std::string& path, const Image& img);
@@ -68,7 +79,7 @@ public:
     const std::string& source() const { return source_; }
 
 private:
-    friend std::shared_ptr<Texture> load_texture(const std::string& path);
+    friend std::shared_ptr<Texture> load_texture(const std::string& path, ImageLimit limit);
     Image img_;
     std::shared_ptr<const PixelPatches> patches_;
     int w_ = 0, h_ = 0;
@@ -81,7 +92,7 @@ using TexturePtr = std::shared_ptr<Texture>;
 
 // Never returns null: on failure, a small neutral grey-checker placeholder.
 // Paths are relative to the resource root (see resource_path) unless absolute.
-TexturePtr load_texture(const std::string& path);
+TexturePtr load_texture(const std::string& path, ImageLimit limit = {});
 TexturePtr texture_from_image(Image img);
 
 // The folder the game's assets/ and cutscenes/ are read from: the env var

@@ -88,7 +88,7 @@ void Game::_build_tap_screen() {
     screen_w->on_tap = [this] { start_from_tap(); };
     tap_screen = screen_w;
 
-    auto* backdrop = tap_screen->add_new<ui::ImageWidget>(load_texture(_intro_frame_path(0)),
+    auto* backdrop = tap_screen->add_new<ui::ImageWidget>(load_texture(_intro_frame_path(0), FULL_VIEW_IMAGE),
                                                           ui::Stretch::COVER);
     backdrop->set_rect({0, 0, VIEW_W, VIEW_H});
     auto* dim = tap_screen->add_new<ui::ColorRect>(Color(0.12f, 0.02f, 0.2f, 0.45f));
@@ -188,7 +188,7 @@ bool Game::_start_intro_fallback() {
     if (!intro_frames || !path_exists(_intro_frame_path(0))) return false;
     intro_fallback = true;
     intro_fallback_t = 0;
-    intro_frames->texture = load_texture(_intro_frame_path(0));
+    intro_frames->texture = load_texture(_intro_frame_path(0), FULL_VIEW_IMAGE);
     intro_frames->scale = {1, 1};
     intro_frames->show();
     _show_skip(true);
@@ -208,7 +208,7 @@ void Game::_tick_intro_fallback(double delta) {
     if (!shown || shown->source() != path || !shown->loaded()) {
         // A frame that will not load leaves black for its third of a second;
         // the next frame step tries it again.
-        TexturePtr t = path_exists(path) ? load_texture(path) : nullptr;
+        TexturePtr t = path_exists(path) ? load_texture(path, FULL_VIEW_IMAGE) : nullptr;
         intro_frames->texture = t && t->loaded() ? t : nullptr;
     }
     const float zoom = float(1.0 + 0.05 * intro_fallback_t / (INTRO_FRAME_COUNT / INTRO_FRAME_FPS));

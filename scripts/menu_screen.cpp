@@ -84,7 +84,7 @@ void MenuScreen::setup(Game& g) {
     set_rect({0, 0, VIEW.x, VIEW.y});
     mouse_filter = ui::MouseFilter::STOP;
     name = "menu";
-    bg_tex = load_texture("assets/intro_frames/f20.jpg");
+    bg_tex = load_texture("assets/intro_frames/f20.jpg", FULL_VIEW_IMAGE);
     if (!bg_tex->loaded()) bg_tex = nullptr;
 
     for (size_t i = 0; i < machines::all().size(); ++i) _build_card(i);
