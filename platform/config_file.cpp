@@ -6,7 +6,9 @@
 #define TOML_HEADER_ONLY 1
 #include "config_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 // toml++ states what it expects of the text it parses as assertions (debug
 // builds: abort) or as assumptions the optimiser may act on (clang: undefined
@@ -960,15 +962,69 @@ std::vector<std::string> ConfigFile::keys(const std::string& section) const {
 
 // ---- files -------------------------------------------------------------------
 
+namespace {
+// `path`.tmp<pid>, then `path`.tmp<pid>.1, .2, ...
+std::string temp_name(const std::string& path, int n) {
+    return path + ".tmp" + std::to_string(getpid()) + (n ? "." + std::to_string(n) : "");
+}
+
+// The pid in a name made by temp_name, or 0 when it is not one.
+long temp_name_pid(const std::string& name) {
+    const size_t at = name.rfind(".tmp");
+    if (at == std::string::npos || at == 0) return 0;
+    size_t i = at + 4, digits = 0;
+    long pid = 0;
+    for (; i < name.size() && name[i] >= '0' && name[i] <= '9' && digits < 10; ++i, ++digits)
+        pid = pid * 10 + (name[i] - '0');
+    if (digits == 0) return 0;
+    if (i < name.size()) {
+        // A fresh-name suffix: "." and digits.
+        if (name[i] != '.' || i + 1 == name.size()) return 0;
+        for (++i; i < name.size(); ++i)
+            if (name[i] < '0' || name[i] > '9') return 0;
+    }
+    return pid;
+}
+}  // namespace
+
+int remove_stale_temp_files(const std::string& dir) {
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return 0;
+    const std::string base = dir.empty() || dir.back() == '/' ? dir : dir + "/";
+    int removed = 0;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        const long pid = temp_name_pid(name);
+        if (pid <= 0 || pid == long(getpid())) continue;
+        // Only a process that has ended: kill() with no signal tells.
+        if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH) continue;
+        struct stat st;
+        const std::string p = base + name;
+        if (::lstat(p.c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) continue;
+        if (::unlink(p.c_str()) == 0) ++removed;
+    }
+    ::closedir(d);
+    if (removed > 0)
+        log_warning("removed " + std::to_string(removed) + " temporary file" +
+                    (removed == 1 ? "" : "s") + " left in " + base + " by runs that ended mid-save");
+    return removed;
+}
+
 int write_file_atomic(const std::string& link_path, const std::string& data) {
     if (link_path.empty()) return EINVAL;
     // Through a symbolic link to its target, which keeps its mode (a private
     // 0600 file stays private).
     const std::string path = resolve_links(link_path);
     make_parent_dirs(path);
-    const std::string tmp = path + ".tmp" + std::to_string(getpid());
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return errno ? errno : EIO;
+    // A name of our own, made afresh: never a file or link already there (a
+    // link planted at the name would make the save write through it).
+    std::string tmp;
+    int fd = -1;
+    for (int n = 0; fd < 0; ++n) {
+        tmp = temp_name(path, n);
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0 && (errno != EEXIST || n >= 100)) return errno ? errno : EIO;
+    }
     struct stat old;
     if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
     size_t done = 0;

@@ -176,7 +176,12 @@ private:
 // Far above any file of ours; anything larger is not ours and is not read.
 constexpr size_t CONFIG_MAX_BYTES = size_t(16) << 20;
 
-// Writes `data` to `path` atomically (temporary file, flush, rename).
+// Removes the temporary files of write_file_atomic in `dir` that processes
+// which have ended left behind (a kill mid-save); the number removed.
+int remove_stale_temp_files(const std::string& dir);
+
+// Writes `data` to `path` atomically (temporary file, flush, rename). The
+// temporary file is made afresh (O_EXCL | O_NOFOLLOW) beside the target.
 // Returns 0 on success, an errno-style code otherwise. Through symbolic
 // links to their target, keeping the target's mode.
 int write_file_atomic(const std::string& path, const std::string& data);
