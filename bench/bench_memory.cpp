@@ -69,14 +69,18 @@ struct Window {
     }
 };
 
+// The game and its window; false (the benchmark skipped) without a window.
+#define GAME_IN_A_WINDOW(st)                         \
+    HeadlessGame rig;                                \
+    Window win;                                      \
+    if (!win.canvas) {                               \
+        (st).SkipWithError("no offscreen window"); \
+        return;                                      \
+    }
+
 void BM_TextAt110WindowSizes(benchmark::State& st) {
     for (auto _ : st) {
-        HeadlessGame rig;
-        Window win;
-        if (!win.canvas) {
-            st.SkipWithError("no offscreen window");
-            return;
-        }
+        GAME_IN_A_WINDOW(st);
         rig.game->show_menu();
         for (int i = 0; i < 120; ++i) win.frame(rig, i % 10 == 0);
         const double single = rss_mb();
@@ -113,12 +117,7 @@ BENCHMARK(BM_TextAt110WindowSizes)->Iterations(1)->Unit(benchmark::kSecond);
 // rasterised (where textures are uploaded).
 void BM_ThousandGamesDrawn(benchmark::State& st) {
     for (auto _ : st) {
-        HeadlessGame rig;
-        Window win;
-        if (!win.canvas) {
-            st.SkipWithError("no offscreen window");
-            return;
-        }
+        GAME_IN_A_WINDOW(st);
         Game& g = *rig.game;
         double after_first = 0, at_200 = 0;
         int pages_200 = 0;

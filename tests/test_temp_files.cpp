@@ -17,22 +17,12 @@
 #include "platform/instance_lock.h"
 #include "platform/log.h"
 #include "scripts/collection.h"
+#include "support/file_text.h"
 #include "support/scratch_user_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string slurp(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
-void write(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 // A process id that has just ended (its child exited and was reaped).
 pid_t ended_pid() {
