@@ -98,7 +98,7 @@ void BM_TextAt110WindowSizes(benchmark::State& st) {
         }
         win.resize(rig, 1280, 720);
         // Forty seconds at the first size again: glyphs of sizes no longer
-        // drawn count as unused after half a minute.
+        // drawn count as unused after 15 s.
         for (int i = 0; i < 2400; ++i) win.frame(rig, i % 10 == 0);
         const double after = rss_mb();
         st.counters["rss_single_MB"] = single;

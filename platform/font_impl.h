@@ -69,13 +69,13 @@ public:
     // from it.
     static constexpr int MAX_PAGES = 4;
     static constexpr int HARD_MAX_PAGES = 16;
-    // Glyphs asked for within LIVE_FRAMES (half a minute) are live; a page
+    // Glyphs asked for within LIVE_FRAMES (15 s) are live; a page
     // with none for IDLE_FRAMES is given back; every COMPACT_EVERY frames
     // the live glyphs of sparse pages move together onto one page. Long
-    // enough that the texts of a game (messages, the results panel) stay,
+    // enough that the texts of a turn (messages, banners, the HUD) stay,
     // so that only sizes no longer drawn (an old window size) go.
-    static constexpr uint64_t LIVE_FRAMES = 1800;
-    static constexpr uint64_t IDLE_FRAMES = 1800;
+    static constexpr uint64_t LIVE_FRAMES = 900;
+    static constexpr uint64_t IDLE_FRAMES = 900;
     static constexpr uint64_t COMPACT_EVERY = 120;
 
     bool ok = false;
