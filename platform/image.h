@@ -80,6 +80,7 @@ public:
 
 private:
     friend std::shared_ptr<Texture> load_texture(const std::string& path, ImageLimit limit);
+    friend bool load_pending_textures(double budget_ms);
     Image img_;
     std::shared_ptr<const PixelPatches> patches_;
     int w_ = 0, h_ = 0;
@@ -94,6 +95,12 @@ using TexturePtr = std::shared_ptr<Texture>;
 // Paths are relative to the resource root (see resource_path) unless absolute.
 TexturePtr load_texture(const std::string& path, ImageLimit limit = {});
 TexturePtr texture_from_image(Image img);
+// The web build downloads most pictures after its first frame: a texture
+// asked for before they are in is a placeholder that waits, without a
+// warning. This loads the waiting ones in place (same Texture, new pixels)
+// for about `budget_ms` of decoding, and says whether none are left.
+// Elsewhere nothing ever waits.
+bool load_pending_textures(double budget_ms);
 
 // The folder the game's assets/ and cutscenes/ are read from: the env var
 // GRABBLETON_ROOT when set, else ../share/grabbleton beside an installed

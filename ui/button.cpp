@@ -1,8 +1,17 @@
 #include "ui/button.h"
 
+#include <algorithm>
+
 #include "ui/label.h"
 
 namespace ui {
+
+bool Button::has_point(Vec2 local) const {
+    const Vec2 s = size();
+    const float gx = std::max(0.0f, (min_hit_size - s.x) / 2);
+    const float gy = std::max(0.0f, (min_hit_size - s.y) / 2);
+    return Rect({-gx, -gy}, {s.x + 2 * gx, s.y + 2 * gy}).contains(local);
+}
 
 Button::Button(std::string text, float fs) : font_size(fs), text_(std::move(text)) {
     mouse_filter = MouseFilter::STOP;
