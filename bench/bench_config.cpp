@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/config_file.h"
-#include "platform/log.h"
+#include "engine/config_file.h"
+#include "engine/log.h"
 #include "scripts/collection.h"
 #include "scripts/machines.h"
 

@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "headless_game.h"
+#include "support/game_harness.h"
 #include "platform/canvas_sdl.h"
-#include "platform/font_impl.h"
+#include "engine/font_impl.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ double rss_mb() {
 }
 
 int atlas_pages(const Game& g) {
-    const auto& pages = g.font->impl()->pages;
+    const auto& pages = g.font()->impl()->pages;
     return int(std::count_if(pages.begin(), pages.end(), [](const auto& p) { return bool(p); }));
 }
 
@@ -49,17 +49,17 @@ struct Window {
         if (window) SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
-    void resize(HeadlessGame& rig, int w, int h) {
+    void resize(GameHarness& rig, int w, int h) {
         SDL_SetWindowSize(window, w, h);
         SDL_PumpEvents();
-        rig.app->set_window_size({float(w), float(h)});
-        rig.game->size_changed();
+        rig.app().set_window_size({float(w), float(h)});
+        rig.game().size_changed();
     }
     // One frame of the game; rasterised and presented when `raster`.
-    void frame(HeadlessGame& rig, bool raster) {
-        rig.app->step(1.0 / 60);
+    void frame(GameHarness& rig, bool raster) {
+        rig.step(1.0 / 60);
         GeometryCanvas& g = canvas->begin_frame();
-        rig.game->draw(g);
+        rig.game().draw(g);
         if (raster) {
             canvas->submit();
             SDL_RenderPresent(renderer);
@@ -71,7 +71,7 @@ struct Window {
 
 // The game and its window; false (the benchmark skipped) without a window.
 #define GAME_IN_A_WINDOW(st)                         \
-    HeadlessGame rig;                                \
+    GameHarness rig({"--no-intro"}, GRABBLETON_HARNESS_ROOT, true); \
     Window win;                                      \
     if (!win.canvas) {                               \
         (st).SkipWithError("no offscreen window"); \
@@ -81,10 +81,10 @@ struct Window {
 void BM_TextAt110WindowSizes(benchmark::State& st) {
     for (auto _ : st) {
         GAME_IN_A_WINDOW(st);
-        rig.game->show_menu();
+        rig.game().show_menu();
         for (int i = 0; i < 120; ++i) win.frame(rig, i % 10 == 0);
         const double single = rss_mb();
-        const int single_pages = atlas_pages(*rig.game);
+        const int single_pages = atlas_pages(rig.game());
         double peak = single;
         int peak_pages = single_pages;
         // 110 sizes from 0.6 to 1.9 times the view, three frames each, as a
@@ -94,7 +94,7 @@ void BM_TextAt110WindowSizes(benchmark::State& st) {
             win.resize(rig, int(1280 * f), int(720 * f));
             for (int k = 0; k < 3; ++k) win.frame(rig, true);
             peak = std::max(peak, rss_mb());
-            peak_pages = std::max(peak_pages, atlas_pages(*rig.game));
+            peak_pages = std::max(peak_pages, atlas_pages(rig.game()));
         }
         win.resize(rig, 1280, 720);
         // Forty seconds at the first size again: glyphs of sizes no longer
@@ -107,7 +107,7 @@ void BM_TextAt110WindowSizes(benchmark::State& st) {
         st.counters["after_vs_single"] = after / single;
         st.counters["pages_single"] = single_pages;
         st.counters["pages_peak"] = peak_pages;
-        st.counters["pages_after"] = atlas_pages(*rig.game);
+        st.counters["pages_after"] = atlas_pages(rig.game());
     }
 }
 BENCHMARK(BM_TextAt110WindowSizes)->Iterations(1)->Unit(benchmark::kSecond);
@@ -118,14 +118,14 @@ BENCHMARK(BM_TextAt110WindowSizes)->Iterations(1)->Unit(benchmark::kSecond);
 void BM_ThousandGamesDrawn(benchmark::State& st) {
     for (auto _ : st) {
         GAME_IN_A_WINDOW(st);
-        Game& g = *rig.game;
+        Game& g = rig.game();
         double after_first = 0, at_200 = 0;
         int pages_200 = 0;
         int64_t frames = 0;
         for (int game = 1; game <= 1000; ++game) {
             g.new_game(game);
-            while (g.state != Game::State::GAME_OVER) {
-                if (g.state == Game::State::READY) g.start_drop();
+            while (play_of(g).state != Game::State::GAME_OVER) {
+                if (play_of(g).state == Game::State::READY) g.start_drop();
                 win.frame(rig, ++frames % 300 == 0);
             }
             if (game == 1) after_first = rss_mb();

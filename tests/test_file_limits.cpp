@@ -12,12 +12,12 @@
 #include <functional>
 #include <string>
 
-#include "platform/audio.h"
-#include "platform/config_file.h"
-#include "platform/font.h"
-#include "platform/image.h"
-#include "platform/log.h"
-#include "platform/video.h"
+#include "engine/audio.h"
+#include "engine/config_file.h"
+#include "engine/font.h"
+#include "engine/image.h"
+#include "engine/log.h"
+#include "engine/video.h"
 
 #ifdef GRABBLETON_HAVE_THEORA
 #include <ogg/ogg.h>

@@ -9,9 +9,9 @@
 #include <cmath>
 #include <string>
 
-#include "platform/canvas_geom.h"
-#include "platform/font.h"
-#include "platform/font_impl.h"
+#include "engine/canvas_geom.h"
+#include "engine/font.h"
+#include "engine/font_impl.h"
 #include "platform/offscreen.h"
 #include "platform/offscreen_renderer.h"
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/config_file.h"
-#include "platform/instance_lock.h"
-#include "platform/log.h"
+#include "engine/config_file.h"
+#include "engine/instance_lock.h"
+#include "engine/log.h"
 #include "scripts/collection.h"
 #include "support/file_text.h"
 #include "support/scratch_user_dir.h"

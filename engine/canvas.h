@@ -26,7 +26,6 @@ struct Transform2D {
     static Transform2D rotation(float ang) {
         return {Vec2{1, 0}.rotated(ang), Vec2{0, 1}.rotated(ang), {0, 0}};
     }
-    static Transform2D scaling(Vec2 s) { return {{s.x, 0}, {0, s.y}, {0, 0}}; }
 };
 
 struct BoxStyle {
@@ -74,9 +73,6 @@ public:
     // is dilated by half of it.
     virtual void draw_text(const Font& font, Vec2 baseline_left, std::string_view text, float size,
                            Color c, float outline_size = 0, Color outline = Color::transparent()) = 0;
-    Vec2 measure_text(const Font& font, std::string_view text, float size) const {
-        return font.measure(text, size);
-    }
 
     // Transform stack (applies to everything drawn, text included).
     virtual void push_transform(const Transform2D& t) = 0;  // composed with the current one

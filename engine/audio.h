@@ -117,8 +117,6 @@ public:
     Mixer& operator=(const Mixer&) = delete;
 
     int rate() const { return rate_; }
-    // Only while nothing renders (before the device starts).
-    void set_rate(int rate) { rate_ = rate > 0 ? rate : 48000; }
 
     bool has_bus(const std::string& name) const { return bus_index(name) >= 0; }
     int bus_index(const std::string& name) const;
@@ -193,7 +191,18 @@ private:
     int bus_send_[MAX_BUSES];
 };
 
-// The program's mixer. On first use, when the SDL app runs, it opens the
+// The audio device, as the platform provides it (platform/audio_sdl.cpp);
+// installed when its app starts. Without one the program's mixer plays
+// silently, as in the tests' headless runs.
+struct AudioBackend {
+    void (*open)(Mixer& mixer) = nullptr;  // opens the device on the mixer
+    bool (*is_open)() = nullptr;
+    void (*close)() = nullptr;
+    void (*resume_after_gesture)() = nullptr;
+};
+void set_audio_backend(const AudioBackend& backend);
+
+// The program's mixer. On first use, with a backend installed, it opens the
 // audio device (SDL's own converter takes the mixer's 44.1 kHz stereo to
 // whatever the hardware wants); otherwise it stays silent.
 Mixer& audio_mixer();

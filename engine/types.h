@@ -5,8 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include <numbers>
+
 constexpr float VIEW_W = 1280.0f;
 constexpr float VIEW_H = 720.0f;
+constexpr float PI = std::numbers::pi_v<float>;
+constexpr float TAU = 2.0f * PI;
 
 struct Vec2 {
     float x = 0, y = 0;
@@ -30,6 +34,9 @@ struct Vec2 {
         return {x * c - y * s, x * s + y * c};
     }
 };
+
+// The logical view every layer draws in.
+constexpr Vec2 VIEW{VIEW_W, VIEW_H};
 
 struct Color {
     float r = 1, g = 1, b = 1, a = 1;

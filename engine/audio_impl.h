@@ -1,6 +1,6 @@
 // Shared between the mixer (audio.cpp) and the Vorbis side (audio_vorbis.cpp):
 // the per-play stream decoder and the voice record. Not for use outside
-// platform/.
+// engine/.
 #pragma once
 
 #include <atomic>

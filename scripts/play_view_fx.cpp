@@ -2,15 +2,11 @@
 // goals. Every random value comes from the game's rng, in a fixed order, so
 // that seeded demo games repeat frame for frame.
 #include <cmath>
-#include <numbers>
 
-#include "scripts/game.h"
 #include "scripts/machines.h"
+#include "scripts/play_view.h"
 
 namespace {
-
-constexpr float TAU = 2.0f * std::numbers::pi_v<float>;
-constexpr float PI = std::numbers::pi_v<float>;
 
 // HSV (all 0..1) to RGB.
 Color hsv(float h, float s, float v, float a) {
@@ -34,7 +30,7 @@ Color hsv(float h, float s, float v, float a) {
     }
 }
 
-bool in_glass(Vec2 p) { return Game::GLASS.contains(p); }
+bool in_glass(Vec2 p) { return Round::GLASS.contains(p); }
 
 const Color CONFETTI_PALETTE[6] = {
     {1, 0.3f, 0.4f}, {1, 0.85f, 0.1f}, {0.3f, 0.8f, 1},
@@ -43,7 +39,7 @@ const Color CONFETTI_PALETTE[6] = {
 
 }  // namespace
 
-int Game::fx_want(const std::string& kind) {
+int PlayView::fx_want(const std::string& kind) {
     if (kind == "snow") return 70;
     if (kind == "bubbles") return 26;
     if (kind == "leaves") return 10;
@@ -54,39 +50,66 @@ int Game::fx_want(const std::string& kind) {
     return 0;
 }
 
-void Game::_update_fx(double delta) {
-    const std::string& kind = machine->fx;
+void PlayView::update(double delta, const Round& round) {
+    update_confetti(delta);
+    update_fx(delta, round.machine());
+}
+
+void PlayView::clear_effects() {
+    fx_.clear();
+    confetti_.clear();
+}
+
+void PlayView::advance_clocks(double delta) {
+    msg_t_ += delta;
+    banner_t_ += delta;
+}
+
+void PlayView::say(const std::string& text, const std::string& sub, Color col) {
+    msg_ = text;
+    msg_sub_ = sub;
+    msg_color_ = col;
+    msg_t_ = 0;
+}
+
+void PlayView::show_banner(const std::string& machine_id) {
+    banner_id_ = machine_id;
+    banner_t_ = 0;
+}
+
+void PlayView::update_fx(double delta, const Machine& machine) {
+    const std::string& kind = machine.fx;
     if (kind.empty()) return;
-    const Rect& g = GLASS;
+    const Rect& g = Round::GLASS;
     const float left = g.x, right = g.x + g.w, top = g.y, bottom = g.y + g.h;
     const size_t want = size_t(fx_want(kind));
 
-    while (fx.size() < want) {
+    while (fx_.size() < want) {
         FxParticle n;
-        float x = float(rng.randf_range(left, right));
-        float y = float(rng.randf_range(top, bottom));
+        float x = float(rng_.randf_range(left, right));
+        float y = float(rng_.randf_range(top, bottom));
         if (kind == "bubbles" || kind == "heroes") {
-            y = bottom + float(rng.randf_range(0, 300));
+            y = bottom + float(rng_.randf_range(0, 300));
         } else if (kind == "bats" || kind == "lasers") {
-            if (rng.randf() < 0.5)
-                x = left - float(rng.randf_range(10, 400));
+            if (rng_.randf() < 0.5)
+                x = left - float(rng_.randf_range(10, 400));
             else
-                x = right + float(rng.randf_range(10, 400));
-            y = float(rng.randf_range(top + 20, top + 0.45 * g.h));
+                x = right + float(rng_.randf_range(10, 400));
+            y = float(rng_.randf_range(top + 20, top + 0.45 * g.h));
         } else if (kind == "snow" || kind == "leaves") {
-            if (fx.size() + 2 >= want) y = top - 10;
+            if (fx_.size() + 2 >= want) y = top - 10;
         }
         n.p = {x, y};
         n.dir = x < g.center().x ? 1 : -1;
-        n.hue = rng.randf() < 0.5 ? 0.6f : 0.0f;
-        n.s = float(rng.randf_range(0.5, 1.0));
-        n.ph = float(rng.randf() * TAU);
-        n.life = float(rng.randf_range(2.0, 5.0));
-        fx.push_back(n);
+        n.hue = rng_.randf() < 0.5 ? 0.6f : 0.0f;
+        n.s = float(rng_.randf_range(0.5, 1.0));
+        n.ph = float(rng_.randf() * TAU);
+        n.life = float(rng_.randf_range(2.0, 5.0));
+        fx_.push_back(n);
     }
 
     const float d = float(delta);
-    for (FxParticle& q : fx) {
+    for (FxParticle& q : fx_) {
         q.ph += d;
         if (kind == "snow") {
             q.p.x += 18 * std::sin(1.3f * q.ph) * d;
@@ -111,48 +134,48 @@ void Game::_update_fx(double delta) {
     }
 
     const bool sideways = kind == "bats" || kind == "lasers";
-    std::erase_if(fx, [&](const FxParticle& q) {
+    std::erase_if(fx_, [&](const FxParticle& q) {
         if (sideways) return !(q.p.x > left - 420 && q.p.x < right + 420);
         return !(q.p.y < bottom + 320 && q.p.y > top - 20 && q.life > 0);
     });
 }
 
-void Game::_burst(Vec2 at, int count) {
+void PlayView::burst(Vec2 at, int count) {
     for (int i = 0; i < count; ++i) {
         ConfettiPiece c;
-        float a = float(rng.randf_range(-0.95 * PI, -0.05 * PI));
-        float speed = float(rng.randf_range(250, 650));
+        float a = float(rng_.randf_range(-0.95 * PI, -0.05 * PI));
+        float speed = float(rng_.randf_range(250, 650));
         c.p = at;
         c.v = Vec2{std::cos(a), std::sin(a)} * speed;
         c.c = CONFETTI_PALETTE[i % 6];
-        c.r = float(rng.randf() * TAU);
-        c.w = float(rng.randf_range(-8, 8));
-        c.life = float(rng.randf_range(1.4, 2.4));
-        c.sz = float(rng.randf_range(6, 12));
-        confetti.push_back(c);
+        c.r = float(rng_.randf() * TAU);
+        c.w = float(rng_.randf_range(-8, 8));
+        c.life = float(rng_.randf_range(1.4, 2.4));
+        c.sz = float(rng_.randf_range(6, 12));
+        confetti_.push_back(c);
     }
 }
 
-void Game::_update_confetti(double delta) {
+void PlayView::update_confetti(double delta) {
     const float d = float(delta);
-    for (ConfettiPiece& c : confetti) {
+    for (ConfettiPiece& c : confetti_) {
         c.v = c.v * (1 - 0.9f * d) + Vec2{0, 700} * d;
         c.p += c.v * d;
         c.r += c.w * d;
         c.life -= d;
     }
-    std::erase_if(confetti, [](const ConfettiPiece& c) { return c.life <= 0; });
+    std::erase_if(confetti_, [](const ConfettiPiece& c) { return c.life <= 0; });
 }
 
-void Game::_draw_fx(Canvas& cv) {
-    const std::string& kind = machine->fx;
+void PlayView::draw_fx(Canvas& cv, const Round& round) {
+    const std::string& kind = round.machine().fx;
     if (fx_want(kind) == 0) return;
-    const Rect& g = GLASS;
+    const Rect& g = Round::GLASS;
     const float left = g.x, right = g.x + g.w, top = g.y;
     // One outline buffer for every particle, so a frame allocates nothing.
     static std::vector<Vec2> scratch;
 
-    for (const FxParticle& q : fx) {
+    for (const FxParticle& q : fx_) {
         if (!in_glass(q.p)) continue;
         if (kind == "snow") {
             cv.draw_circle(q.p, 2 + 3 * q.s, Color(1, 1, 1, 0.75f));
@@ -214,10 +237,10 @@ void Game::_draw_fx(Canvas& cv) {
             float x = left + std::fmod(97.0f * float(i), g.w);
             float y = top + 40 + std::fmod(53.0f * float(i), 0.4f * g.h);
             cv.draw_circle({x, y}, 1.6f,
-                           Color(1, 1, 1, 0.35f + 0.35f * std::sin(2.5f * float(time) + float(i))));
+                           Color(1, 1, 1, 0.35f + 0.35f * std::sin(2.5f * float(round.time()) + float(i))));
         }
-        float glow = 0.5f + 0.2f * std::sin(3 * float(time));
-        float y = RAIL_Y + 24;
+        float glow = 0.5f + 0.2f * std::sin(3 * float(round.time()));
+        float y = Round::RAIL_Y + 24;
         float cx = g.center().x;
         cv.draw_line({left + 20, y}, {cx - 10, y}, Color(0.3f, 0.5f, 1, 0.5f * glow), 10);
         cv.draw_line({cx + 10, y}, {right - 20, y}, Color(1, 0.25f, 0.25f, 0.5f * glow), 10);
@@ -227,17 +250,17 @@ void Game::_draw_fx(Canvas& cv) {
             {1, 0.2f, 0.2f}, {0.2f, 1, 0.3f}, {1, 0.85f, 0.2f}, {0.3f, 0.6f, 1}};
         for (int i = 0; i < 22; ++i) {
             float x = left + 20 + float(i) * (g.w - 40) / 21;
-            float y = RAIL_Y + 22 + 5 * std::sin(0.9f * float(i));
+            float y = Round::RAIL_Y + 22 + 5 * std::sin(0.9f * float(i));
             Color c = LIGHTS[i % 4];
-            c.a = 0.55f + 0.45f * std::sin(3 * float(time) + float(i));
+            c.a = 0.55f + 0.45f * std::sin(3 * float(round.time()) + float(i));
             cv.draw_circle({x, y}, 5, c);
         }
     }
 }
 
-void Game::_draw_confetti(Canvas& cv) {
+void PlayView::draw_confetti(Canvas& cv) {
     static std::vector<Vec2> pts;
-    for (const ConfettiPiece& c : confetti) {
+    for (const ConfettiPiece& c : confetti_) {
         Vec2 corners[4] = {
             {-c.sz, -c.sz / 2}, {c.sz, -c.sz / 2}, {c.sz, c.sz / 2}, {-c.sz, c.sz / 2}};
         pts.clear();

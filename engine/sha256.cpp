@@ -1,5 +1,5 @@
 // SHA-256 after FIPS 180-4: 512-bit blocks, 64 rounds, big-endian words.
-#include "platform/sha256.h"
+#include "engine/sha256.h"
 
 #include <array>
 #include <cstdint>

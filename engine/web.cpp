@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/escape.h"
+
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #endif
@@ -22,44 +24,17 @@ std::string json_string_literal(const std::string& s) {
     };
     for (size_t i = 0; i < s.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\b':
-                out += "\\b";
-                break;
-            case '\f':
-                out += "\\f";
-                break;
-            case '<':
-                hex(c);
-                break;
-            default:
-                if (c < 0x20 || c == 0x7f) {
-                    hex(c);
-                } else if (c == 0xe2 && i + 2 < s.size() &&
-                           static_cast<unsigned char>(s[i + 1]) == 0x80 &&
-                           (static_cast<unsigned char>(s[i + 2]) == 0xa8 ||
-                            static_cast<unsigned char>(s[i + 2]) == 0xa9)) {
-                    // U+2028 / U+2029 end a line inside older JavaScript string literals.
-                    hex(static_cast<unsigned char>(s[i + 2]) == 0xa8 ? 0x2028 : 0x2029);
-                    i += 2;
-                } else {
-                    out += static_cast<char>(c);
-                }
+        if (append_short_escape(out, c)) continue;
+        if (c == '<' || c < 0x20 || c == 0x7f) {
+            hex(c);
+        } else if (c == 0xe2 && i + 2 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0x80 &&
+                   (static_cast<unsigned char>(s[i + 2]) == 0xa8 ||
+                    static_cast<unsigned char>(s[i + 2]) == 0xa9)) {
+            // U+2028 / U+2029 end a line inside older JavaScript string literals.
+            hex(static_cast<unsigned char>(s[i + 2]) == 0xa8 ? 0x2028 : 0x2029);
+            i += 2;
+        } else {
+            out += static_cast<char>(c);
         }
     }
     out += '"';

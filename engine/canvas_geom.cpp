@@ -13,7 +13,7 @@
 
 namespace {
 constexpr float AA = 1.0f;  // fringe width in pixels
-constexpr float PI = 3.14159265358979f;
+
 
 inline float cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
 inline uint8_t u8(float v) { return uint8_t(clampf(v, 0, 1) * 255.0f + 0.5f); }

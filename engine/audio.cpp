@@ -514,3 +514,33 @@ void Mixer::render(float* out, int frames) {
 
     for (int i = 0; i < 2 * frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }
+
+// ---- the program's mixer and its device ----------------------------------
+
+namespace {
+AudioBackend g_backend;
+}
+
+void set_audio_backend(const AudioBackend& backend) { g_backend = backend; }
+
+Mixer& audio_mixer() {
+    // Never destroyed: the device's callback may still run while the program exits.
+    static Mixer* mixer = [] {
+        auto* m = new Mixer(44100);
+        if (g_backend.open) g_backend.open(*m);
+        return m;
+    }();
+    return *mixer;
+}
+
+bool audio_device_open() { return g_backend.is_open && g_backend.is_open(); }
+
+void audio_close_device() {
+    if (!audio_device_open()) return;
+    g_backend.close();  // waits for a running callback
+    audio_mixer().set_self_draining(true);
+}
+
+void audio_resume_after_gesture() {
+    if (g_backend.resume_after_gesture) g_backend.resume_after_gesture();
+}

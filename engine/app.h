@@ -58,7 +58,6 @@ public:
     int exit_code() const { return exit_code_; }
     // The last presented frame as PNG (parents created). False on failure.
     virtual bool save_screenshot(const std::string& path) = 0;
-    virtual void set_window_title(const std::string&) {}
     // On-screen keyboard / IME text input on or off.
     virtual void set_text_input(bool) {}
 

@@ -43,7 +43,6 @@ class VideoPlayback {
 public:
     // Stops whatever played and takes the new source (may be null).
     void set_source(std::shared_ptr<VideoSource> s);
-    bool has_source() const { return bool(source_); }
     // Plays from the start.
     void play();
     void stop();

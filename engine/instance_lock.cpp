@@ -5,8 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "config_file.h"
-#include "user_dir.h"
+#include "engine/config_file.h"
+#include "engine/user_dir.h"
 #include "web.h"
 
 namespace {

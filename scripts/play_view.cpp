@@ -3,15 +3,13 @@
 // HUD, messages and effects are drawn at fixed places in the same pass.
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
-#include "scripts/game.h"
+#include "scripts/look.h"
+#include "scripts/play_view.h"
 
 namespace {
 
-constexpr float TAU = 2.0f * std::numbers::pi_v<float>;
-
-// Scratch buffers reused every frame, so drawing allocates nothing once warm.
+// Scratch buffer reused every frame, so drawing allocates nothing once warm.
 std::vector<Vec2>& scratch_points() {
     static std::vector<Vec2> pts;
     pts.clear();
@@ -26,81 +24,84 @@ Color tag_color(int pts) {
 
 }  // namespace
 
-TexturePtr Game::_tex(const std::string& key) const {
-    auto it = tex.find(key);
-    return it == tex.end() ? nullptr : it->second;
+void PlayView::load_textures() {
+    // Pictures never change once loaded, so a second game root in the same
+    // process (the tests make many) shares the first one's.
+    static std::map<std::string, TexturePtr> loaded;
+    auto load = [](const std::string& path) {
+        TexturePtr& t = loaded[path];
+        if (!t) t = load_texture(path);
+        return t;
+    };
+    tex_["bg"] = load("assets/bg_machine.jpg");
+    for (const char* key : {"claw", "claw_hub", "claw_left", "claw_right"})
+        tex_[key] = load(std::string("assets/sprites/") + key + ".png");
+    for (const StuffieType& t : machines::all_types()) tex_[t.id] = load(t.tex);
+    for (const Machine& m : machines::all()) tex_["bg_" + m.id] = load(m.bg);
 }
 
-void Game::_draw_play_field(Canvas& c) {
-    if (screen != Screen::PLAY) return;
+TexturePtr PlayView::tex(const std::string& key) const {
+    auto it = tex_.find(key);
+    return it == tex_.end() ? nullptr : it->second;
+}
+
+void PlayView::draw(Canvas& c, const Round& round) {
+    const Machine* machine = &round.machine();
 
     // Background: the machine's own picture, else the classic one.
     const std::string id = machine->id.empty() ? std::string("classic") : machine->id;
-    TexturePtr bg = _tex("bg_" + id);
-    if (!bg) bg = _tex("bg");
+    TexturePtr bg = tex("bg_" + id);
+    if (!bg) bg = tex("bg");
     if (bg) c.draw_texture_rect(bg, Rect{0, 0, VIEW.x, VIEW.y});
 
-    const float pulse = 0.5f + 0.5f * std::sin(1.7f * float(time));
+    const float pulse = 0.5f + 0.5f * std::sin(1.7f * float(round.time()));
     Color neon = machine->id.empty() ? Color(1.0f, 0.3f, 0.8f) : machine->neon;
     c.draw_rect(Rect{0, 0, VIEW.x, VIEW.y}, neon.with_alpha(0.03f + 0.03f * pulse));
 
-    const Vec2 cs = _claw_screen();
-    const float ds = float(_depth_scale(claw.z));
+    const Vec2 cs = round.claw_screen();
+    const float ds = float(Round::depth_scale(round.claw().z));
 
-    if (state == State::READY) {
-        Vec2 aim = _floor_to_screen(claw.x, claw.z);
-        _soft_ellipse(c, aim, 46 * ds, 13 * ds, Color(0.3f, 0.9f, 1.0f, 0.25f + 0.15f * pulse));
-        _soft_ellipse(c, aim, 20 * ds, 6 * ds, Color(1, 1, 1, 0.35f));
+    if (round.state() == Round::State::READY) {
+        Vec2 aim = Round::floor_to_screen(round.claw().x, round.claw().z);
+        look::soft_ellipse(c, aim, 46 * ds, 13 * ds, Color(0.3f, 0.9f, 1.0f, 0.25f + 0.15f * pulse));
+        look::soft_ellipse(c, aim, 20 * ds, 6 * ds, Color(1, 1, 1, 0.35f));
     }
 
     // Back to front; the claw goes in once the pile reaches its depth, but
     // only while it is low enough to be among the stuffies.
-    static std::vector<const PileStuffie*> order;
+    static std::vector<const RoundData::PileStuffie*> order;
     order.clear();
-    for (const PileStuffie& s : stuffies) order.push_back(&s);
+    for (const RoundData::PileStuffie& s : round.stuffies()) order.push_back(&s);
     std::stable_sort(order.begin(), order.end(),
-                     [](const PileStuffie* a, const PileStuffie* b) { return a->z > b->z; });
+                     [](const RoundData::PileStuffie* a, const RoundData::PileStuffie* b) { return a->z > b->z; });
     bool claw_drawn = false;
-    for (const PileStuffie* s : order) {
-        if (!claw_drawn && s->z < claw.z - 0.02 && claw_h > 0.55) {
-            _draw_claw(c, cs, ds);
+    for (const RoundData::PileStuffie* s : order) {
+        if (!claw_drawn && s->z < round.claw().z - 0.02 && round.claw_h() > 0.55) {
+            draw_claw(c, round, cs, ds);
             claw_drawn = true;
         }
-        _draw_plush(c, *s, _floor_to_screen(s->x, s->z), float(_depth_scale(s->z)), true);
+        draw_plush(c, *s, Round::floor_to_screen(s->x, s->z), float(Round::depth_scale(s->z)), true);
     }
-    if (!claw_drawn) _draw_claw(c, cs, ds);
+    if (!claw_drawn) draw_claw(c, round, cs, ds);
 
-    _draw_fx(c);
-    _draw_glass(c);
-    _draw_hud(c);
-    if (!unlock_banner_visible()) _draw_message(c);
-    _draw_confetti(c);
-    _draw_unlock_banner(c);
+    draw_fx(c, round);
+    draw_glass(c, round);
+    draw_hud(c, round);
+    if (!unlock_banner_visible()) draw_message(c, round);
+    draw_confetti(c);
+    draw_unlock_banner(c, round);
 }
 
-void Game::_soft_ellipse(Canvas& c, Vec2 center, float rx, float ry, Color col) {
-    Color layer = col.with_alpha(col.a * 0.45f);
-    for (int i = 0; i < 3; ++i) {
-        float k = 1.0f - 0.28f * float(i);
-        std::vector<Vec2>& pts = scratch_points();
-        for (int j = 0; j < 24; ++j) {
-            float a = TAU * float(j) / 24.0f;
-            pts.push_back(center + Vec2{rx * k * std::cos(a), ry * k * std::sin(a)});
-        }
-        c.draw_polygon(pts, layer);
-    }
-}
-
-void Game::_draw_plush(Canvas& c, const PileStuffie& s, Vec2 p, float ds, bool shadow) {
+void PlayView::draw_plush(Canvas& c, const RoundData::PileStuffie& s, Vec2 p, float ds, bool shadow) {
     const StuffieType& type = *s.type;
-    TexturePtr t = _tex(type.id);
+    TexturePtr t = tex(type.id);
     const float size = type.size > 0 ? float(type.size) : 1.0f;
     const float h = PLUSH_PX * ds * size;
     const float aspect = (t && t->height() > 0) ? float(t->width()) / float(t->height()) : 0.8f;
     const float w = h * aspect;
 
     if (shadow)
-        _soft_ellipse(c, p + Vec2{0, -4 * ds}, 0.48f * w, 14 * ds, Color(0.15f, 0.0f, 0.2f, 0.45f));
+        look::soft_ellipse(c, p + Vec2{0, -4 * ds}, 0.48f * w, 14 * ds, Color(0.15f, 0.0f, 0.2f, 0.45f));
 
     const float b = 1.5f * ds * std::sin(1.3f * float(s.wob));
     const float haze = clampf(0.35f * (float(s.z) - 0.2f), 0, 0.3f);
@@ -119,21 +120,21 @@ void Game::_draw_plush(Canvas& c, const PileStuffie& s, Vec2 p, float ds, bool s
     const Rect tr{p.x + 0.22f * w, p.y - 0.42f * h, 46 * ds, 28 * ds};
     c.draw_style_box(tr, tag);
     const Color text_col(tc.r * 0.65f, tc.g * 0.65f, tc.b * 0.65f, tc.a);
-    _text(c, {tr.x, tr.y + 21 * ds}, std::to_string(pts) + " pt", float(int(19 * ds)), text_col,
+    text(c, {tr.x, tr.y + 21 * ds}, std::to_string(pts) + " pt", float(int(19 * ds)), text_col,
           tr.w);
 }
 
-void Game::_draw_claw(Canvas& c, Vec2 cs, float ds) {
-    TexturePtr whole = _tex("claw");
+void PlayView::draw_claw(Canvas& c, const Round& round, Vec2 cs, float ds) {
+    TexturePtr whole = tex("claw");
     const float W = whole ? float(whole->width()) : 250.0f;
     const float H = whole && whole->height() > 0 ? float(whole->height()) : 250.0f;
-    const float scale = CLAW_PX * ds / H;
+    const float scale = Round::CLAW_PX * ds / H;
 
-    float sw = 0.25f * clampf(float(swing) + 0.03f * std::sin(2.2f * float(time)), -0.35f, 0.35f);
-    if (state == State::LIFTING || state == State::RETURNING)
-        sw += 0.05f * (1.0f - float(grab_centered)) * std::sin(9.0f * float(time));
+    float sw = 0.25f * clampf(float(round.swing()) + 0.03f * std::sin(2.2f * float(round.time())), -0.35f, 0.35f);
+    if (round.state() == Round::State::LIFTING || round.state() == Round::State::RETURNING)
+        sw += 0.05f * (1.0f - float(round.grab_centered())) * std::sin(9.0f * float(round.time()));
 
-    const Vec2 top{cs.x, RAIL_Y};
+    const Vec2 top{cs.x, Round::RAIL_Y};
     const Vec2 hub_top = top + (cs - top).rotated(sw);
 
     // Trolley on the rail.
@@ -157,22 +158,22 @@ void Game::_draw_claw(Canvas& c, Vec2 cs, float ds) {
     c.draw_polyline(cable, Color(0.8f, 0.8f, 0.85f, 0.45f), 1.5f * ds);
 
     // The load hangs under the hub and swings with it.
-    const size_t count = carried.size();
+    const size_t count = round.carried().size();
     for (size_t i = 0; i < count; ++i) {
         float off_x = 50 * ds * (float(i) - (float(count) - 1) / 2);
-        Vec2 at = hub_top + Vec2{off_x, 1.12f * CLAW_PX * ds}.rotated(sw);
-        _draw_plush(c, carried[i], at, 0.9f * ds, false);
+        Vec2 at = hub_top + Vec2{off_x, 1.12f * Round::CLAW_PX * ds}.rotated(sw);
+        draw_plush(c, round.carried()[i], at, 0.9f * ds, false);
     }
 
-    const float close_a = 0.32f * (1.0f - float(claw_open));
+    const float close_a = 0.32f * (1.0f - float(round.claw_open()));
     const Vec2 origin = hub_top - Vec2{W / 2, 0} * scale;
-    if (TexturePtr l = _tex("claw_left"))
-        _draw_prong(c, l, origin, scale, CLAW_PIVOT, {0, CLAW_CUT}, sw - close_a);
-    if (TexturePtr r = _tex("claw_right"))
-        _draw_prong(c, r, origin, scale, {W - 125, 100}, {W / 2, CLAW_CUT}, sw + close_a);
+    if (TexturePtr l = tex("claw_left"))
+        draw_prong(c, l, origin, scale, CLAW_PIVOT, {0, CLAW_CUT}, sw - close_a);
+    if (TexturePtr r = tex("claw_right"))
+        draw_prong(c, r, origin, scale, {W - 125, 100}, {W / 2, CLAW_CUT}, sw + close_a);
 
     // Hub: the whole claw's top-centre pixel sits on hub_top.
-    if (TexturePtr hub = _tex("claw_hub")) {
+    if (TexturePtr hub = tex("claw_hub")) {
         const float hw = float(hub->width()), hh = float(hub->height());
         const Vec2 local[4] = {{-W / 2, 0}, {hw - W / 2, 0}, {hw - W / 2, hh}, {-W / 2, hh}};
         Vec2 corners[4];
@@ -181,7 +182,7 @@ void Game::_draw_claw(Canvas& c, Vec2 cs, float ds) {
     }
 }
 
-void Game::_draw_prong(Canvas& c, const TexturePtr& t, Vec2 origin, float scale, Vec2 pivot_px,
+void PlayView::draw_prong(Canvas& c, const TexturePtr& t, Vec2 origin, float scale, Vec2 pivot_px,
                        Vec2 tex_off_px, float ang) {
     const Vec2 pivot = origin + pivot_px * scale;
     const float w = float(t->width()), h = float(t->height());
@@ -192,14 +193,14 @@ void Game::_draw_prong(Canvas& c, const TexturePtr& t, Vec2 origin, float scale,
     c.draw_texture_quad(t, corners);
 }
 
-void Game::_draw_glass(Canvas& c) {
+void PlayView::draw_glass(Canvas& c, const Round& round) {
     c.draw_polygon({{300, 60}, {360, 60}, {220, 700}, {170, 700}}, Color(1, 1, 1, 0.05f));
     c.draw_polygon({{380, 60}, {400, 60}, {260, 700}, {245, 700}}, Color(1, 1, 1, 0.04f));
-    const bool glow = state == State::RETURNING || state == State::RELEASING ||
-                      (state == State::RESULT && last_result.won > 0);
+    const bool glow = round.state() == Round::State::RETURNING || round.state() == Round::State::RELEASING ||
+                      (round.state() == Round::State::RESULT && round.last_result().won > 0);
     if (glow) {
-        Vec2 chute = _floor_to_screen(CHUTE.x, CHUTE.z) + Vec2{0, -60};
-        _soft_ellipse(c, chute, 130, 50,
-                      Color(1, 0.9f, 0.3f, 0.25f + 0.2f * std::sin(12 * float(time))));
+        Vec2 chute = Round::floor_to_screen(Round::CHUTE.x, Round::CHUTE.z) + Vec2{0, -60};
+        look::soft_ellipse(c, chute, 130, 50,
+                      Color(1, 0.9f, 0.3f, 0.25f + 0.2f * std::sin(12 * float(round.time()))));
     }
 }

@@ -112,11 +112,6 @@ public:
     // Ends a frame: pushes the changed rectangles to the pages' textures,
     // gives back pages over the budget or idle and compacts sparse ones.
     void flush_pages();
-    const Texture* page_texture(int page) const {
-        return page >= 0 && page < int(pages.size()) && pages[size_t(page)]
-                   ? pages[size_t(page)]->tex.get()
-                   : nullptr;
-    }
     uint64_t frame() const { return frame_; }
     // Pages started over for want of room (for tests and benchmarks).
     uint64_t pages_started_over() const { return started_over_; }

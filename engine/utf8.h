@@ -1,4 +1,4 @@
-// UTF-8 decoding shared inside platform/.
+// UTF-8 decoding shared inside engine/.
 #pragma once
 
 #include <cstddef>

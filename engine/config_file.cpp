@@ -31,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "escape.h"
 #include "file_read.h"
 #include "log.h"
 #include "user_dir.h"
@@ -79,6 +80,17 @@ std::string utf8_clean(const std::string& s) {
     return out;
 }
 
+// The TOML escape of one code point: backslash-u and 4 hex digits, or
+// backslash-U and 8 beyond the Basic Multilingual Plane.
+void append_unicode_escape(std::string& out, uint32_t cp) {
+    char buf[16];
+    if (cp <= 0xffff)
+        std::snprintf(buf, sizeof buf, "\\u%04X", unsigned(cp));
+    else
+        std::snprintf(buf, sizeof buf, "\\U%08X", unsigned(cp));
+    out += buf;
+}
+
 // Basic string with every character beyond ASCII escaped, so the files we
 // write are plain ASCII (see to_ascii_toml for why that matters).
 std::string quote(const std::string& raw) {
@@ -87,48 +99,17 @@ std::string quote(const std::string& raw) {
     for (size_t i = 0; i < s.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(s[i]);
         if (c >= 0x80) {
-            int len = (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
-            uint32_t cp = c & (0xff >> (len + 1));
-            for (int k = 1; k < len; ++k) cp = (cp << 6) | (s[i + size_t(k)] & 0x3f);
-            i += size_t(len - 1);
-            char buf[16];
-            if (cp <= 0xffff)
-                std::snprintf(buf, sizeof buf, "\\u%04X", unsigned(cp));
-            else
-                std::snprintf(buf, sizeof buf, "\\U%08X", unsigned(cp));
-            out += buf;
+            append_unicode_escape(out, utf8_next(s, i));
+            --i;  // utf8_next stepped past the character; the loop steps once more
             continue;
         }
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\b':
-                out += "\\b";
-                break;
-            case '\f':
-                out += "\\f";
-                break;
-            default:
-                if (c < 0x20 || c == 0x7f) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                    out += buf;
-                } else {
-                    out += char(c);
-                }
+        if (append_short_escape(out, c)) continue;
+        if (c < 0x20 || c == 0x7f) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            out += buf;
+        } else {
+            out += char(c);
         }
     }
     return out + "\"";
@@ -303,12 +284,7 @@ bool to_ascii_toml(std::string_view t, std::string& out) {
     auto escape_at = [&](size_t& at) {
         uint32_t cp = 0;
         if (!decode(at, cp)) return false;
-        char buf[16];
-        if (cp <= 0xffff)
-            std::snprintf(buf, sizeof buf, "\\u%04X", unsigned(cp));
-        else
-            std::snprintf(buf, sizeof buf, "\\U%08X", unsigned(cp));
-        out += buf;
+        append_unicode_escape(out, cp);
         return true;
     };
     while (i < t.size()) {
