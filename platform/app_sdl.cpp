@@ -393,6 +393,8 @@ int run_app(int argc, char** argv, const SceneFactory& make_scene) {
     if (const char* q = std::getenv("GRABBLETON_FIXED_DELTA"); q && *q)
         app.fixed_delta = std::clamp(std::strtod(q, nullptr), 0.0, 0.25);
 
+    // The name the desktop sees (screensaver inhibit, audio mixers), not "My SDL application".
+    SDL_SetHint(SDL_HINT_APP_NAME, "Grabbleton");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");

@@ -28,6 +28,8 @@ public:
     // Reads back what the renderer holds now (RGBA, opaque).
     Image read_pixels();
     int draw_calls() const { return draw_calls_; }
+    // Texture uploads (whole pictures or changed rectangles) since creation.
+    uint64_t uploads() const { return uploads_; }
     // What went to the renderer so far (GRABBLETON_STATS reports it).
     struct UploadStats {
         uint64_t frames = 0, frames_with_atlas_uploads = 0;
@@ -69,6 +71,7 @@ private:
     std::unordered_map<uint64_t, Entry> cache_;
     std::vector<uint8_t> upload_;
     int draw_calls_ = 0;
+    uint64_t uploads_ = 0;
     uint64_t frames_ = 0;
     UploadStats stats_;
     bool release_uploaded_ = false;

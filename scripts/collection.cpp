@@ -540,16 +540,15 @@ int64_t Collection::doc_saves(const json& d) {
     return std::max<int64_t>(0, n);
 }
 
-void Collection::move_unreadable_aside() {
-    if (unreadable_.empty() || unreadable_ != path) return;
+bool Collection::move_unreadable_aside() {
+    if (unreadable_.empty() || unreadable_ != path) return true;
     unreadable_.clear();
     const std::string aside = keep_aside(path);
     if (!aside.empty()) {
         log_warning("progress file " + path + " could not be read; kept as " + aside);
-    } else if (file_present(path)) {
-        log_warning("progress file " + path + " could not be read and could not be moved aside; " +
-                    "it is replaced");
+        return true;
     }
+    return !file_present(path);
 }
 
 std::string Collection::_progress_text() {
@@ -580,32 +579,47 @@ std::string Collection::_progress_text() {
     return cfg.to_string();
 }
 
+namespace {
+// Said once the save has told what became of a file that could not be
+// moved aside.
+void report_unmoved(const std::string& path, bool moved, int status) {
+    if (!moved)
+        log_warning("progress file " + path + " could not be read nor moved aside; " +
+                    (status == 0 ? std::string("this save replaced it")
+                                 : "this save failed too (" + std::string(std::strerror(status)) +
+                                       "); progress is kept for this session only"));
+}
+}  // namespace
+
 int Collection::save_file() {
     if (!may_save) return EBUSY;
     const std::string text = _progress_text();
-    move_unreadable_aside();
+    const bool moved = move_unreadable_aside();
     make_parent_dirs(path);
     const int status = write_file_atomic(path, text);
+    report_unmoved(path, moved, status);
     if (status == 0) sync_user_dir();
     _save_local_storage();
     return status;
 }
 
+
 void Collection::save_soon() {
     if (!may_save) return;
     // The text is taken now, so later changes wait for their own save.
     std::string text = _progress_text();
-    move_unreadable_aside();
+    const bool moved = move_unreadable_aside();
     make_parent_dirs(path);
     // The mirror goes with the file, after it, as save_file does it.
     const std::string mirror =
         use_local_storage && local_storage.set ? _mirror_text() : std::string();
     auto set_mirror = local_storage.set;
     const std::string target = path;
-    FileWriter::shared().write(path, std::move(text), [target, mirror, set_mirror](int status) {
+    FileWriter::shared().write(path, std::move(text), [target, mirror, set_mirror, moved](int status) {
+        report_unmoved(target, moved, status);
         if (status == 0)
             sync_user_dir();
-        else
+        else if (moved)
             log_warning("could not save the progress to " + target + ": " + std::strerror(status));
         if (!mirror.empty() && set_mirror) set_mirror(mirror);
     });
