@@ -343,11 +343,35 @@ public:
     static constexpr float CLAW_CUT = 126.0f;
     void _draw_play_field(Canvas& c);
     void _soft_ellipse(Canvas& c, Vec2 center, float rx, float ry, Color col);
-    void _draw_plush(Canvas& c, const PileStuffie& s, Vec2 p, float ds, bool shadow);
+    void _draw_plush(Canvas& c, const PileStuffie& s, Vec2 p, float ds, bool shadow,
+                     Vec2 squash = {1, 1});
     void _draw_claw(Canvas& c, Vec2 cs, float ds);
     void _draw_prong(Canvas& c, const TexturePtr& t, Vec2 origin, float scale, Vec2 pivot_px,
                      Vec2 tex_off_px, float ang);
     void _draw_glass(Canvas& c);
+    // Where _draw_plush puts the picture of s standing on p at depth scale ds.
+    Rect _plush_rect(const PileStuffie& s, Vec2 p, float ds) const;
+    // The claw's sway angle this frame, and where load i of n hangs from it.
+    float _claw_sway() const;
+    Vec2 _load_point(size_t i, size_t n) const;
+    // READY: the halo round the stuffie a drop would grab and the drop line
+    // (scripts/landing_cue.*).
+    void _draw_landing_cue(Canvas& c, Vec2 cs, float ds);
+    // Stuffies on their way out of the claw (scripts/prize_fall.*): the last
+    // award's prizes, into the chute during RESULT, and slipped ones onto the
+    // pile. Drawing data only; play never reads it.
+    struct SlipFall {
+        int uid = 0;
+        Vec2 from;        // where it hung under the claw when it let go
+        float from_ds = 1;  // the depth scale it hung at
+        double at = 0;    // the play clock then
+    };
+    std::vector<PileStuffie> fallen;
+    std::vector<SlipFall> slip_falls;
+    void _note_slip(const PileStuffie& s, size_t i, size_t n);
+    void _draw_prize_fall(Canvas& c);
+    // Draws pile stuffie s, which may still be falling from the claw.
+    void _draw_pile_stuffie(Canvas& c, const PileStuffie& s);
     // A picture from tex, or null when the table has none under that key.
     TexturePtr _tex(const std::string& key) const;
 

@@ -66,9 +66,14 @@ void Game::_draw_play_field(Canvas& c) {
             _draw_claw(c, cs, ds);
             claw_drawn = true;
         }
-        _draw_plush(c, *s, _floor_to_screen(s->x, s->z), float(_depth_scale(s->z)), true);
+        _draw_pile_stuffie(c, *s);
     }
-    if (!claw_drawn) _draw_claw(c, cs, ds);
+    if (!claw_drawn) {
+        // Both lie above the pile and under the claw, which hangs high then.
+        if (state == State::READY) _draw_landing_cue(c, cs, ds);
+        _draw_prize_fall(c);
+        _draw_claw(c, cs, ds);
+    }
 
     _draw_fx(c);
     _draw_glass(c);
@@ -91,21 +96,35 @@ void Game::_soft_ellipse(Canvas& c, Vec2 center, float rx, float ry, Color col) 
     }
 }
 
-void Game::_draw_plush(Canvas& c, const PileStuffie& s, Vec2 p, float ds, bool shadow) {
+Rect Game::_plush_rect(const PileStuffie& s, Vec2 p, float ds) const {
     const StuffieType& type = *s.type;
     TexturePtr t = _tex(type.id);
     const float size = type.size > 0 ? float(type.size) : 1.0f;
     const float h = PLUSH_PX * ds * size;
     const float aspect = (t && t->height() > 0) ? float(t->width()) / float(t->height()) : 0.8f;
     const float w = h * aspect;
+    const float b = 1.5f * ds * std::sin(1.3f * float(s.wob));
+    return {p.x - w / 2, p.y - h + 10 * ds + b, w, h};
+}
+
+void Game::_draw_plush(Canvas& c, const PileStuffie& s, Vec2 p, float ds, bool shadow,
+                       Vec2 squash) {
+    const StuffieType& type = *s.type;
+    TexturePtr t = _tex(type.id);
+    const Rect pic = _plush_rect(s, p, ds);
+    const float w = pic.w, h = pic.h;
 
     if (shadow)
         _soft_ellipse(c, p + Vec2{0, -4 * ds}, 0.48f * w, 14 * ds, Color(0.15f, 0.0f, 0.2f, 0.45f));
 
-    const float b = 1.5f * ds * std::sin(1.3f * float(s.wob));
     const float haze = clampf(0.35f * (float(s.z) - 0.2f), 0, 0.3f);
     const Color tint = Color::white().lerp(Color(0.75f, 0.6f, 0.95f), haze);
-    const Rect dst{p.x - w / 2, p.y - h + 10 * ds + b, w, h};
+    // A squash keeps the picture's bottom edge where it is.
+    const bool squashed = squash.x != 1 || squash.y != 1;
+    const float bottom = pic.y + pic.h;
+    const Rect dst = squashed ? Rect{p.x - w * squash.x / 2, bottom - h * squash.y, w * squash.x,
+                                     h * squash.y}
+                              : pic;
     if (t) c.draw_texture_rect(t, dst, tint);
 
     // Point tag: its colour tells the points at a glance.
@@ -129,10 +148,7 @@ void Game::_draw_claw(Canvas& c, Vec2 cs, float ds) {
     const float H = whole && whole->height() > 0 ? float(whole->height()) : 250.0f;
     const float scale = CLAW_PX * ds / H;
 
-    float sw = 0.25f * clampf(float(swing) + 0.03f * std::sin(2.2f * float(time)), -0.35f, 0.35f);
-    if (state == State::LIFTING || state == State::RETURNING)
-        sw += 0.05f * (1.0f - float(grab_centered)) * std::sin(9.0f * float(time));
-
+    const float sw = _claw_sway();
     const Vec2 top{cs.x, RAIL_Y};
     const Vec2 hub_top = top + (cs - top).rotated(sw);
 
@@ -158,11 +174,8 @@ void Game::_draw_claw(Canvas& c, Vec2 cs, float ds) {
 
     // The load hangs under the hub and swings with it.
     const size_t count = carried.size();
-    for (size_t i = 0; i < count; ++i) {
-        float off_x = 50 * ds * (float(i) - (float(count) - 1) / 2);
-        Vec2 at = hub_top + Vec2{off_x, 1.12f * CLAW_PX * ds}.rotated(sw);
-        _draw_plush(c, carried[i], at, 0.9f * ds, false);
-    }
+    for (size_t i = 0; i < count; ++i)
+        _draw_plush(c, carried[i], _load_point(i, count), 0.9f * ds, false);
 
     const float close_a = 0.32f * (1.0f - float(claw_open));
     const Vec2 origin = hub_top - Vec2{W / 2, 0} * scale;
@@ -179,6 +192,23 @@ void Game::_draw_claw(Canvas& c, Vec2 cs, float ds) {
         for (int i = 0; i < 4; ++i) corners[i] = hub_top + (local[i] * scale).rotated(sw);
         c.draw_texture_quad(hub, corners);
     }
+}
+
+float Game::_claw_sway() const {
+    float sw = 0.25f * clampf(float(swing) + 0.03f * std::sin(2.2f * float(time)), -0.35f, 0.35f);
+    if (state == State::LIFTING || state == State::RETURNING)
+        sw += 0.05f * (1.0f - float(grab_centered)) * std::sin(9.0f * float(time));
+    return sw;
+}
+
+Vec2 Game::_load_point(size_t i, size_t n) const {
+    const Vec2 cs = _claw_screen();
+    const float ds = float(_depth_scale(claw.z));
+    const float sw = _claw_sway();
+    const Vec2 top{cs.x, RAIL_Y};
+    const Vec2 hub_top = top + (cs - top).rotated(sw);
+    const float off_x = 50 * ds * (float(i) - (float(n) - 1) / 2);
+    return hub_top + Vec2{off_x, 1.12f * CLAW_PX * ds}.rotated(sw);
 }
 
 void Game::_draw_prong(Canvas& c, const TexturePtr& t, Vec2 origin, float scale, Vec2 pivot_px,

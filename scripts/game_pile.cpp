@@ -6,24 +6,12 @@
 
 #include "scripts/claw_logic.h"
 #include "scripts/game.h"
+#include "scripts/landing_cue.h"
 
 namespace {
 
 double floor_dist(double ax, double az, double bx, double bz) {
     return std::hypot(ax - bx, az - bz);
-}
-
-// Index of the pile stuffie nearest to (x, z); the first wins ties. -1 when empty.
-int nearest(const std::vector<Game::PileStuffie>& pile, double x, double z, double& dist) {
-    int best = -1;
-    for (size_t i = 0; i < pile.size(); ++i) {
-        double d = floor_dist(pile[i].x, pile[i].z, x, z);
-        if (best < 0 || d < dist) {
-            best = int(i);
-            dist = d;
-        }
-    }
-    return best;
 }
 
 }  // namespace
@@ -44,7 +32,7 @@ Game::FloorPos Game::_away_from_chute(FloorPos p) {
 
 void Game::_resolve_grab() {
     double dist = 0;
-    int i = nearest(stuffies, claw.x, claw.z, dist);
+    int i = landing_cue::nearest(stuffies, claw.x, claw.z, dist);
     if (i < 0) return;
     PileStuffie target = stuffies[size_t(i)];
     double centered = claw_logic::centered_score(dist);
@@ -57,7 +45,7 @@ void Game::_resolve_grab() {
     _pick_up(target, centered);
 
     double bdist = 0;
-    int b = nearest(stuffies, target.x, target.z, bdist);
+    int b = landing_cue::nearest(stuffies, target.x, target.z, bdist);
     if (b >= 0 && _roll() < claw_logic::pair_chance(centered, bdist))
         _pick_up(stuffies[size_t(b)], centered * 0.8);
     last_result.grabbed = int(carried.size());
@@ -80,6 +68,7 @@ void Game::_pick_up(PileStuffie s, double centered) {
 void Game::_drop_back(PileStuffie s) {
     for (size_t i = 0; i < carried.size(); ++i) {
         if (carried[i].uid == s.uid) {
+            _note_slip(carried[i], i, carried.size());
             s = carried[i];
             carried.erase(carried.begin() + long(i));
             break;

@@ -225,6 +225,7 @@ void Game::tick(double delta) {
 }
 
 void Game::_award() {
+    fallen = carried;  // drawn falling into the chute
     if (carried.empty()) {
         last_won.clear();
         if (last_result.slipped == 0) {
