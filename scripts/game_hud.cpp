@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "scripts/game.h"
+#include "scripts/text_fit.h"
 
 namespace {
 
@@ -80,7 +81,8 @@ int Game::_title_size(const std::string& title) const {
 
 int Game::_message_size(float pop) const {
     int size = int(70 * pop);
-    while (size > 24 && font && font->measure(msg, float(size)).x > 900) size -= 2;
+    while (size > 24 && font && font->measure(msg, float(size)).x > text_fit::MESSAGE_MAX_W)
+        size -= 2;
     return size;
 }
 
@@ -105,8 +107,9 @@ void Game::_draw_hud(Canvas& c) {
     const Rect tr{14, 10, 430, 70};
     _neon_panel(c, tr, neon);
     _claw_slashes(c, {330, 74}, 80, neon.with_alpha(0.55f), 3, 22);
-    const int ts = _title_size(title);
-    _text(c, {tr.x, 45 + 0.36f * float(ts)}, title, float(ts), accent, tr.w,
+    const text_fit::Line tl = font ? text_fit::plate_title(*font, title, _title_size(title))
+                                   : text_fit::Line{tr.x, tr.w, _title_size(title)};
+    _text(c, {tl.x, 45 + 0.36f * float(tl.size)}, title, float(tl.size), accent, tl.span,
           Color(neon.r * 0.4f, neon.g * 0.4f, neon.b * 0.4f, neon.a), 12);
     _claw_slashes(c, {36, 70}, 44, Color(1, 1, 1, 0.75f), 3, 10, -1.15f);
 
@@ -141,13 +144,19 @@ void Game::_draw_message(Canvas& c) {
     const Color col = msg_color.with_alpha(alpha);
     const int size = _message_size(pop);
     const float tw = font ? font->measure(msg, float(size)).x : 0;
-    _claw_slashes(c, {620 + tw / 2 + 10, 260}, 70, msg_color.with_alpha(0.45f * alpha), 3, 18);
+    // The marks stay inside the glass (they reach about 70 to the right).
+    const float slash_x = std::min(620 + tw / 2 + 10, GLASS.x + GLASS.w - 70);
+    _claw_slashes(c, {slash_x, 260}, 70, msg_color.with_alpha(0.45f * alpha), 3, 18);
     const float span = VIEW.x - 140;
     _text(c, {0, 250}, msg, float(size), col, span, MSG_OUTLINE.with_alpha(alpha), 16);
     _draw_win_card(c, alpha, pop);
-    if (!msg_sub.empty())
-        _text(c, {0, 298}, msg_sub, 32, Color(1, 1, 1, alpha), span, MSG_OUTLINE.with_alpha(alpha),
-              10);
+    if (!msg_sub.empty()) {
+        const int sub = font ? text_fit::shrink_to_width(*font, msg_sub, 32, text_fit::MESSAGE_MAX_W,
+                                                         text_fit::MIN_LINE_SIZE)
+                             : 32;
+        _text(c, {0, 298}, msg_sub, float(sub), Color(1, 1, 1, alpha), span,
+              MSG_OUTLINE.with_alpha(alpha), 10);
+    }
 }
 
 void Game::_draw_win_card(Canvas& c, float alpha, float pop) {
@@ -190,8 +199,11 @@ void Game::_draw_unlock_banner(Canvas& c) {
     const float pop = 1 + 0.25f * std::max(0.0f, 1 - 4 * t);
     const float alpha = clampf(std::min(5 * t, 2.5f * (4.5f - t)), 0, 1);
 
-    const float pw = 760 * pop, phh = 250 * pop;
-    const Rect panel{620 - pw / 2, 400 - phh / 2, pw, phh};
+    // Centred on the glass and never wider than it, so the pad beside the
+    // glass does not cover its end.
+    const float mid = GLASS.x + GLASS.w / 2;
+    const float pw = std::min(760 * pop, GLASS.w - 2 * 26), phh = 250 * pop;
+    const Rect panel{mid - pw / 2, 400 - phh / 2, pw, phh};
     BoxStyle st;
     st.bg = Color(0.2f, 0.05f, 0.3f, 0.9f * alpha);
     st.border_width = 8;
@@ -201,6 +213,8 @@ void Game::_draw_unlock_banner(Canvas& c) {
     st.shadow = Color(1.0f, 0.8f, 0.2f, 0.45f * alpha);
     c.draw_style_box(panel, st);
 
+    // The texts keep to the room between the two pictures.
+    float left = panel.x + 20, right = panel.x + panel.w - 20;
     for (size_t k = 0; k < std::min<size_t>(2, m.types.size()); ++k) {
         TexturePtr pic = _tex(m.types[k].id);
         if (!pic) continue;
@@ -209,15 +223,24 @@ void Game::_draw_unlock_banner(Canvas& c) {
         const float x = k == 0 ? panel.x + 20 : panel.x + panel.w - 20 - w;
         const float cy = 400 + 6 * std::sin(4 * float(time) + float(k));
         c.draw_texture_rect(pic, Rect{x, cy - h / 2, w, h}, Color(1, 1, 1, alpha));
+        if (k == 0) left = x + w;
+        else right = x;
     }
+    // Centred between the pictures, which need not be equally wide.
+    const float room = right - left;
+    auto fit = [&](const std::string& text, int size, float thickness) {
+        if (!font || room <= thickness) return float(size);
+        return float(text_fit::shrink_to_width(*font, text, size, room - thickness,
+                                               text_fit::MIN_LINE_SIZE));
+    };
 
-    const float span = VIEW.x - 40;
+    const float span = left + right;  // from x 0: centred on the room's middle
     const float shine = 0.5f + 0.5f * std::sin(6 * float(time));
     const Color gold = Color(1.0f, 0.88f, 0.3f).lerp(Color(1, 1, 0.85f), shine).with_alpha(alpha);
-    _text(c, {0, 400 - 30 * pop}, "UNLOCKED!", float(int(78 * pop)), gold, span,
+    _text(c, {0, 400 - 30 * pop}, "UNLOCKED!", fit("UNLOCKED!", int(78 * pop), 18), gold, span,
           Color(0.45f, 0.15f, 0.0f, alpha), 18);
-    _text(c, {0, 400 + 34 * pop}, m.name, float(int(30 * pop)), Color(1, 1, 1, alpha), span,
-          Color(0.3f, 0.05f, 0.4f, alpha), 10);
-    _text(c, {0, 400 + 78 * pop}, "Play it from the menu!", float(int(24 * pop)),
-          Color(0.7f, 1.0f, 1.0f, alpha), span, Color(0.1f, 0.2f, 0.4f, alpha), 8);
+    _text(c, {0, 400 + 34 * pop}, m.name, fit(m.name, int(30 * pop), 10), Color(1, 1, 1, alpha),
+          span, Color(0.3f, 0.05f, 0.4f, alpha), 10);
+    _text(c, {0, 400 + 78 * pop}, "Play it from the menu!",
+          fit("Play it from the menu!", int(24 * pop), 8), Color(0.7f, 1.0f, 1.0f, alpha), span, Color(0.1f, 0.2f, 0.4f, alpha), 8);
 }

@@ -13,6 +13,7 @@ constexpr float PI = 3.14159265358979f;
 constexpr Vec2 PAD_SIZE{76, 76};
 constexpr Color PAD_COLOR{0.2f, 0.75f, 1.0f};
 constexpr Color DROP_COLOR{1.0f, 0.25f, 0.55f};
+constexpr float HOVER_LIGHTEN = 0.3f;
 
 float cross(Vec2 a, Vec2 b, Vec2 p) {
     return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
@@ -69,9 +70,16 @@ void Game::_style_button(ui::Button *b, Color col, float radius, float alpha) {
         return s;
     };
     b->style_normal = look(col);
-    b->style_hover = look(col.lightened(0.12f));
+    // Hover is brighter all over, with a fully white border and a wider glow,
+    // so it shows under a mouse at a glance.
+    b->style_hover = look(col.lightened(HOVER_LIGHTEN));
+    b->style_hover.box.border = Color::white();
+    b->style_hover.box.shadow = col.lightened(HOVER_LIGHTEN).with_alpha(0.85f);
+    b->style_hover.box.shadow_size = 20;
     b->style_pressed = look(col.darkened(0.25f));
-    b->style_focus = look(col);
+    // Keyboard and gamepad focus: a thick white ring with a soft glow, outside
+    // the button, over whatever look it has, like the machine cards' focus.
+    b->style_focus = ui::StyleBox::ring(Color::white(), 6, 4, radius, 14);
     ui::TextLook t;
     t.color = Color::white();
     t.outline_size = 8;

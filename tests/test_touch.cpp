@@ -140,19 +140,30 @@ TEST(ButtonLooks, FourLooksFromOneColour) {
     ui::Button b("x");
     Game::_style_button(&b, {0.2f, 0.75f, 1.0f}, 38, 0.8f);
     expect_color(b.style_normal.box.bg, {0.2f, 0.75f, 1.0f, 0.8f});
-    expect_color(b.style_focus.box.bg, {0.2f, 0.75f, 1.0f, 0.8f});
-    expect_color(b.style_hover.box.bg, {0.296f, 0.78f, 1.0f, 0.8f});
+    expect_color(b.style_hover.box.bg, {0.44f, 0.825f, 1.0f, 0.8f});
     expect_color(b.style_pressed.box.bg, {0.15f, 0.5625f, 0.75f, 0.8f});
-    for (const ui::StyleBox *s :
-         {&b.style_normal, &b.style_hover, &b.style_pressed, &b.style_focus}) {
+    for (const ui::StyleBox *s : {&b.style_normal, &b.style_hover, &b.style_pressed}) {
         EXPECT_EQ(s->box.radius, 38);
         EXPECT_EQ(s->box.border_width, 4);
-        expect_color(s->box.border, {1, 1, 1, 0.85f});
-        EXPECT_EQ(s->box.shadow_size, 14);
-        expect_color(s->box.shadow, {0.2f, 0.75f, 1.0f, 0.6f});
         EXPECT_EQ(s->margin_left, 10);
         EXPECT_EQ(s->margin_bottom, 10);
     }
+    for (const ui::StyleBox *s : {&b.style_normal, &b.style_pressed}) {
+        expect_color(s->box.border, {1, 1, 1, 0.85f});
+        EXPECT_EQ(s->box.shadow_size, 14);
+        expect_color(s->box.shadow, {0.2f, 0.75f, 1.0f, 0.6f});
+    }
+    // Hover stands out: a white border and a wider, brighter glow.
+    expect_color(b.style_hover.box.border, Color::white());
+    EXPECT_GT(b.style_hover.box.shadow_size, b.style_normal.box.shadow_size);
+    EXPECT_GT(b.style_hover.box.shadow.a, b.style_normal.box.shadow.a);
+    // Focus is a white ring outside the button, with nothing inside it.
+    EXPECT_FALSE(b.style_focus.box.draw_center);
+    expect_color(b.style_focus.box.border, Color::white());
+    EXPECT_GE(b.style_focus.box.border_width, 5);
+    EXPECT_GT(b.style_focus.expand, b.style_focus.box.border_width);
+    EXPECT_EQ(b.style_focus.box.radius, 38);
+    EXPECT_GT(b.style_focus.outer_glow, 0);
     for (const ui::TextLook *t : {&b.text_normal, &b.text_hover, &b.text_pressed, &b.text_focus}) {
         expect_color(t->color, Color::white());
         EXPECT_EQ(t->outline_size, 8);
