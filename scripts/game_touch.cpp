@@ -6,11 +6,14 @@
 
 #include "scripts/collection_screen.h"
 #include "scripts/game.h"
+#include "scripts/pad_fit.h"
 
 namespace {
 
 constexpr float PI = 3.14159265358979f;
 constexpr Vec2 PAD_SIZE{76, 76};
+// From the pad's centre to the outer edge of a side arrow.
+constexpr float PAD_REACH = 80 + 76 / 2;
 constexpr Color PAD_COLOR{0.2f, 0.75f, 1.0f};
 constexpr Color DROP_COLOR{1.0f, 0.25f, 0.55f};
 constexpr float HOVER_LIGHTEN = 0.3f;
@@ -155,9 +158,17 @@ void Game::_layout_touch_controls() {
     if (!drop_btn) return;
     // The platform gives the safe area in window pixels, so the window's own
     // position is already taken out of it.
-    touch_shift = _touch_shift(app.window_size(), {0, 0}, app.safe_area());
+    const Vec2 win = app.window_size();
+    touch_shift = _touch_shift(win, {0, 0}, app.safe_area());
     drop_btn->set_position(DROP_POS - touch_shift);
-    for (auto &p : pad_buttons) p.btn->set_position(p.base - touch_shift);
+    const bool fit = pad_fit::wanted(win);
+    for (auto &p : pad_buttons) {
+        const pad_fit::Place at = fit ? pad_fit::fitted(p.base, PAD_SIZE, PAD_CENTER, PAD_REACH)
+                                      : pad_fit::Place{p.base - touch_shift, 1};
+        p.btn->set_position(at.pos);
+        p.btn->pivot = PAD_SIZE / 2;
+        p.btn->scale = {at.scale, at.scale};
+    }
     // Two buttons of other screens share the right edge; they move sideways only.
     if (skip_btn) skip_btn->set_position({1040 - touch_shift.x, 30});
     if (coll_screen && coll_screen->tidy_btn)

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "scripts/pad_fit.h"
 #include "support/game_harness.h"
 
 namespace {
@@ -305,5 +306,65 @@ TEST(TouchControls, PressAndDragOffTheDropButtonDoesNotDrop) {
     h.mouse_up({600, 300});
     EXPECT_EQ(h->tokens, Game::START_TOKENS);
 }
+
+}  // namespace
+
+// ---- the pad in a window that is not wider than tall ----------------------
+
+namespace {
+
+// Where a button is drawn, with its scale about its pivot.
+Rect drawn_rect(const ui::Button *b) {
+    const Rect r = b->rect();
+    const Vec2 k = b->scale;
+    return {r.x + b->pivot.x * (1 - k.x), r.y + b->pivot.y * (1 - k.y), r.w * k.x, r.h * k.y};
+}
+
+class PortraitPad : public ::testing::TestWithParam<Vec2> {};
+
+TEST_P(PortraitPad, StaysInsideThePaintedPanelAndStillSteers) {
+    GameHarness h;
+    h.new_game(1);
+    h.app().set_window_size(GetParam());
+    h->size_changed();
+    const Rect panel = pad_fit::PANEL;
+    Rect right_arrow;
+    for (const auto &p : h->pad_buttons) {
+        const Rect r = drawn_rect(p.btn);
+        EXPECT_GE(r.x, panel.x) << p.dir;
+        EXPECT_LE(r.x + r.w, panel.x + panel.w) << p.dir;
+        EXPECT_GE(r.y, panel.y) << p.dir;
+        EXPECT_LE(r.y + r.h, panel.y + panel.h) << p.dir;
+        EXPECT_GT(r.w, 50) << "still a finger's size";
+        if (p.dir == "right") right_arrow = r;
+    }
+    // The arrows do not overlap one another.
+    for (const auto &a : h->pad_buttons) {
+        for (const auto &b : h->pad_buttons) {
+            if (a.btn == b.btn) continue;
+            EXPECT_FALSE(drawn_rect(a.btn).intersects(drawn_rect(b.btn))) << a.dir << b.dir;
+        }
+    }
+    // The drop button keeps its place there.
+    EXPECT_EQ(h->drop_btn->rect().position(), Game::DROP_POS);
+    // A press on the smaller arrow still steers.
+    const Vec2 mid = right_arrow.position() + right_arrow.size() / 2;
+    h.mouse_down(mid);
+    EXPECT_TRUE(h->hold["right"]);
+    h.mouse_up(mid);
+    EXPECT_FALSE(h->hold["right"]);
+
+    // Back to a landscape window: full size, placed by the layout rule.
+    h.app().set_window_size({1280, 720});
+    h->size_changed();
+    for (const auto &p : h->pad_buttons) {
+        EXPECT_EQ(p.btn->scale, Vec2(1, 1));
+        EXPECT_EQ(p.btn->rect().position(), p.base - Vec2(50, 50));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, PortraitPad,
+                         ::testing::Values(Vec2{720, 1280}, Vec2{800, 1280}, Vec2{900, 900},
+                                           Vec2{1080, 1920}));
 
 }  // namespace
