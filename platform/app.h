@@ -52,11 +52,18 @@ public:
     virtual const std::vector<std::string>& user_args() const = 0;
     virtual void quit() = 0;
     virtual bool quitting() const = 0;
+    // What the program exits with once its loop ends: 0 unless something
+    // that must not pass silently (a picture not written) set it.
+    void set_exit_code(int code) { exit_code_ = code; }
+    int exit_code() const { return exit_code_; }
     // The last presented frame as PNG (parents created). False on failure.
     virtual bool save_screenshot(const std::string& path) = 0;
     virtual void set_window_title(const std::string&) {}
     // On-screen keyboard / IME text input on or off.
     virtual void set_text_input(bool) {}
+
+private:
+    int exit_code_ = 0;
 };
 
 // The running app (set by run_app / HeadlessApp).

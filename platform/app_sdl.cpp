@@ -292,8 +292,12 @@ public:
         }
         ++frames;
         if (quit_after && frames >= quit_after && !quit_) {
-            if (!quit_shot.empty() && save_screenshot(quit_shot))
-                log_line("SCREENSHOT " + quit_shot);
+            if (!quit_shot.empty()) {
+                if (save_screenshot(quit_shot))
+                    log_line("SCREENSHOT " + quit_shot);
+                else
+                    set_exit_code(1);
+            }
             quit_ = true;
         }
     }
@@ -425,6 +429,6 @@ int run_app(int argc, char** argv, const SceneFactory& make_scene) {
     app.renderer = nullptr;
     app.window = nullptr;
     SDL_Quit();
-    return 0;
+    return app.exit_code();
 #endif
 }

@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "file_read.h"
 #include "log.h"
 #include "user_dir.h"
 #include "utf8.h"
@@ -429,19 +430,19 @@ bool ConfigValue::operator==(const ConfigValue& o) const {
 
 bool ConfigFile::load(const std::string& path) {
     sections_.clear();
+    const FileRead r = load_quiet(path);
+    // Missing is the first run; there but unreadable deserves a word.
+    if (r == FileRead::UNREADABLE)
+        log_warning("could not read " + path + " (not a readable TOML file); using defaults");
+    return r == FileRead::OK;
+}
+
+FileRead ConfigFile::load_quiet(const std::string& path) {
+    sections_.clear();
     std::string text;
-    if (!read_file(path, text)) {
-        // Missing is the first run; there but unreadable deserves a word.
-        struct stat st;
-        if (::stat(path.c_str(), &st) == 0)
-            log_warning("could not read " + path + " (not a readable file); using defaults");
-        return false;
-    }
-    if (!parse(text)) {
-        log_warning("could not read " + path + " (not valid TOML); using defaults");
-        return false;
-    }
-    return true;
+    const FileRead r = read_file_bounded(path, text, CONFIG_MAX_BYTES);
+    if (r != FileRead::OK) return r;
+    return parse(text) ? FileRead::OK : FileRead::UNREADABLE;
 }
 
 bool ConfigFile::parse(const std::string& text) {
@@ -455,7 +456,8 @@ bool ConfigFile::parse(const std::string& text) {
     ConfigMap loose;  // keys before the first [section]
     bool too_deep = false;
     for (const auto& [k, n] : in_file_order(root)) {
-        if (const toml::table* t = n->as_table(); t && !t->is_inline()) {
+        // `meta = { wins = 4 }` is the same table as a [meta] header.
+        if (const toml::table* t = n->as_table(); t && (!t->is_inline() || !k.empty())) {
             ConfigMap m;
             for (const auto& [kk, e] : in_file_order(*t))
                 m.push_back({kk, from_node(*e, 1, too_deep)});
@@ -493,12 +495,14 @@ std::string ConfigFile::to_string() const {
         }
     };
     // The unnamed section comes first, with no header unless one of its keys
-    // is also a section's name: TOML would read "s = 3" then "[s]" as one
-    // key defined twice.
+    // is also a section's name (TOML would read "s = 3" then "[s]" as one
+    // key defined twice) or holds a map.
     for (const auto& [name, m] : sections_) {
         if (!name.empty()) continue;
+        // A map there would read back as a section of its own.
         const bool clash = std::any_of(m.begin(), m.end(), [this](const auto& kv) {
-            return std::any_of(sections_.begin(), sections_.end(),
+            return kv.second.is_map() ||
+                   std::any_of(sections_.begin(), sections_.end(),
                                [&](const auto& sec) { return sec.first == kv.first; });
         });
         if (clash) out += "[\"\"]\n";
@@ -575,12 +579,17 @@ std::vector<std::string> ConfigFile::keys(const std::string& section) const {
 
 // ---- files -------------------------------------------------------------------
 
-int write_file_atomic(const std::string& path, const std::string& data) {
-    if (path.empty()) return EINVAL;
+int write_file_atomic(const std::string& link_path, const std::string& data) {
+    if (link_path.empty()) return EINVAL;
+    // Through a symbolic link to its target, which keeps its mode (a private
+    // 0600 file stays private).
+    const std::string path = resolve_links(link_path);
     make_parent_dirs(path);
     const std::string tmp = path + ".tmp" + std::to_string(getpid());
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return errno ? errno : EIO;
+    struct stat old;
+    if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
     size_t done = 0;
     while (done < data.size()) {
         ssize_t n = ::write(fd, data.data() + done, data.size() - done);
@@ -621,13 +630,5 @@ int write_file_atomic(const std::string& path, const std::string& data) {
 }
 
 bool read_file(const std::string& path, std::string& out) {
-    out.clear();
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
+    return read_file_bounded(path, out, CONFIG_MAX_BYTES) == FileRead::OK;
 }

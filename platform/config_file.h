@@ -12,6 +12,8 @@
 #include <variant>
 #include <vector>
 
+#include "file_read.h"
+
 struct ConfigValue;
 using ConfigList = std::vector<ConfigValue>;
 // Keeps insertion order: file order matters for some readers.
@@ -62,6 +64,8 @@ class ConfigFile {
 public:
     // False (and the file left empty) when missing, unreadable or unparsable.
     bool load(const std::string& path);
+    // The same without the warning; UNREADABLE also for a file that is not TOML.
+    FileRead load_quiet(const std::string& path);
     bool parse(const std::string& text);
     // 0 on success, an errno-style code otherwise. Atomic replace.
     int save(const std::string& path) const;
@@ -81,7 +85,12 @@ private:
     std::vector<std::pair<std::string, ConfigMap>> sections_;
 };
 
+// Far above any file of ours; anything larger is not ours and is not read.
+constexpr size_t CONFIG_MAX_BYTES = size_t(16) << 20;
+
 // Writes `data` to `path` atomically (temporary file, flush, rename).
-// Returns 0 on success, an errno-style code otherwise.
+// Returns 0 on success, an errno-style code otherwise. Through symbolic
+// links to their target, keeping the target's mode.
 int write_file_atomic(const std::string& path, const std::string& data);
+// A regular file of at most CONFIG_MAX_BYTES (see read_file_bounded).
 bool read_file(const std::string& path, std::string& out);

@@ -43,9 +43,16 @@ const std::string& resource_root() {
             if (r.back() != '/') r += '/';
             return r;
         }
-        // The executable's folder, or its parent (the build folder sits
-        // beside assets/ in a source checkout).
+        // An installed binary keeps its data in ../share/grabbleton, found
+        // from its own location so that any prefix (and a DESTDIR staging
+        // folder) works without a path compiled in.
         std::string d = exe_dir();
+        if (const auto slash = d.rfind('/'); slash != std::string::npos) {
+            const std::string installed = d.substr(0, slash) + "/share/grabbleton";
+            if (is_dir(installed + "/assets")) return installed + "/";
+        }
+        // In a source checkout: the executable's folder, or one above it
+        // (the build folder sits beside assets/).
         for (int up = 0; up < 3 && !d.empty(); ++up) {
             if (is_dir(d + "/assets")) return d + "/";
             auto slash = d.rfind('/');

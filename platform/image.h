@@ -63,7 +63,8 @@ TexturePtr load_texture(const std::string& path);
 TexturePtr texture_from_image(Image img);
 
 // The folder the game's assets/ and cutscenes/ are read from: the env var
-// GRABBLETON_ROOT when set, else the folder holding the executable's
-// assets/, else the current directory.
+// GRABBLETON_ROOT when set, else ../share/grabbleton beside an installed
+// executable's bin/, else the nearest folder above the executable holding
+// assets/ (a source checkout), else the current directory.
 std::string resource_path(const std::string& rel);
 bool path_exists(const std::string& path);  // relative paths resolve as resource paths

@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/app.h"
+#include "platform/file_read.h"
 #include "platform/log.h"
 #include "platform/rng.h"
 #include "platform/user_dir.h"
@@ -104,10 +105,11 @@ bool file_present(const std::string& p) {
 bool safe_for_toml_parser(const std::string& text) {
     enum { NORMAL, COMMENT, BASIC, LITERAL, ML_BASIC, ML_LITERAL } st = NORMAL;
     const size_t n = text.size();
+    const size_t from = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;  // byte order mark
     auto triple = [&](size_t i, char q) {
         return i + 2 < n && text[i] == q && text[i + 1] == q && text[i + 2] == q;
     };
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = from; i < n; ++i) {
         const unsigned char ch = static_cast<unsigned char>(text[i]);
         if ((ch < 0x20 && ch != '\t' && ch != '\n' && ch != '\r') || ch == 0x7f) return false;
         const bool ascii = ch < 0x80;
@@ -421,6 +423,7 @@ void Collection::reset() {
     adv_unlocked.clear();
     adv_news.clear();
     legacy.clear();
+    saves = 0;
     unreadable_.clear();
 }
 
@@ -436,14 +439,21 @@ void Collection::load_file() {
     reset();
     ConfigFile cfg;
     std::string text;
-    if (!read_file(path, text) || !safe_for_toml_parser(text) || !cfg.parse(text)) {
-        // No readable file: the mirror may bring items back. A file that is
-        // there but unreadable is kept aside at the first save.
-        if (file_present(path)) unreadable_ = path;
-        _merge_local_storage(true);
+    const FileRead got = read_file_bounded(path, text, CONFIG_MAX_BYTES);
+    if (got != FileRead::OK || !safe_for_toml_parser(text) || !cfg.parse(text)) {
+        // No readable file: the mirror may bring items back. Whatever stands
+        // there (damaged text, a FIFO, a device, a huge file) is kept aside at
+        // the first save.
+        if (got != FileRead::MISSING) unreadable_ = path;
+        json d;
+        if (read_mirror(d)) {
+            merge_progress(d, true);
+            saves = doc_saves(d);
+        }
         end_load();
         return;
     }
+    saves = std::max<int64_t>(0, cfg_int(cfg.get_value("meta", "saves"), 0));
 
     wins = std::max<int64_t>(0, cfg_int(cfg.get_value("meta", "wins"), 0));
     unlocked = cfg.get_value("meta", "unlocked").as_bool(false);
@@ -465,7 +475,7 @@ void Collection::load_file() {
     }
 
     if (!cfg.has_section("stuffies")) {
-        _merge_local_storage(false);
+        merge_mirror_after_file();
         end_load();
         return;
     }
@@ -495,24 +505,53 @@ void Collection::load_file() {
         int64_t& w = machine_wins[m.id];
         w = std::max(w, n);
     }
-    _merge_local_storage(false);
+    merge_mirror_after_file();
     end_load();
+}
+
+// The file keeps positions, the mirror only counts; each save raises the
+// counter in both. Normally the mirror only raises counters and flags. When
+// it is newer than the file (on the web the file reaches storage a moment
+// after the mirror, and a reload can fall in between), its counts hold and
+// the kinds only it has come back; nothing the file holds is dropped.
+void Collection::merge_mirror_after_file() {
+    json d;
+    if (!read_mirror(d)) return;
+    const int64_t mirror_saves = doc_saves(d);
+    const bool newer = mirror_saves > saves;
+    merge_progress(d, newer);
+    if (!newer) return;
+    saves = mirror_saves;
+    if (const json* st = json_member(d, "stuffies"); st && st->is_object()) {
+        for (auto it = st->begin(); it != st->end(); ++it) {
+            auto item = items.find(it.key());
+            int64_t cnt = 1;
+            if (item != items.end() && json_int(it.value(), cnt))
+                item->second.count = std::max<int64_t>(1, cnt);
+        }
+    }
+}
+
+int64_t Collection::doc_saves(const json& d) {
+    int64_t n = 0;
+    if (const json* v = json_member(d, "saves")) json_int(*v, n);
+    return std::max<int64_t>(0, n);
 }
 
 void Collection::move_unreadable_aside() {
     if (unreadable_.empty() || unreadable_ != path) return;
     unreadable_.clear();
-    if (!file_present(path)) return;
-    const std::string aside = path + ".unreadable";
-    if (std::rename(path.c_str(), aside.c_str()) == 0) {
+    const std::string aside = keep_aside(path);
+    if (!aside.empty()) {
         log_warning("progress file " + path + " could not be read; kept as " + aside);
-    } else {
-        log_warning("progress file " + path + " could not be read and could not be moved to " +
-                    aside + "; it is replaced");
+    } else if (file_present(path)) {
+        log_warning("progress file " + path + " could not be read and could not be moved aside; " +
+                    "it is replaced");
     }
 }
 
 int Collection::save_file() {
+    if (!may_save) return EBUSY;
     ConfigFile cfg;
     for (const auto& [id, rec] : legacy) cfg.set_value("stuffies", id, rec);
     for (const auto& [id, it] : items) {
@@ -525,7 +564,9 @@ int Collection::save_file() {
         rec.emplace_back("order", ConfigValue(it.order));
         cfg.set_value("stuffies", id, ConfigValue(std::move(rec)));
     }
+    saves = sat_add(saves, 1);
     cfg.set_value("meta", "version", ConfigValue(int64_t(3)));
+    cfg.set_value("meta", "saves", ConfigValue(saves));
     cfg.set_value("meta", "wins", ConfigValue(wins));
     cfg.set_value("meta", "unlocked", ConfigValue(unlocked));
     cfg.set_value("meta", "secret_used", ConfigValue(secret_used));
@@ -547,6 +588,7 @@ int Collection::save_file() {
 json Collection::progress_dict() const {
     json d = json::object();
     d["v"] = 3;
+    d["saves"] = saves;
     d["wins"] = wins;
     d["unlocked"] = unlocked;
     d["secret_used"] = secret_used;
@@ -603,15 +645,19 @@ void Collection::_save_local_storage() {
     local_storage.set(progress_dict().dump(-1, ' ', false, json::error_handler_t::replace));
 }
 
-void Collection::_merge_local_storage(bool restore_items) {
-    if (!use_local_storage || !local_storage.get) return;
+bool Collection::read_mirror(json& d) {
+    if (!use_local_storage || !local_storage.get) return false;
     const std::string text = local_storage.get();
-    if (text.empty()) return;
+    if (text.empty()) return false;
     if (text.size() > MIRROR_MAX_BYTES) {
         log_warning("browser progress mirror is too large to be ours; ignored");
-        return;
+        return false;
     }
-    json d = json::parse(text, nullptr, false);
-    if (d.is_discarded() || !d.is_object()) return;
-    merge_progress(d, restore_items);
+    d = json::parse(text, nullptr, false);
+    return !d.is_discarded() && d.is_object();
+}
+
+void Collection::_merge_local_storage(bool restore_items) {
+    json d;
+    if (read_mirror(d)) merge_progress(d, restore_items);
 }

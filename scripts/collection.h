@@ -53,6 +53,12 @@ public:
     std::vector<std::string> adv_news;            // opened since last taken; never stored
     std::map<std::string, ConfigValue> legacy;    // file entries the catalogue lacks, as read
     bool use_local_storage = false;               // on the web: keep the browser mirror
+    // Saves so far, stored in the file ("saves" in "meta") and the mirror
+    // ("saves"), so that a load can tell which of the two is newer. Older
+    // files and mirrors lack it and count as 0.
+    int64_t saves = 0;
+    // False while another window has the user folder: saves write nothing.
+    bool may_save = true;
 
     // The browser's local storage as the mirror sees it. The defaults run the
     // scripts below through the web bridge; tests put a fake in their place.
@@ -114,5 +120,8 @@ private:
     void reset();
     void end_load();
     void move_unreadable_aside();
+    bool read_mirror(nlohmann::ordered_json& d);
+    void merge_mirror_after_file();
+    static int64_t doc_saves(const nlohmann::ordered_json& d);
     std::string unreadable_;  // a progress file that exists but could not be read
 };

@@ -236,12 +236,12 @@ void CollectionScreen::update(double delta) {
 void CollectionScreen::draw_self(Canvas& c) {
     _draw_room(c);
     const Collection* coll = game->collection.get();
-    const int total = coll ? int(coll->total()) : 0;
+    const long long total = coll ? static_cast<long long>(coll->total()) : 0;
     const int unique = coll ? coll->unique() : 0;
     game->_text(c, {0, 66}, "My Stuffie Collection", 52, Color(1, 0.92f, 0.55f), VIEW.x,
                 Color(0.75f, 0.1f, 0.5f), 12);
     char line[160];
-    std::snprintf(line, sizeof line, "%d stuffies won  -  %d of %d kinds", total, unique,
+    std::snprintf(line, sizeof line, "%lld stuffies won  -  %d of %d kinds", total, unique,
                   int(machines::all_types().size()));
     game->_text(c, {0, 96}, line, 22, Color(0.75f, 0.95f, 1.0f), VIEW.x);
     if (unique == 0) {

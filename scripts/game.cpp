@@ -1,7 +1,9 @@
 // Start-up in its fixed order, and the frame step.
 #include "scripts/game.h"
 
+#include "platform/instance_lock.h"
 #include "platform/log.h"
+#include "platform/user_dir.h"
 #include "scripts/collection.h"
 #include "scripts/collection_screen.h"
 #include "scripts/music.h"
@@ -29,6 +31,9 @@ Game::Game(App& a) : app(a) {
     collection_path = Collection::DEFAULT_PATH();
     collection = std::make_unique<Collection>(collection_path);
     collection->load_file();
+    // Until it is known that no other window has the user folder, nothing saves.
+    instance_lock = std::make_unique<InstanceLock>(user_dir());
+    collection->may_save = _may_save();
 
     // 9. The first machine.
     machine = &machines::get_machine("classic");
@@ -47,10 +52,17 @@ void Game::input(const InputEvent& e) {
     // play's routing and, while it shows, to the collection room.
     if (music) music->on_input(e);  // sees every event, consumes none
     if (e.handled) return;
+    if (_swallow(e)) {
+        e.handled = true;
+        return;
+    }
+    const int phase = _intro_phase();
     if (ui) ui->handle_input(e);
-    if (e.handled) return;
-    _route_input(e);
-    if (!e.handled && coll_screen && screen == Screen::COLLECTION) coll_screen->unhandled_input(e);
+    // Behind the "already open" message nothing else is played.
+    const bool blocked = instance_overlay && instance_overlay->visible();
+    if (!e.handled && !blocked) _route_input(e);
+    if (!e.handled && !blocked && coll_screen && screen == Screen::COLLECTION) coll_screen->unhandled_input(e);
+    if (phase != 0 && _is_press(e) && _intro_phase() != phase) _begin_swallow(e);
 }
 
 void Game::frame(double delta) {
@@ -59,6 +71,7 @@ void Game::frame(double delta) {
     if (screen == Screen::PLAY && !paused && !cutscene_active) tick(delta);
     if (pause_btn) pause_btn->set_visible(can_pause());
     if (intro_fallback) _tick_intro_fallback(delta);
+    _poll_instance(delta);
     if (ui) ui->update(delta);
 }
 

@@ -22,6 +22,7 @@
 #include "scripts/machines.h"
 
 class Collection;
+class InstanceLock;
 class Sfx;
 class Music;
 class MenuScreen;
@@ -119,6 +120,21 @@ public:
     std::map<std::string, TexturePtr> tex;  // see _load_textures
     FontPtr font;
     std::string results_text;  // the results panel's text, set by _end_game
+    // What that text is made of, so the panel can shorten it to fit the view.
+    struct ResultsParts {
+        std::string head;  // "Out of tokens!" and the two counts
+        std::vector<std::string> prizes;
+        std::string goal_line;
+        std::vector<std::string> news;  // the unlock lines
+    };
+    ResultsParts results_parts;
+    // prize_lines 0: every prize; else the names that fit that many lines of
+    // the panel, then "and N more". compact 1: no blank lines between the
+    // unlock lines; 2: no blank lines at all.
+    std::string _results_text(int prize_lines, int compact) const;
+    // Fills and sizes the shown panel: the fullest text whose panel fits the
+    // view, at its usual place when there is room, else centred.
+    void _fit_results();
 
     void new_game(int64_t seed_value = -1);
     void play_again();
@@ -269,6 +285,14 @@ public:
     };
     std::vector<TimerButton> timer_buttons;  // results row, pause row, menu row
     ui::Button* pause_btn = nullptr;
+    // One game per user folder: over everything while another window has it.
+    std::unique_ptr<InstanceLock> instance_lock;
+    ui::Widget* instance_overlay = nullptr;
+    ui::Button* play_here_btn = nullptr;
+    double _lock_poll = 0;
+    void _build_instance_overlay();
+    void _poll_instance(double delta);
+    bool _may_save() const;
     ui::Widget* pause_overlay = nullptr;
     ui::PanelContainer* pause_panel = nullptr;
     ui::Button* resume_btn = nullptr;
@@ -446,6 +470,24 @@ public:
     void _build_tap_screen();
     void show_tap_to_start();
     bool is_intro_playing() const { return cutscene_active || intro_fallback; }
+    // The press that ends the tap screen or the intro is the whole gesture:
+    // the platform sends a touch both as TOUCH and as a mirrored left button
+    // (`from_touch`), in either order, and neither half, nor its release, may
+    // reach the screen that just appeared. A half seen a second time begins a
+    // new gesture, so a mirror that never comes cannot eat a later tap.
+    struct SwallowedGesture {
+        bool active = false;
+        bool by_touch = false;  // else a real mouse: only its own release
+        int finger = 0;
+        bool touch_down = false, touch_up = false;
+        bool mouse_down = false, mouse_up = false;
+    };
+    SwallowedGesture _swallowed;
+    // 0 neither, 1 the tap screen, 2 the intro playing.
+    int _intro_phase() const;
+    void _begin_swallow(const InputEvent& press);
+    // True when `e` belongs to the gesture being swallowed.
+    bool _swallow(const InputEvent& e);
 
     // ---- screenshot runs (game_demos.cpp) ---------------------------------
     // Scripted runs that play by themselves, save screenshots and quit. Each is
@@ -458,7 +500,8 @@ public:
     Task _run_v38_shots(std::string dir);
     Task _run_v32_shots(std::string dir);
     Task _run_v33_shots(std::string dir);
-    // Captures the window into dir/name and logs "SCREENSHOT <path>".
+    // Captures the window into dir/name and logs "SCREENSHOT <path>" once it
+    // is written; a picture that is not makes the program exit with 1.
     bool _shot(const std::string& dir, const std::string& name);
     // Resumes after sec seconds of the main loop.
     WaitAwaiter _wait(double sec);

@@ -18,9 +18,13 @@
 
 bool Game::_shot(const std::string& dir, const std::string& name) {
     std::string path = (std::filesystem::path(dir) / name).string();
-    bool ok = app.save_screenshot(path);
+    // Only a picture on disk is logged; a run with one missing fails at its end.
+    if (!app.save_screenshot(path)) {
+        app.set_exit_code(1);
+        return false;
+    }
     log_line("SCREENSHOT " + path);
-    return ok;
+    return true;
 }
 
 WaitAwaiter Game::_wait(double sec) { return wait(sec); }

@@ -255,3 +255,67 @@ void Game::start_from_tap() {
     log_line("TAP to play -> intro");
     if (!play_intro()) show_menu();
 }
+
+// ---- the gesture that ended the intro ---------------------------------------
+
+int Game::_intro_phase() const {
+    if (_tap_screen_visible()) return 1;
+    return is_intro_playing() ? 2 : 0;
+}
+
+void Game::_begin_swallow(const InputEvent& press) {
+    using T = InputEvent::Type;
+    _swallowed = {};
+    if (press.type == T::TOUCH) {
+        _swallowed.active = true;
+        _swallowed.by_touch = true;
+        _swallowed.finger = press.finger;
+        _swallowed.touch_down = true;
+    } else if (press.type == T::MOUSE_BUTTON && press.button == MouseButton::LEFT) {
+        // A real mouse has no touch half; a mirrored one waits for its touch.
+        _swallowed.active = true;
+        _swallowed.by_touch = press.from_touch;
+        _swallowed.mouse_down = true;
+        _swallowed.touch_down = _swallowed.touch_up = !press.from_touch;
+    }
+}
+
+bool Game::_swallow(const InputEvent& e) {
+    using T = InputEvent::Type;
+    SwallowedGesture& g = _swallowed;
+    if (!g.active) return false;
+    auto finish = [&g] {
+        if (g.touch_up && g.mouse_up) g.active = false;
+        return true;
+    };
+    switch (e.type) {
+        case T::TOUCH:
+            if (e.pressed) {
+                if (g.touch_down) break;  // a new touch: the gesture is over
+                g.touch_down = true;
+                g.finger = e.finger;
+                return true;
+            }
+            if (!g.touch_down || g.touch_up || e.finger != g.finger) return false;
+            g.touch_up = true;
+            return finish();
+        case T::TOUCH_DRAG:
+            return g.touch_down && !g.touch_up && e.finger == g.finger;
+        case T::MOUSE_BUTTON:
+            if (e.button != MouseButton::LEFT || e.from_touch != g.by_touch) return false;
+            if (e.pressed) {
+                if (g.mouse_down) break;  // a new click or tap
+                g.mouse_down = true;
+                return true;
+            }
+            if (!g.mouse_down || g.mouse_up) return false;
+            g.mouse_up = true;
+            return finish();
+        case T::MOUSE_MOTION:
+            return g.by_touch && e.from_touch;
+        default:
+            return false;
+    }
+    g.active = false;
+    return false;
+}

@@ -5,7 +5,10 @@
 #include <cstdlib>
 
 #include "platform/config_file.h"
+#include "platform/instance_lock.h"
+#include "platform/log.h"
 #include "platform/user_dir.h"
+#include "scripts/collection.h"
 #include "scripts/game.h"
 #include "scripts/music.h"
 
@@ -15,6 +18,19 @@ constexpr Color GOLD{1, 0.92f, 0.55f};
 constexpr Color MAGENTA{0.75f, 0.1f, 0.5f};
 constexpr Color TEAL{0.2f, 0.8f, 0.75f};
 constexpr Color PURPLE{0.75f, 0.45f, 1.0f};
+
+// Over the whole view, dimmed, catching every pointer.
+template <typename Parent>
+ui::Widget *full_view_overlay(Parent &parent, const char *name, Color dim_color) {
+    auto *o = parent.template add_new<ui::Widget>();
+    o->name = name;
+    const Rect all{0, 0, Game::VIEW.x, Game::VIEW.y};
+    o->set_rect(all);
+    o->mouse_filter = ui::MouseFilter::STOP;
+    auto *dim = o->template add_new<ui::ColorRect>(dim_color);
+    dim->set_rect(all);
+    return o;
+}
 
 bool is_option(int secs) {
     return std::find(std::begin(Game::TIMER_OPTIONS), std::end(Game::TIMER_OPTIONS), secs) !=
@@ -128,10 +144,15 @@ void Game::load_settings() {
 }
 
 void Game::save_settings() {
+    if (!_may_save()) return;  // another window has the user folder
     if (settings_path.empty()) settings_path = user_path(SETTINGS_FILE);
-    // Keep whatever else the file holds.
+    // Keep whatever else the file holds; a file that cannot be read (load
+    // said so) is kept aside rather than replaced.
     ConfigFile cf;
-    if (!cf.load(settings_path)) cf.clear();
+    if (cf.load_quiet(settings_path) == FileRead::UNREADABLE) {
+        cf.clear();
+        keep_aside(settings_path);
+    }
     cf.set_value("game", "turn_time", int(std::lround(turn_time)));
     cf.set_value("audio", "music", music_on);
     cf.save(settings_path);  // a failed write keeps the choice in memory only
@@ -224,12 +245,7 @@ void Game::_build_pause_ui() {
     _style_button(pause_btn, PURPLE, 34, 0.85f);
     pause_btn->pressed.connect([this] { pause_game(); });
 
-    pause_overlay = ui->add_new<ui::Widget>();
-    pause_overlay->name = "pause_overlay";
-    pause_overlay->set_rect({0, 0, VIEW.x, VIEW.y});
-    pause_overlay->mouse_filter = ui::MouseFilter::STOP;
-    auto *dim = pause_overlay->add_new<ui::ColorRect>(Color{0.06f, 0.0f, 0.12f, 0.55f});
-    dim->set_rect({0, 0, VIEW.x, VIEW.y});
+    pause_overlay = full_view_overlay(*ui, "pause_overlay", Color{0.06f, 0.0f, 0.12f, 0.55f});
 
     pause_panel = pause_overlay->add_new<ui::PanelContainer>(_glass_style({0.4f, 0.85f, 1.0f}));
     pause_panel->name = "pause_panel";
@@ -257,4 +273,62 @@ void Game::_build_pause_ui() {
     pause_panel->layout_tree();
     pause_panel->set_position((VIEW - pause_panel->size()) / 2);
     pause_overlay->hide();
+}
+
+// ---- one game per user folder ---------------------------------------------------
+
+bool Game::_may_save() const {
+    return !instance_lock || instance_lock->state() == InstanceLock::State::HELD;
+}
+
+void Game::_build_instance_overlay() {
+    if (!ui) return;
+    instance_overlay = full_view_overlay(*ui, "instance_overlay", Color{0.06f, 0.0f, 0.12f, 1.0f});
+    auto *panel = instance_overlay->add_new<ui::PanelContainer>(_glass_style({0.4f, 0.85f, 1.0f}));
+    auto *col = panel->add_new<ui::Column>(24);
+    make_label(col, "Grabbleton is already open in another window", 44, GOLD, 12, MAGENTA);
+    make_label(col, "Play there, or play here instead.", 28, {1, 1, 1, 0.85f});
+    play_here_btn = col->add_new<ui::Button>("Play here", 40);
+    play_here_btn->name = "play_here";
+    play_here_btn->custom_min_size = {320, 90};
+    play_here_btn->h_flag = ui::SizeFlag::CENTER;
+    play_here_btn->focus_mode = ui::FocusMode::ALL;
+    _style_button(play_here_btn, TEAL, 45, 1.0f);
+    play_here_btn->pressed.connect([this] {
+        if (instance_lock) instance_lock->take_over();
+    });
+    panel->layout_tree();
+    panel->layout_tree();
+    panel->set_position((VIEW - panel->size()) / 2);
+    instance_overlay->hide();
+}
+
+void Game::_poll_instance(double delta) {
+    if (!instance_lock) return;
+    _lock_poll -= delta;
+    if (_lock_poll > 0) return;
+    _lock_poll = 0.25;
+    const bool had = _may_save();
+    const InstanceLock::State s = instance_lock->poll();
+    const bool has = s == InstanceLock::State::HELD;
+    if (collection) collection->may_save = has;
+    const bool blocked = s == InstanceLock::State::BUSY || s == InstanceLock::State::LOST;
+    if (blocked && instance_overlay && !instance_overlay->visible()) {
+        log_line(s == InstanceLock::State::BUSY ? "INSTANCE busy: already open in another window"
+                                                : "INSTANCE lost: taken over by another window");
+        if (!paused) pause_game();
+        instance_overlay->show();
+        if (play_here_btn) play_here_btn->grab_focus();
+    } else if (has && instance_overlay && instance_overlay->visible()) {
+        // The other window may have saved since this one loaded.
+        instance_overlay->hide();
+        load_settings();
+        if (collection) collection->load_file();
+        log_line("INSTANCE taken over: playing here");
+        // A game or a room from before the reload is left for the menu; the
+        // tap screen and the intro go on as they were.
+        if (screen != Screen::INTRO) show_menu();
+    } else if (has && !had) {
+        log_line("INSTANCE held");
+    }
 }

@@ -3,6 +3,7 @@
 // assembly of every widget into the one widget layer.
 #include <algorithm>
 
+#include "platform/instance_lock.h"
 #include "platform/log.h"
 #include "platform/web.h"
 #include "scripts/collection.h"
@@ -133,6 +134,11 @@ Game::LaunchChoice Game::_launch_choice(const std::vector<std::string> &args,
 void Game::_launch() {
     LaunchChoice c = _launch_choice(app.user_args(), _web_query(), needs_tap_to_start());
     force_intro_fallback = c.force_intro_fallback;
+    // Screenshot runs keep files of their own and may run beside a game.
+    if (c.row != Launch::MENU && c.row != Launch::TAP_SCREEN && c.row != Launch::INTRO) {
+        instance_lock.reset();
+        if (collection) collection->may_save = true;
+    }
     switch (c.row) {
         // The screenshot runs start on the play screen and run on by themselves.
         case Launch::SHOTS:
@@ -191,5 +197,6 @@ void Game::_build_ui() {
     coll_screen->hide();
     _build_intro_ui();   // 8-12. black backdrop, still frame, video, skip, hint
     _build_tap_screen();  // 13.
+    _build_instance_overlay();  // above everything
     _layout_touch_controls();  // size changes reach it through size_changed()
 }

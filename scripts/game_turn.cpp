@@ -188,8 +188,12 @@ void Game::tick(double delta) {
                 claw.x += dx / dist * step;
                 claw.z += dz / dist * step;
             }
+            // Close enough ends the trip; the claw then sits exactly on the
+            // chute, where every later turn starts.
+            const bool arrived = std::hypot(CHUTE.x - claw.x, CHUTE.z - claw.z) < 0.002;
+            if (arrived) claw = CHUTE;
             swing += (claw.x - old_x) * -40.0;
-            if (std::hypot(CHUTE.x - claw.x, CHUTE.z - claw.z) < 0.002) {
+            if (arrived) {
                 state = State::RELEASING;
                 state_t = 0;
             }
@@ -300,16 +304,15 @@ void Game::_end_game() {
     std::string goal_line = score >= GOAL_POINTS
                                 ? std::string("You reached the goal!")
                                 : format_int("Goal was %lld points - great effort!", GOAL_POINTS);
-    std::string prize_line =
-        prizes.empty() ? std::string("No prizes this time") : join(prizes, ", ");
     char head[128];
     std::snprintf(head, sizeof head, "Out of tokens!\n\nTotal points: %d\nPrizes won: %d\n", score,
                   wins);
-    std::string text = head + prize_line + "\n\n" + goal_line;
-    if (unlock_news) text += "\n\nNEW MACHINES UNLOCKED: Superheroes, Spooky & Galaxy Wars!";
+    results_parts = {head, prizes, goal_line, {}};
+    if (unlock_news)
+        results_parts.news.push_back("NEW MACHINES UNLOCKED: Superheroes, Spooky & Galaxy Wars!");
     for (const std::string& id : adv_news_menu)
-        text += "\n\nUNLOCKED: " + machines::get_machine(id).name + "!";
-    results_text = text;
+        results_parts.news.push_back("UNLOCKED: " + machines::get_machine(id).name + "!");
+    results_text = _results_text(0, false);
     _show_results();
     if (score >= GOAL_POINTS) _burst({640, 360}, 160);
     for (auto& fn : std::vector(_game_over_listeners)) fn(score);
@@ -320,7 +323,60 @@ void Game::_end_game() {
 void Game::_show_results() {
     if (results_label) results_label->set_text(results_text);
     if (results_panel) results_panel->show();
+    _fit_results();
     if (play_again_btn) play_again_btn->grab_focus();
+}
+
+std::string Game::_results_text(int prize_lines, int compact) const {
+    const ResultsParts& p = results_parts;
+    std::string prize_line = p.prizes.empty() ? std::string("No prizes this time") : join(p.prizes, ", ");
+    if (prize_lines > 0 && !p.prizes.empty() && results_label) {
+        const float width = results_label->custom_min_size.x;
+        auto lines = [&](const std::string& t) {
+            return int(ui::wrap_text(results_label->get_font().get(), t, results_label->font_size,
+                                     width)
+                           .size());
+        };
+        // As many names as fit, the rest counted; at least the first name.
+        for (size_t k = p.prizes.size(); lines(prize_line) > prize_lines && k > 1;) {
+            --k;
+            prize_line = join(std::vector(p.prizes.begin(), p.prizes.begin() + long(k)), ", ") +
+                         format_int(" and %lld more", (long long)(p.prizes.size() - k));
+        }
+    }
+    std::string text = p.head + prize_line + "\n\n" + p.goal_line;
+    if (compact > 0 && !p.news.empty())
+        text += "\n\n" + join(p.news, "\n");
+    else
+        for (const std::string& n : p.news) text += "\n\n" + n;
+    if (compact > 1)
+        for (size_t at; (at = text.find("\n\n")) != std::string::npos;) text.erase(at, 1);
+    return text;
+}
+
+void Game::_fit_results() {
+    if (!results_panel || !results_label || !results_panel->visible()) return;
+    constexpr float EDGE = 8;  // kept clear of the view's edges
+    constexpr Vec2 HOME{330, 92};
+    // Fullest first: every prize, then fewer prize lines, then the news
+    // without blank lines between them, then no blank lines at all.
+    constexpr std::pair<int, int> LEVELS[] = {{0, 0}, {3, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}};
+    Vec2 size;
+    for (auto [prize_lines, compact] : LEVELS) {
+        results_text = _results_text(prize_lines, compact);
+        results_label->set_text(results_text);
+        // A widget's size only grows by itself: start from nothing so that the
+        // panel fits this text, not the longest one it ever held.
+        results_panel->set_size({0, 0});
+        results_panel->layout_tree();
+        results_panel->layout_tree();  // the wrapped label's height follows its width
+        size = results_panel->size();
+        if (size.y <= VIEW_H - 2 * EDGE) break;
+    }
+    Vec2 at = HOME;
+    if (at.y + size.y > VIEW_H - EDGE) at.y = std::max(EDGE, (VIEW_H - size.y) / 2);
+    at.x = std::max(EDGE, (VIEW_W - size.x) / 2);
+    results_panel->set_position(at);
 }
 void Game::_hide_results() {
     if (results_panel) results_panel->hide();

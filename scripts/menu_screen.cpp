@@ -219,7 +219,10 @@ void MenuScreen::refresh() {
         const Color tint = card.locked ? Color(0.05f, 0.02f, 0.1f, 0.9f) : Color::white();
         for (ui::ImageWidget* icon : card.icons) icon->tint = tint;
     }
-    collection_btn->set_text(fmt("My Collection (%d)", coll ? int(coll->total()) : 0));
+    char label[64];
+    std::snprintf(label, sizeof label, "My Collection (%lld)",
+                  coll ? static_cast<long long>(coll->total()) : 0LL);
+    collection_btn->set_text(label);
 }
 
 void MenuScreen::focus_machine(const std::string& id) {

@@ -9,7 +9,9 @@
 #include "scripts/collection.h"
 #include "scripts/collection_screen.h"
 #include "scripts/machines.h"
+#include "scripts/menu_screen.h"
 #include "support/game_harness.h"
+#include "support/recording_canvas.h"
 
 namespace {
 
@@ -226,6 +228,26 @@ TEST_F(Room, ButtonsNeverTakeFocus) {
     h.release(Key::ENTER);
     h.step();
     EXPECT_EQ(g().screen, Game::Screen::COLLECTION);
+}
+
+}  // namespace
+
+namespace {
+
+// A hand-edited count past 32 bits: the totals must read as the 64-bit sum.
+TEST(RoomTotals, CountsPast32BitsShowWhole) {
+    GameHarness h;
+    Collection& c = *h->collection;
+    c.add("bear", false);
+    c.add("dino", false);
+    c.items["bear"].count = 4294967295LL;  // -1 as a 32-bit int
+    c.items["dino"].count = 2147483648LL;  // INT_MIN as a 32-bit int
+    h->show_menu();
+    EXPECT_EQ(h->menu->collection_btn->text(), "My Collection (6442450943)");
+    h->show_collection();
+    RecordingCanvas rc;
+    h.app().step(1.0 / 60, &rc);
+    EXPECT_TRUE(rc.any_text("6442450943 stuffies won  -  2 of")) << ::testing::PrintToString(rc.texts());
 }
 
 }  // namespace

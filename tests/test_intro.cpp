@@ -310,4 +310,82 @@ TEST(TapScreen, AKeyPressAlsoTaps) {
     EXPECT_TRUE(h->is_intro_playing());
 }
 
+// ---- a finger's tap as the platform delivers it -------------------------------
+
+// A touch arrives twice: as TOUCH events and as a mirrored left button marked
+// from_touch. SDL on the desktop sends the mirror first; other platforms send
+// the touch first. A few frames pass between the finger going down and up.
+void finger_tap(GameHarness& h, Vec2 p, bool mouse_first) {
+    InputEvent touch_down = InputEvent::touch(0, true, p), touch_up = InputEvent::touch(0, false, p);
+    InputEvent move = InputEvent::mouse_motion(p);
+    InputEvent mouse_down = InputEvent::mouse_button(MouseButton::LEFT, true, p);
+    InputEvent mouse_up = InputEvent::mouse_button(MouseButton::LEFT, false, p);
+    move.from_touch = mouse_down.from_touch = mouse_up.from_touch = true;
+    auto send_down = [&] {
+        if (mouse_first) h.send(move), h.send(mouse_down), h.send(touch_down);
+        else h.send(touch_down), h.send(move), h.send(mouse_down);
+    };
+    auto send_up = [&] {
+        if (mouse_first) h.send(mouse_up), h.send(touch_up);
+        else h.send(touch_up), h.send(mouse_up);
+    };
+    send_down();
+    h.step(DT, 6);
+    send_up();
+    h.step(DT, 2);
+}
+
+struct TapCase {
+    const char* name;
+    std::vector<std::string> args;
+    bool mouse_first;
+};
+void PrintTo(const TapCase& c, std::ostream* os) { *os << c.name; }
+
+class IntroTap : public ::testing::TestWithParam<TapCase> {};
+
+// The tap that skips the intro lands where the classic card then shows: the
+// menu opens and the card is neither started nor left held.
+TEST_P(IntroTap, TheTapThatSkipsTheIntroStartsNoMachine) {
+    GameHarness h(GetParam().args);
+    ASSERT_TRUE(h->is_intro_playing());
+    h.step(DT, 50);  // past any guard
+    const Vec2 card = h->menu->card_for("classic")->global_rect().center();
+    finger_tap(h, card, GetParam().mouse_first);
+    EXPECT_EQ(h->screen, Game::Screen::MENU);
+    EXPECT_EQ(count_logged(h, "INTRO ended -> menu"), 1);
+    EXPECT_FALSE(logged(h, "MACHINE start: classic"));
+    EXPECT_FALSE(h->menu->card_for("classic")->is_held());
+    // The next tap is the player's own and starts the machine.
+    finger_tap(h, card, GetParam().mouse_first);
+    EXPECT_TRUE(logged(h, "MACHINE start: classic"));
+    EXPECT_EQ(h->screen, Game::Screen::PLAY);
+}
+
+// The tap on the tap screen lands where the intro's Skip button then shows:
+// the intro starts and keeps playing.
+TEST_P(IntroTap, TheTapOnTheTapScreenDoesNotPressSkip) {
+    std::vector<std::string> args = GetParam().args;
+    args.push_back("--tap-screen");
+    GameHarness h(args);
+    ASSERT_TRUE(h->tap_screen->visible());
+    finger_tap(h, h->skip_btn->global_rect().center(), GetParam().mouse_first);
+    EXPECT_TRUE(logged(h, "TAP to play -> intro"));
+    EXPECT_TRUE(h->is_intro_playing());
+    EXPECT_EQ(h->screen, Game::Screen::INTRO);
+    EXPECT_FALSE(logged(h, "INTRO ended -> menu"));
+    // Past the guard, a new tap on Skip skips.
+    h.step(DT, 50);
+    finger_tap(h, h->skip_btn->global_rect().center(), GetParam().mouse_first);
+    EXPECT_EQ(h->screen, Game::Screen::MENU);
+    EXPECT_FALSE(logged(h, "MACHINE start: classic"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothOrders, IntroTap,
+    ::testing::Values(TapCase{"VideoTouchFirst", {}, false}, TapCase{"VideoMouseFirst", {}, true},
+                      TapCase{"SlideshowTouchFirst", {"--intro-fallback"}, false},
+                      TapCase{"SlideshowMouseFirst", {"--intro-fallback"}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -335,6 +335,105 @@ TEST(Results, MachinesLeavesForTheMenu) {
     EXPECT_FALSE(h->results_panel->visible());
 }
 
+// The panel stays inside the view with both buttons whole, however much it
+// has to say; the prize list gives way first ("and N more").
+struct ResultsCase {
+    const char* name;
+    int prizes;
+    int score;
+    bool unlock_news;
+    std::vector<std::string> adv;
+};
+void PrintTo(const ResultsCase &c, std::ostream *os) { *os << c.name; }
+
+// The longest names of the catalogue, for the widest prize list.
+std::vector<std::string> long_prize_names(int n) {
+    std::vector<std::string> names;
+    for (const auto &t : machines::all_types()) names.push_back(t.name);
+    std::stable_sort(names.begin(), names.end(),
+                     [](const std::string &a, const std::string &b) { return a.size() > b.size(); });
+    names.resize(size_t(n));
+    return names;
+}
+
+bool inside_view(const Rect &r) {
+    return r.x >= 0 && r.y >= 0 && r.x + r.w <= VIEW_W && r.y + r.h <= VIEW_H;
+}
+
+void end_game_with(GameHarness &h, const ResultsCase &c) {
+    h->tokens = 0;
+    h->score = c.score;
+    h->prizes = long_prize_names(c.prizes);
+    h->wins = c.prizes;
+    h->unlock_news = c.unlock_news;
+    h->adv_news_menu = c.adv;
+    h->_end_game();
+    h.step();
+}
+
+class ResultsFit : public ::testing::TestWithParam<ResultsCase> {};
+
+TEST_P(ResultsFit, ThePanelAndItsButtonsStayInsideTheView) {
+    const ResultsCase &c = GetParam();
+    GameHarness h;
+    ASSERT_TRUE(h->start_machine("classic", 3));
+    end_game_with(h, c);
+    ASSERT_TRUE(h->results_panel->visible());
+    EXPECT_TRUE(h.app().save_screenshot(shot_path(h, std::string("results_") + c.name + ".png")));
+    const Rect panel = h->results_panel->global_rect();
+    EXPECT_TRUE(inside_view(panel)) << panel.x << "," << panel.y << " " << panel.w << "x" << panel.h;
+    for (ui::Button *b : {h->play_again_btn, h->results_menu_btn}) {
+        const Rect r = b->global_rect();
+        EXPECT_TRUE(inside_view(r) && r.y + r.h <= panel.y + panel.h) << b->name << " at y " << r.y;
+    }
+    // Everything but the prize list is said in full; the prizes are named or counted.
+    const std::string &text = h->results_label->text();
+    EXPECT_EQ(text.rfind("Out of tokens!\n", 0), 0u);
+    EXPECT_NE(text.find("\nTotal points: " + std::to_string(c.score) + "\nPrizes won: 14\n"),
+              std::string::npos);
+    EXPECT_NE(text.find(c.score >= Game::GOAL_POINTS ? "You reached the goal!" : "Goal was 10"),
+              std::string::npos);
+    if (c.unlock_news) EXPECT_NE(text.find("NEW MACHINES UNLOCKED: "), std::string::npos);
+    for (const std::string &id : c.adv)
+        EXPECT_NE(text.find("UNLOCKED: " + machines::get_machine(id).name + "!"), std::string::npos);
+    int named = 0, more = 0;
+    for (const std::string &n : long_prize_names(c.prizes)) named += text.find(n) != std::string::npos;
+    if (size_t at = text.find(" more"); at != std::string::npos)
+        more = std::atoi(text.c_str() + text.rfind(" and ", at) + 5);
+    EXPECT_EQ(named + more, c.prizes);
+    // The button can be reached by a click.
+    EXPECT_TRUE(h.click(centre(h->play_again_btn)));
+    EXPECT_EQ(h->state, Game::State::READY);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WorstCases, ResultsFit,
+    ::testing::Values(ResultsCase{"FourteenPrizesAndAnAdvancedUnlock", 14, 8, false, {"spooky_super"}},
+                      ResultsCase{"GoalAndThreeNewMachines", 14, 24, true, {}},
+                      ResultsCase{"GoalThreeNewMachinesAndAdvanced", 14, 24, true, {"galaxy_super"}},
+                      ResultsCase{"EveryUnlockAtOnce", 14, 40, true,
+                                  {"heroes_super", "spooky_super", "galaxy_super"}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ResultsFit, AShortResultKeepsItsPlaceAndThePanelShrinksBackToIt) {
+    GameHarness h;
+    ASSERT_TRUE(h->start_machine("classic", 3));
+    const ResultsCase small{"small", 3, 4, false, {}};
+    end_game_with(h, small);
+    const Rect first = h->results_panel->global_rect();
+    EXPECT_EQ(first.position(), Vec2(330, 92));
+    EXPECT_EQ(first.w, 620);
+    for (const std::string &n : long_prize_names(3))
+        EXPECT_NE(h->results_label->text().find(n), std::string::npos) << n;
+    // A long result, then the short one again: the same panel as at first.
+    h->play_again();
+    end_game_with(h, {"long", 14, 30, true, {"spooky_super"}});
+    EXPECT_GT(h->results_panel->size().y, first.h);
+    h->play_again();
+    end_game_with(h, small);
+    EXPECT_EQ(h->results_panel->global_rect(), first);
+}
+
 // ---- pictures
 // ---------------------------------------------------------------------
 

@@ -392,7 +392,53 @@ TEST_F(ProgressTest, SavesWriteTheMirrorWithCountsButNoPositions) {
     EXPECT_EQ(doc["stuffies"], (ojson{{"bear", 2}, {"whale", 1}}));
     EXPECT_EQ(doc["machine_wins"], (ojson{{"classic", 2}, {"ocean", 1}}));
     EXPECT_TRUE(doc["adv_unlocked"].is_array());
-    EXPECT_EQ(doc.size(), 7u);
+    EXPECT_EQ(doc["saves"], 3);
+    EXPECT_EQ(doc.size(), 8u);
+}
+
+// On the web the mirror is written at once and the file reaches storage a
+// moment later; a reload in between finds a file one save behind the mirror.
+TEST_F(ProgressTest, AMirrorNewerThanTheFileDecidesTheCounts) {
+    FakeStorage mirror;
+    {
+        Collection c = loaded(&mirror);
+        c.add("bear");
+        c.set_pos("bear", {0.25f, 0.75f});
+        ASSERT_EQ(slurp(file).find("saves = 2") != std::string::npos, true);
+        const std::string stale = slurp(file);
+        c.add("bear");
+        c.add("octopus");  // in the mirror only, as after a reload right after the win
+        std::ofstream(file, std::ios::binary) << stale;
+    }
+    Collection back = loaded(&mirror);
+    EXPECT_EQ(back.count("bear"), 2);
+    EXPECT_EQ(back.count("octopus"), 1);
+    EXPECT_NEAR(back.get_pos("bear").x, 0.25, 1e-6);  // positions still from the file
+    EXPECT_EQ(back.wins, 3);
+    EXPECT_EQ(back.saves, 4);
+    back.add("dino");  // and the next save writes it all, counter on top
+    Collection again = loaded();
+    EXPECT_EQ(again.count("octopus"), 1);
+    EXPECT_EQ(again.count("bear"), 2);
+    EXPECT_EQ(again.saves, 5);
+}
+
+// Files and mirrors from before the counter count as save 0: the mirror only
+// raises counters, as it always did, and a file of ours is never overruled by
+// an older mirror.
+TEST_F(ProgressTest, WithoutANewerMirrorTheFileAloneDecidesTheKinds) {
+    for (const char* mirror_text :
+         {R"({"v":3,"wins":9,"stuffies":{"bear":5,"octopus":1}})",
+          R"({"v":3,"saves":1,"wins":9,"stuffies":{"bear":5,"octopus":1}})"}) {
+        std::ofstream(file, std::ios::binary)
+            << "[meta]\nwins = 1\nsaves = 1\n[stuffies]\nbear = { count = 1 }\n";
+        FakeStorage mirror;
+        mirror.text = mirror_text;
+        Collection c = loaded(&mirror);
+        EXPECT_EQ(c.count("bear"), 1) << mirror_text;
+        EXPECT_FALSE(c.has("octopus")) << mirror_text;
+        EXPECT_EQ(c.wins, 9) << mirror_text;
+    }
 }
 
 TEST_F(ProgressTest, AFailedFileWriteStillWritesTheMirror) {

@@ -222,6 +222,27 @@ TEST_F(Round, LaterTurnsStartOverTheChuteAndAutoDropsThereMiss) {
     }
 }
 
+// Wherever the claw lifts from, RETURNING ends with it exactly on the chute,
+// at any frame rate (the last step used to stop up to 0.002 short).
+class ReturnAtFrameRate : public ::testing::TestWithParam<int> {};
+
+TEST_P(ReturnAtFrameRate, EndsExactlyOnTheChute) {
+    GameHarness h;
+    h.new_game(3);
+    const double dt = 1.0 / GetParam();
+    for (double x = 0.05; x <= 0.95; x += 0.1) {
+        for (double z = 0.05; z <= 0.95; z += 0.1) {
+            h->state = State::RETURNING;
+            h->claw = {x, z};
+            ASSERT_TRUE(h.tick_until([&] { return h->state != State::RETURNING; }, dt, 4 * GetParam()));
+            EXPECT_EQ(h->state, State::RELEASING);
+            EXPECT_EQ(h->claw, Game::CHUTE) << "from " << x << ", " << z;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Hz, ReturnAtFrameRate, ::testing::Values(30, 60, 144, 240));
+
 struct Refill {
     int left, tokens, want;
 };

@@ -5,6 +5,7 @@
 #   tools/setup.sh          what `make run` needs
 #   tools/setup.sh --test   also what `make test` needs
 #   tools/setup.sh --web    also the web toolchain and the browser test's
+#   tools/setup.sh --deb    also what `make deb` needs (dpkg-shlibdeps, lintian)
 set -euo pipefail
 
 PACKAGES=(
@@ -14,9 +15,14 @@ PACKAGES=(
 )
 TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
+  desktop-file-utils appstream
+  clang-14 libclang-rt-14-dev
 )
 WEB_PACKAGES=(
   emscripten chromium nodejs npm dpkg-dev
+)
+DEB_PACKAGES=(
+  dpkg-dev file lintian
 )
 
 want=("${PACKAGES[@]}")
@@ -24,6 +30,7 @@ for arg in "$@"; do
   case "$arg" in
     --test) want+=("${TEST_PACKAGES[@]}") ;;
     --web) want+=("${WEB_PACKAGES[@]}") ;;
+    --deb) want+=("${DEB_PACKAGES[@]}") ;;
   esac
 done
 

@@ -2,18 +2,43 @@
 # Builds the web build's C libraries with Debian's emscripten, from Debian's own
 # source packages: SDL2 (video, audio and joystick through the browser, no
 # threads), and libogg + libtheora for the cutscene videos. They are installed
-# as static libraries into build-web-deps/prefix/. Every library has a stamp
+# as static libraries into <deps dir>/prefix/. Every library has a stamp
 # there, so a second run does nothing.
 #
-#   tools/setup_web.sh [deps dir]     (default: <source>/build-web-deps)
+#   tools/setup_web.sh [deps dir]     (default: the cache folder below)
+#   tools/setup_web.sh --print-dir    prints the default deps dir and stops
+#
+# The default deps dir lives outside the checkout, in
+# ${XDG_CACHE_HOME:-~/.cache}/grabbleton/web-deps/<key>, where the key names
+# the Debian source versions of emscripten, SDL2, libogg and libtheora and a
+# digest of the build recipes below: every clone on the machine shares one
+# build, and a change of any of them builds afresh in a new folder.
 #
 # Needs the packages of `tools/setup.sh --web` (emscripten, dpkg-dev for
 # apt-get source). The only change outside the deps folder: when apt has no
 # source lists, one deb-src file is added beside the deb ones.
 set -euo pipefail
 
-ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-DEPS="${1:-$ROOT/build-web-deps}"
+default_deps_dir() {
+  local key="" p v
+  for p in emscripten libsdl2-dev libogg-dev libtheora-dev; do
+    v="$(dpkg-query -W -f='${source:Package}-${source:Version}' "$p" 2>/dev/null)" || v="$p-none"
+    key+="${v//[^A-Za-z0-9.+~-]/_}_"
+  done
+  # The recipes, from build_sdl2 on: a change to how the libraries are built
+  # builds them afresh; comments and this lookup do not.
+  key+="$(sed -n '/^build_sdl2() {/,$p' "${BASH_SOURCE[0]}" | sha256sum | cut -c1-8)"
+  local cache="${XDG_CACHE_HOME:-${HOME:+$HOME/.cache}}"
+  # With neither set (a bare CI environment), the checkout's own folder.
+  [ -n "$cache" ] || { echo "$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/build-web-deps/$key"; return; }
+  echo "$cache/grabbleton/web-deps/$key"
+}
+if [ "${1:-}" = "--print-dir" ]; then
+  default_deps_dir
+  exit 0
+fi
+
+DEPS="${1:-$(default_deps_dir)}"
 mkdir -p "$DEPS"
 DEPS="$(cd "$DEPS" && pwd)"
 PREFIX="$DEPS/prefix"

@@ -19,3 +19,10 @@ Module['preRun'].push(function () {
     removeRunDependency('grabbleton-user-dir');
   });
 });
+
+// A page being closed or reloaded gets one last chance to store the per-user
+// files; the progress mirror in local storage was written at the save itself,
+// so a flush that does not finish in time loses nothing.
+addEventListener('pagehide', function () {
+  if (typeof FS !== 'undefined' && FS.syncfs) FS.syncfs(false, function () {});
+});

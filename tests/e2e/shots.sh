@@ -29,6 +29,21 @@ rc=$?
 [ -s "$p" ] || { echo "missing $p"; fail=1; }
 grep -qxF "SCREENSHOT $p" "$work/pause.log" || { echo "no log line for $p"; fail=1; }
 
+# A picture that cannot be written (its folder would sit inside a plain file)
+# is not logged as taken, and the run exits non-zero at its end.
+: > "$work/blocker"
+bad="$work/blocker/sub/p.png"
+timeout 60 "$bin" --pause-shot="$bad" > "$work/bad.log" 2> "$work/bad.err"
+rc=$?
+[ "$rc" -ne 0 ] || { echo "--pause-shot into an unwritable path exited with 0"; fail=1; }
+if grep -q "^SCREENSHOT" "$work/bad.log"; then echo "an unwritten picture was logged:"; grep "^SCREENSHOT" "$work/bad.log"; fail=1; fi
+grep -qF "$bad" "$work/bad.err" || { echo "no warning names $bad"; fail=1; }
+GRABBLETON_QUIT_AFTER_FRAMES=5 GRABBLETON_QUIT_SCREENSHOT="$bad" timeout 60 "$bin" --no-intro \
+  > "$work/badq.log" 2> "$work/badq.err"
+rc=$?
+[ "$rc" -ne 0 ] || { echo "an unwritable quit screenshot exited with 0"; fail=1; }
+if grep -q "^SCREENSHOT" "$work/badq.log"; then echo "an unwritten quit screenshot was logged"; fail=1; fi
+
 if [ -n "${GRABBLETON_KEEP_SHOTS:-}" ]; then mkdir -p "$GRABBLETON_KEEP_SHOTS" && cp -r "$work/shots" "$work/pause" "$GRABBLETON_KEEP_SHOTS/"; fi
 [ "$fail" -eq 0 ] && echo "screenshot runs: 7 pictures written"
 exit "$fail"

@@ -2,7 +2,7 @@
 // nothing outside the folder. Used by the browser test, and on its own to
 // play the web build locally:
 //
-//   node serve.mjs [build-web folder] [port]     (default port 8080)
+//   node serve.mjs [build-web folder or its site/] [port]     (default port 8080)
 import { createServer } from 'node:http';
 import { existsSync, readFileSync, statSync } from 'node:fs';
 import { dirname, extname, join, resolve, sep } from 'node:path';
@@ -28,7 +28,8 @@ export function serve(root, port = 0) {
       res.writeHead(400).end();
       return;
     }
-    if (path === '/') path = '/grabbleton.html';
+    // A hosting folder (make web) has the page as index.html.
+    if (path === '/') path = existsSync(join(root, 'index.html')) ? '/index.html' : '/grabbleton.html';
     const file = resolve(root, '.' + path);
     if (!file.startsWith(root + sep) || !existsSync(file) || !statSync(file).isFile()) {
       res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');
@@ -50,7 +51,7 @@ if (process.argv[1] && resolve(process.argv[1]) === fileURLToPath(import.meta.ur
   const here = dirname(fileURLToPath(import.meta.url));
   const root = resolve(process.argv[2] || join(here, '..', '..', 'build-web'));
   const port = Number(process.argv[3] || process.env.PORT || 8080);
-  if (!existsSync(join(root, 'grabbleton.html'))) {
+  if (!existsSync(join(root, 'index.html')) && !existsSync(join(root, 'grabbleton.html'))) {
     console.error(`no web build in ${root} (run make web)`);
     process.exit(1);
   }
