@@ -8,6 +8,7 @@
 #include "platform/log.h"
 #include "scripts/collection.h"
 #include "scripts/game.h"
+#include "scripts/text_fit.h"
 #include "ui/ui.h"
 
 const std::vector<std::string> Game::WIN_WORDS = {"Great grab!", "Awesome!", "You got it!",
@@ -330,18 +331,24 @@ void Game::_show_results() {
 std::string Game::_results_text(int prize_lines, int compact) const {
     const ResultsParts& p = results_parts;
     std::string prize_line = p.prizes.empty() ? std::string("No prizes this time") : join(p.prizes, ", ");
-    if (prize_lines > 0 && !p.prizes.empty() && results_label) {
+    if (!p.prizes.empty() && results_label) {
+        const Font* font = results_label->get_font().get();
+        const float size = results_label->font_size;
         const float width = results_label->custom_min_size.x;
-        auto lines = [&](const std::string& t) {
-            return int(ui::wrap_text(results_label->get_font().get(), t, results_label->font_size,
-                                     width)
-                           .size());
+        auto fits = [&](const std::string& t) { return ui::text_width(font, t, size) <= width; };
+        // The first k names, each kept whole on its line.
+        auto names = [&](size_t k) {
+            return text_fit::join_whole(std::vector(p.prizes.begin(), p.prizes.begin() + long(k)),
+                                        ", ", fits);
         };
+        auto lines = [&](const std::string& t) {
+            return int(ui::wrap_text(font, t, size, width).size());
+        };
+        prize_line = names(p.prizes.size());
         // As many names as fit, the rest counted; at least the first name.
-        for (size_t k = p.prizes.size(); lines(prize_line) > prize_lines && k > 1;) {
+        for (size_t k = p.prizes.size(); prize_lines > 0 && lines(prize_line) > prize_lines && k > 1;) {
             --k;
-            prize_line = join(std::vector(p.prizes.begin(), p.prizes.begin() + long(k)), ", ") +
-                         format_int(" and %lld more", (long long)(p.prizes.size() - k));
+            prize_line = names(k) + format_int(" and %lld more", (long long)(p.prizes.size() - k));
         }
     }
     std::string text = p.head + prize_line + "\n\n" + p.goal_line;

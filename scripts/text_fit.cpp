@@ -25,4 +25,27 @@ Line plate_title(const Font& f, std::string_view title, int size) {
     return {BESIDE_ICON_X, room, shrink_to_width(f, title, size, room, MIN_TITLE_SIZE)};
 }
 
+std::string join_whole(const std::vector<std::string>& items, std::string_view sep,
+                       const std::function<bool(const std::string& line)>& fits) {
+    // The separator without its trailing blanks ends a line ("," of ", ").
+    std::string_view end = sep;
+    while (!end.empty() && end.back() == ' ') end.remove_suffix(1);
+    std::string out, line;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i == 0) {
+            line = items[i];
+            continue;
+        }
+        std::string longer = line;
+        longer.append(sep).append(items[i]);
+        if (fits(longer)) {
+            line = std::move(longer);
+            continue;
+        }
+        out.append(line).append(end).append("\n");
+        line = items[i];
+    }
+    return out + line;
+}
+
 }  // namespace text_fit

@@ -3,7 +3,10 @@
 // banners inside the glass, clear of the pad at its right edge.
 #pragma once
 
+#include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/font.h"
 
@@ -29,5 +32,12 @@ struct Line {
 // plate's own rule chose. A title that, centred on the plate, would run into
 // the claw-scratch icon at its left end is shrunk into the room right of it.
 Line plate_title(const Font& f, std::string_view title, int size);
+
+// Joins `items` with `sep` (such as ", ") for a text that word wrapping will
+// lay out on lines of `fits` width. Before an item that would overrun its
+// line, the line ends after the separator's comma and the item starts the
+// next one, so wrapping never parts the words of one item ("Ringed Planet").
+std::string join_whole(const std::vector<std::string>& items, std::string_view sep,
+                       const std::function<bool(const std::string& line)>& fits);
 
 }  // namespace text_fit
