@@ -134,6 +134,7 @@ web-test: web
 	  { npm ci --no-audit --no-fund --loglevel=error && touch node_modules/.install-stamp; }; }
 	@node tests/web/run.mjs $(WEB_BUILD)
 	@node tests/web/progress.mjs $(WEB_BUILD)
+	@node tests/web/sizes.mjs $(WEB_BUILD)
 
 # Plays the web build locally: http://127.0.0.1:8080/
 web-serve: web

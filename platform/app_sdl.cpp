@@ -320,6 +320,14 @@ bool driver_is_headless() {
 
 }  // namespace
 
+#ifdef __EMSCRIPTEN__
+// The page covered the game with a picture of its own (web/shell.html asks
+// for a turned device): the same as being sent to the background.
+extern "C" EMSCRIPTEN_KEEPALIVE void grabbleton_page_covered() {
+    if (g_sdl) g_sdl->paused();
+}
+#endif
+
 int run_app(int argc, char** argv, const SceneFactory& make_scene) {
     static SdlApp app;  // static: on the web the loop outlives this call
     g_sdl = &app;

@@ -77,14 +77,9 @@ void audio_close_device() {
 
 void audio_resume_after_gesture() {
 #ifdef __EMSCRIPTEN__
-    // Browsers keep an AudioContext suspended until a user gesture; resume
-    // SDL's from inside the gesture's event handler.
-    // clang-format off
-    EM_ASM({
-        var sdl = Module['SDL2'];
-        if (sdl && sdl.audioContext && sdl.audioContext.state !== 'running') sdl.audioContext.resume();
-    });
-    // clang-format on
+    // The AudioContext itself is resumed from the page's own gesture events
+    // (web/library_grabbleton.js); a frame after a press is too late for a
+    // finger still on the glass. Here only the device is unpaused.
     if (g_device != 0) SDL_PauseAudioDevice(g_device, 0);
 #endif
 }

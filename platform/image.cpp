@@ -9,12 +9,16 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <deque>
+#include <memory>
 #include <mutex>
 #include <set>
 
 #include "log.h"
 #include "user_dir.h"
+#include "web.h"
 
 namespace {
 uint8_t to_byte(float v) { return uint8_t(clampf(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
@@ -167,12 +171,40 @@ void Texture::update(Image img) {
     ++version_;
 }
 
+namespace {
+std::deque<std::weak_ptr<Texture>>& pending_textures() {
+    static std::deque<std::weak_ptr<Texture>> q;
+    return q;
+}
+}  // namespace
+
 TexturePtr load_texture(const std::string& path) {
-    Image img = load_image(path);
+    const bool waits = !path_exists(path) && !web_late_data_ready();
+    Image img = waits ? Image{} : load_image(path);
     if (img.valid()) return std::make_shared<Texture>(std::move(img), path);
     auto t = std::make_shared<Texture>(placeholder_image(), path);
     t->loaded_ = false;
+    if (waits) pending_textures().push_back(t);
     return t;
+}
+
+bool load_pending_textures(double budget_ms) {
+    if (!web_late_data_ready()) return pending_textures().empty();
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    auto& q = pending_textures();
+    while (!q.empty()) {
+        if (std::chrono::duration<double, std::milli>(Clock::now() - start).count() >= budget_ms)
+            return false;
+        TexturePtr t = q.front().lock();
+        q.pop_front();
+        if (!t || t->loaded_) continue;
+        Image img = load_image(t->source_);  // warns if it is still missing
+        if (!img.valid()) continue;
+        t->update(std::move(img));
+        t->loaded_ = true;
+    }
+    return true;
 }
 
 TexturePtr texture_from_image(Image img) {

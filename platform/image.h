@@ -49,6 +49,7 @@ public:
 
 private:
     friend std::shared_ptr<Texture> load_texture(const std::string& path);
+    friend bool load_pending_textures(double budget_ms);
     Image img_;
     std::string source_;
     uint64_t id_;
@@ -61,6 +62,12 @@ using TexturePtr = std::shared_ptr<Texture>;
 // Paths are relative to the resource root (see resource_path) unless absolute.
 TexturePtr load_texture(const std::string& path);
 TexturePtr texture_from_image(Image img);
+// The web build downloads most pictures after its first frame: a texture
+// asked for before they are in is a placeholder that waits, without a
+// warning. This loads the waiting ones in place (same Texture, new pixels)
+// for about `budget_ms` of decoding, and says whether none are left.
+// Elsewhere nothing ever waits.
+bool load_pending_textures(double budget_ms);
 
 // The folder the game's assets/ and cutscenes/ are read from: the env var
 // GRABBLETON_ROOT when set, else ../share/grabbleton beside an installed

@@ -55,10 +55,14 @@ bool make_parent_dirs(const std::string& file_path) {
     return make_dirs(file_path.substr(0, slash));
 }
 
+#ifdef __EMSCRIPTEN__
+// web/library_grabbleton.js: folds the requests of one call into one
+// FS.syncfs and never runs two at once.
+extern "C" void grabbleton_sync_user_dir();
+#endif
+
 void sync_user_dir() {
 #ifdef __EMSCRIPTEN__
-    // clang-format off
-    EM_ASM(if (typeof FS !== 'undefined' && FS.syncfs) FS.syncfs(false, function(err){}););
-    // clang-format on
+    grabbleton_sync_user_dir();
 #endif
 }

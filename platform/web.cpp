@@ -123,9 +123,40 @@ std::string web_prompt(const std::string& message) {
                     ", ''); return r === null ? '' : r;})()");
 }
 
+bool web_late_data_ready() {
+    static bool ready = false;  // stays in once it is in
+    if (!ready) ready = web_eval("Module.grabbletonLateReady ? '1' : ''") == "1";
+    return ready;
+}
+
+void web_show_loading_cue(bool on) {
+    web_eval(std::string("Module.grabbletonLoadingCue && Module.grabbletonLoadingCue(") +
+             (on ? "true" : "false") + ")");
+}
+
+int web_fetch_files(const std::vector<std::string>& paths) {
+    std::string list = "[";
+    for (const std::string& p : paths) list += (list.size() > 1 ? "," : "") + json_string_literal(p);
+    list += "]";
+    const std::string job = web_eval("Module.grabbletonFetchFiles ? Module.grabbletonFetchFiles(" +
+                                     list + ") : ''");
+    return job.empty() ? -1 : std::atoi(job.c_str());
+}
+
+WebFetch web_fetch_state(int job) {
+    if (job < 0) return WebFetch::FAILED;
+    const std::string s =
+        web_eval("Module.grabbletonFetchState(" + std::to_string(job) + ")");
+    return s == "done" ? WebFetch::DONE : s == "pending" ? WebFetch::PENDING : WebFetch::FAILED;
+}
+
 #else
 
 bool is_web() { return false; }
+bool web_late_data_ready() { return true; }
+void web_show_loading_cue(bool) {}
+int web_fetch_files(const std::vector<std::string>&) { return 0; }
+WebFetch web_fetch_state(int) { return WebFetch::DONE; }
 std::string web_eval(const std::string&) { return {}; }
 bool web_has_touchscreen() { return false; }
 bool web_has_virtual_keyboard() { return false; }

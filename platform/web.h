@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 bool is_web();
 // Evaluates `script` in the page's global scope and returns its value as a
@@ -17,3 +18,17 @@ std::string web_prompt(const std::string& message);
 // Encodes `s` as a JSON string literal (quoted and escaped), so it can stand
 // inside a script whatever characters it holds.
 std::string json_string_literal(const std::string& s);
+
+// The web build downloads its larger data (sprites, backgrounds, music, the
+// intro video) after the first picture: true once that is in the file
+// system. Always true elsewhere.
+bool web_late_data_ready();
+// The page's loading cue over the canvas, shown while a tap waits for that data.
+void web_show_loading_cue(bool on);
+
+// Files the web build leaves out until they are needed (resource paths):
+// fetched into the file system in the background. Elsewhere there is
+// nothing to fetch and a job is done at once.
+enum class WebFetch { PENDING, DONE, FAILED };
+int web_fetch_files(const std::vector<std::string>& paths);
+WebFetch web_fetch_state(int job);

@@ -67,6 +67,7 @@ void Game::input(const InputEvent& e) {
 
 void Game::frame(double delta) {
     frames += 1;
+    if (!late_data_loaded) _load_late_data();
     if (frames == 60) log_line("Grabbleton running: 60 frames rendered");
     if (screen == Screen::PLAY && !paused && !cutscene_active) tick(delta);
     if (pause_btn) pause_btn->set_visible(can_pause());

@@ -489,6 +489,18 @@ public:
     // True when `e` belongs to the gesture being swallowed.
     bool _swallow(const InputEvent& e);
 
+    // The web fetches the still frames only when a slideshow needs them.
+    bool _fetch_intro_frames();
+    Task _wait_for_intro_frames(int job);
+
+    // ---- the web's late data (game_late_data.cpp) -------------------------
+    // The web build's first package holds only what the tap screen shows;
+    // the pictures the menu and play need come after the first frame, and a
+    // tap waits for them behind the page's loading cue.
+    bool late_data_loaded = false;
+    bool tap_waiting = false;
+    void _load_late_data();
+
     // ---- screenshot runs (game_demos.cpp) ---------------------------------
     // Scripted runs that play by themselves, save screenshots and quit. Each is
     // a coroutine on the main loop; the game keeps running between its steps.

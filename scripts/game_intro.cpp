@@ -121,7 +121,8 @@ bool Game::play_intro() {
         return true;
     }
     const bool ok = _start_intro_fallback();
-    log_line(ok ? "INTRO playing: frame slideshow" : "INTRO unavailable");
+    if (!ok) log_line("INTRO unavailable");
+    else if (intro_fallback) log_line("INTRO playing: frame slideshow");
     return ok;
 }
 
@@ -186,6 +187,7 @@ std::string Game::_intro_frame_path(int i) {
 
 bool Game::_start_intro_fallback() {
     if (!intro_frames || !path_exists(_intro_frame_path(0))) return false;
+    if (!path_exists(_intro_frame_path(INTRO_FRAME_COUNT - 1))) return _fetch_intro_frames();
     intro_fallback = true;
     intro_fallback_t = 0;
     intro_frames->texture = load_texture(_intro_frame_path(0));
@@ -193,6 +195,40 @@ bool Game::_start_intro_fallback() {
     intro_frames->show();
     _show_skip(true);
     return true;
+}
+
+bool Game::_fetch_intro_frames() {
+    std::vector<std::string> paths;
+    for (int i = 1; i < INTRO_FRAME_COUNT; ++i) paths.push_back(_intro_frame_path(i));
+    const int job = web_fetch_files(paths);
+    if (web_fetch_state(job) == WebFetch::FAILED) return false;
+    // The first frame stands still meanwhile; the skip works as in the video.
+    intro_frames->texture = load_texture(_intro_frame_path(0));
+    intro_frames->scale = {1, 1};
+    intro_frames->show();
+    cutscene_active = true;
+    _show_skip(true);
+    log_line("INTRO fetching still frames");
+    _wait_for_intro_frames(job);
+    return true;
+}
+
+Task Game::_wait_for_intro_frames(int job) {
+    WebFetch state = web_fetch_state(job);
+    while (state == WebFetch::PENDING && cutscene_active && screen == Screen::INTRO) {
+        co_await wait(0.1);
+        state = web_fetch_state(job);
+    }
+    if (!cutscene_active || screen != Screen::INTRO) co_return;  // skipped meanwhile
+    cutscene_active = false;
+    if (state == WebFetch::DONE && path_exists(_intro_frame_path(INTRO_FRAME_COUNT - 1)) &&
+        _start_intro_fallback()) {
+        log_line("INTRO playing: frame slideshow");
+        co_return;
+    }
+    log_line("INTRO unavailable: the still frames could not be fetched -> menu");
+    _stop_intro_media();
+    show_menu();
 }
 
 void Game::_tick_intro_fallback(double delta) {
@@ -249,6 +285,13 @@ void Game::show_tap_to_start() {
 
 void Game::start_from_tap() {
     if (!tap_screen || !tap_screen->visible()) return;
+    if (!late_data_loaded) _load_late_data();
+    if (!late_data_loaded) {  // goes on from _load_late_data
+        if (!tap_waiting) log_line("TAP waits for the game's data");
+        tap_waiting = true;
+        web_show_loading_cue(true);
+        return;
+    }
     tap_screen->hide();
     if (music && !music->unlocked) music->unlock();
     intro_skip_after_ms = app.ticks_ms() + 700;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "scripts/collection_screen.h"
+#include "platform/web.h"
 #include "scripts/game.h"
 #include "scripts/pad_fit.h"
 
@@ -14,6 +15,7 @@ constexpr float PI = 3.14159265358979f;
 constexpr Vec2 PAD_SIZE{76, 76};
 // From the pad's centre to the outer edge of a side arrow.
 constexpr float PAD_REACH = 80 + 76 / 2;
+constexpr float TOUCH_MIN_PX = 44;
 constexpr Color PAD_COLOR{0.2f, 0.75f, 1.0f};
 constexpr Color DROP_COLOR{1.0f, 0.25f, 0.55f};
 constexpr float HOVER_LIGHTEN = 0.3f;
@@ -158,6 +160,11 @@ void Game::_layout_touch_controls() {
     if (!drop_btn) return;
     // The platform gives the safe area in window pixels, so the window's own
     // position is already taken out of it.
+    // On a touch screen every button takes a finger-sized hit area
+    // (44 CSS px, the window counting in CSS px on the web), however small
+    // the window draws it.
+    const float scale = app.view_scale();
+    ui::Button::min_hit_size = web_has_touchscreen() && scale > 0 ? TOUCH_MIN_PX / scale : 0;
     const Vec2 win = app.window_size();
     touch_shift = _touch_shift(win, {0, 0}, app.safe_area());
     drop_btn->set_position(DROP_POS - touch_shift);

@@ -84,8 +84,7 @@ void MenuScreen::setup(Game& g) {
     set_rect({0, 0, VIEW.x, VIEW.y});
     mouse_filter = ui::MouseFilter::STOP;
     name = "menu";
-    bg_tex = load_texture("assets/intro_frames/f20.jpg");
-    if (!bg_tex->loaded()) bg_tex = nullptr;
+    bg_tex = load_texture("assets/intro_frames/f20.jpg");  // on the web it may still be on its way
 
     for (size_t i = 0; i < machines::all().size(); ++i) _build_card(i);
 
@@ -294,7 +293,7 @@ Color MenuScreen::subtitle_color() const {
 }
 
 void MenuScreen::draw_self(Canvas& c) {
-    if (bg_tex) c.draw_texture_rect(bg_tex, {0, 0, VIEW.x, VIEW.y}, Color(0.45f, 0.35f, 0.55f));
+    if (bg_tex && bg_tex->loaded()) c.draw_texture_rect(bg_tex, {0, 0, VIEW.x, VIEW.y}, Color(0.45f, 0.35f, 0.55f));
     c.draw_rect({0, 0, VIEW.x, VIEW.y}, Color(0.1f, 0.03f, 0.16f, 0.55f));
     const FontPtr& f = get_font();
     if (!f) return;

@@ -2,6 +2,7 @@
 // it on the same player, so quick back-and-forth requests settle cleanly.
 #include "scripts/music.h"
 
+#include "platform/image.h"
 #include "platform/log.h"
 #include "platform/web.h"
 
@@ -51,6 +52,9 @@ AudioSourcePtr Music::stream_for(const std::string& track) {
     auto path = TRACKS().find(track);
     if (path == TRACKS().end()) return nullptr;
     if (auto it = _streams.find(track); it != _streams.end()) return it->second;
+    // On the web the music comes after the first picture: a track that is
+    // not there yet has not failed, and is asked for again when it plays.
+    if (!web_late_data_ready() && !path_exists(path->second)) return nullptr;
     AudioSourcePtr s = AudioSource::load_vorbis(path->second);  // warns on failure
     if (s && s->is_stream()) s->loop = true;
     _streams[track] = s;

@@ -154,6 +154,43 @@ TEST(UiButton, TwoFingersHoldTwoButtons) {
     EXPECT_EQ(hb, 0);
 }
 
+// A finger-sized minimum hit area grows a small button's hits around its
+// centre (not its drawing), leaves a big one as it is, and is off at 0.
+TEST(UiButton, MinimumHitSizeGrowsSmallButtonsOnly) {
+    struct Reset {
+        ~Reset() { Button::min_hit_size = 0; }
+    } reset;
+    Layer layer;
+    int small_hits = 0, big_hits = 0;
+    Button* small = add_button(layer, {100, 100, 60, 50}, &small_hits);  // centre 130, 125
+    add_button(layer, {400, 100, 200, 120}, &big_hits);
+    auto tap = [&](Vec2 p) {
+        layer.handle_input(mouse_down(p));
+        layer.handle_input(mouse_up(p));
+    };
+    tap({130, 160});  // 10 below the box
+    EXPECT_EQ(small_hits, 0) << "off: only the box counts";
+
+    Button::min_hit_size = 81;  // 44 CSS px at a view scale of 0.54
+    tap({130, 160});
+    tap({92, 125});   // 8 left of the box, inside 81 wide
+    tap({130, 170});  // 45 below the centre: outside
+    EXPECT_EQ(small_hits, 2);
+    EXPECT_EQ(small->size(), Vec2(60, 50)) << "the drawing keeps its size";
+    tap({500, 95});  // above the big button: it does not grow
+    tap({500, 105});
+    EXPECT_EQ(big_hits, 1);
+
+    // Drawn at half size about its centre, it still takes 81 view units.
+    small->pivot = {30, 25};
+    small->scale = {0.5f, 0.5f};
+    small_hits = 0;
+    tap({92, 125});   // 38 left of the centre: inside
+    tap({130, 163});  // 38 below
+    tap({130, 170});  // 45 below: outside
+    EXPECT_EQ(small_hits, 2);
+}
+
 TEST(UiStacking, LaterWidgetIsHitFirstAndFiltersDecide) {
     Layer layer;
     int below = 0, above = 0;

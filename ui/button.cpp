@@ -1,8 +1,24 @@
 #include "ui/button.h"
 
+#include <algorithm>
+
 #include "ui/label.h"
 
 namespace ui {
+
+bool Button::has_point(Vec2 local) const {
+    const Vec2 s = size();
+    // The minimum is in view units; a button drawn scaled needs it in its own.
+    float kx = 1, ky = 1;
+    if (min_hit_size > 0) {
+        const Transform2D t = global_transform();
+        kx = t.x_axis.length() > 0 ? t.x_axis.length() : 1;
+        ky = t.y_axis.length() > 0 ? t.y_axis.length() : 1;
+    }
+    const float gx = std::max(0.0f, (min_hit_size / kx - s.x) / 2);
+    const float gy = std::max(0.0f, (min_hit_size / ky - s.y) / 2);
+    return Rect({-gx, -gy}, {s.x + 2 * gx, s.y + 2 * gy}).contains(local);
+}
 
 Button::Button(std::string text, float fs) : font_size(fs), text_(std::move(text)) {
     mouse_filter = MouseFilter::STOP;

@@ -57,6 +57,12 @@ public:
     void on_pointer_cancel(int pointer) override;
     bool accept(bool down) override;
 
+    // The smallest hit area of every button, in view units, centred on its
+    // box (0: the box itself). Fingers need about 44 CSS px whatever the
+    // drawing's size, so a small window on a touch screen raises it.
+    static inline float min_hit_size = 0;
+    bool has_point(Vec2 local) const override;
+
     // Activates as a click would (tests, scripted runs).
     void press() { pressed.emit(); }
 

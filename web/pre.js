@@ -26,3 +26,38 @@ Module['preRun'].push(function () {
 addEventListener('pagehide', function () {
   if (typeof FS !== 'undefined' && FS.syncfs) FS.syncfs(false, function () {});
 });
+
+// Files the build leaves out until the game needs them (the intro's still
+// frames, for a slideshow when the video cannot play): fetched beside the
+// page under their resource paths and written into the file system whole,
+// all or nothing. The game polls the job's state.
+Module['grabbletonFetches'] = [];
+Module['grabbletonFetchFiles'] = function (paths) {
+  var jobs = Module['grabbletonFetches'];
+  var job = jobs.length;
+  jobs.push('pending');
+  Promise.all(paths.map(function (p) {
+    return fetch(p.replace(/^assets\//, '')).then(function (r) {
+      if (!r.ok) throw new Error(p + ': HTTP ' + r.status);
+      return r.arrayBuffer();
+    });
+  })).then(function (bodies) {
+    paths.forEach(function (p, i) {
+      var path = '/' + p;
+      FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
+      FS.writeFile(path, new Uint8Array(bodies[i]));
+    });
+    console.log('DATA fetched ' + paths.length + ' files');
+    jobs[job] = 'done';
+  }).catch(function (e) {
+    console.warn('Could not fetch the game\'s files: ' + e);
+    jobs[job] = 'failed';
+  });
+  return job;
+};
+Module['grabbletonFetchState'] = function (job) {
+  return Module['grabbletonFetches'][job] || 'failed';
+};
+
+// The second data package, which the page asks for after the first frame.
+Module['grabbletonLatePackage'] = 'grabbleton_late.js';

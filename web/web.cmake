@@ -40,27 +40,77 @@ set(WEB_LINK_FLAGS
   -lGL
   --shell-file ${WEB_DIR}/shell.html
   --pre-js ${WEB_DIR}/pre.js
-  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
+  # Size: the smallest code.
+  -Oz
 )
-# The folder of cutscene videos may still be empty; preload it only when it holds files.
-file(GLOB CUTSCENE_FILES ${CMAKE_SOURCE_DIR}/cutscenes/*)
-if(CUTSCENE_FILES)
-  list(APPEND WEB_LINK_FLAGS "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/cutscenes@/cutscenes")
+# Link-time optimisation is out, and the screenshot runs stay at -O3: at
+# those settings this clang turns a coroutine's resume into a tail call,
+# which its wasm target cannot emit.
+get_target_property(CORE_SOURCES grabbleton_core SOURCES)
+foreach(src ${CORE_SOURCES})
+  if(NOT src MATCHES "game_demos\\.cpp$")
+    set_property(SOURCE ${src} APPEND PROPERTY COMPILE_OPTIONS -Oz)
+  endif()
+endforeach()
+target_compile_options(grabbleton PRIVATE -Oz)
+
+# The data the web needs, and no more, in two packages. The first, loaded
+# before the game starts, holds only what the tap screen shows: the font,
+# its backdrop (the intro's first still frame) and the icon in the web's
+# 512 px rendition. The page fetches the second after the first frame:
+# sprites, backgrounds, the menu's backdrop, music and the web's lighter
+# rendition of the intro under the desktop's name. The other still frames,
+# only the fallback for a video that cannot play, lie beside the page and
+# are fetched when a slideshow needs them; the other cutscenes are never
+# played.
+set(A ${CMAKE_SOURCE_DIR}/assets)
+list(APPEND WEB_LINK_FLAGS
+  "SHELL:--preload-file ${A}/fonts@/assets/fonts"
+  "SHELL:--preload-file ${A}/intro_frames/f01.jpg@/assets/intro_frames/f01.jpg"
+  "SHELL:--preload-file ${WEB_DIR}/icons/icon_512.png@/assets/icon_1024.png")
+set(LATE_ARGS "")
+set(LATE_FILES "")
+foreach(item machines music sprites bg_machine.jpg intro_frames/f20.jpg)
+  if(EXISTS ${A}/${item})
+    list(APPEND LATE_ARGS ${A}/${item}@/assets/${item})
+    file(GLOB_RECURSE found ${A}/${item})
+    list(APPEND LATE_FILES ${found} ${A}/${item})
+  endif()
+endforeach()
+if(EXISTS ${CMAKE_SOURCE_DIR}/cutscenes/intro_web.ogv)
+  list(APPEND LATE_ARGS ${CMAKE_SOURCE_DIR}/cutscenes/intro_web.ogv@/cutscenes/intro.ogv)
+  list(APPEND LATE_FILES ${CMAKE_SOURCE_DIR}/cutscenes/intro_web.ogv)
 endif()
+find_program(FILE_PACKAGER file_packager HINTS ${EMSCRIPTEN_ROOT_PATH}/tools /usr/share/emscripten/tools REQUIRED)
+set(LATE_OUT ${CMAKE_CURRENT_BINARY_DIR}/grabbleton_late.data ${CMAKE_CURRENT_BINARY_DIR}/grabbleton_late.js)
+add_custom_command(OUTPUT ${LATE_OUT}
+  COMMAND ${FILE_PACKAGER} grabbleton_late.data --preload ${LATE_ARGS} --js-output=grabbleton_late.js
+  DEPENDS ${LATE_FILES}
+  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+  COMMENT "Packing the web's late data")
+add_custom_target(grabbleton_late DEPENDS ${LATE_OUT})
+add_dependencies(grabbleton grabbleton_late)
 target_link_options(grabbleton PRIVATE ${WEB_LINK_FLAGS})
 
 # Relink when the page or its data change (the preloaded files are not link
 # inputs as far as CMake knows).
 file(GLOB_RECURSE WEB_DATA_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/* ${CMAKE_SOURCE_DIR}/cutscenes/*)
 set_property(TARGET grabbleton APPEND PROPERTY LINK_DEPENDS
-  ${WEB_DIR}/shell.html ${WEB_DIR}/pre.js ${WEB_DIR}/library_grabbleton.js ${WEB_DATA_FILES})
+  ${WEB_DIR}/shell.html ${WEB_DIR}/pre.js ${WEB_DIR}/library_grabbleton.js ${WEB_DIR}/sw.js
+  ${WEB_DIR}/manifest.webmanifest ${WEB_DIR}/offline.cmake ${WEB_DATA_FILES})
 
-# The page's icon beside it.
-if(EXISTS ${CMAKE_SOURCE_DIR}/assets/icon_1024.png)
-  add_custom_command(TARGET grabbleton POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/assets/icon_1024.png
-            $<TARGET_FILE_DIR:grabbleton>/icon.png)
-endif()
+# The page's icons and the installable-app files beside it. The service
+# worker's file list and version come from the built files themselves
+# (web/offline.cmake), so a new build is one new version.
+add_custom_command(TARGET grabbleton POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E make_directory $<TARGET_FILE_DIR:grabbleton>/icons
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${WEB_DIR}/icons/icon_32.png ${WEB_DIR}/icons/icon_180.png
+          ${WEB_DIR}/icons/icon_192.png ${WEB_DIR}/icons/icon_512.png ${WEB_DIR}/icons/icon_maskable_512.png
+          $<TARGET_FILE_DIR:grabbleton>/icons/
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${WEB_DIR}/manifest.webmanifest $<TARGET_FILE_DIR:grabbleton>/
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${A}/intro_frames $<TARGET_FILE_DIR:grabbleton>/intro_frames
+  COMMAND ${CMAKE_COMMAND} -DOUT=$<TARGET_FILE_DIR:grabbleton> -DTEMPLATE=${WEB_DIR}/sw.js
+          -P ${WEB_DIR}/offline.cmake)
 
 # A small page that exercises the browser bridge for the browser test.
 add_executable(web_bridge_test ${CMAKE_SOURCE_DIR}/tests/web/bridge_test.cpp)

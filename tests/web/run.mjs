@@ -1,49 +1,31 @@
 // Browser test of the web build: serves the build folder on 127.0.0.1, opens
 // the page in headless Chromium (the system's, driven by playwright-core),
 // waits for the game's "60 frames rendered" line on the console and checks
-// that the canvas shows a picture rather than a blank.
+// that the canvas shows a picture rather than a blank; then the user folder
+// across a reload, a click through the letterbox, the browser bridge, a real
+// finger tap that must start the sound (tablet and phone held sideways, with
+// the music fading while the page is hidden), the turn-your-device picture
+// on an upright phone, the data that comes after the first picture (a tap
+// that is early waits for it; the intro's still frames come only for a
+// slideshow), and a reload with the server stopped.
 //
 //   node run.mjs [build-web folder] [screenshot.png]
 //
 // CHROMIUM names the browser binary; otherwise `chromium` is looked up on PATH.
-import { existsSync, writeFileSync, accessSync, constants } from 'node:fs';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
-import { serve } from './serve.mjs';
+import { existsSync, writeFileSync } from 'node:fs';
+import { join, resolve } from 'node:path';
+import {
+  READY_LINE, USER_DIR, audioStateAfter, buildDirFromArgs, fail, launchBrowser, startServer, watchPage,
+} from './lib.mjs';
 
-const here = dirname(fileURLToPath(import.meta.url));
-const buildDir = resolve(process.argv[2] || join(here, '..', '..', 'build-web'));
+const buildDir = buildDirFromArgs();
 const shotPath = resolve(process.argv[3] || join(buildDir, 'web-test.png'));
-const READY_LINE = 'Grabbleton running: 60 frames rendered';
+const shotFor = (name) => shotPath.replace(/\.png$/, '') + `-${name}.png`;
 const READY_TIMEOUT_MS = 180_000;
 const PICTURE_TIMEOUT_MS = 20_000;
 
 // The page's console, shown when something fails (or with VERBOSE=1).
 const pageLog = [];
-
-function fail(message) {
-  console.error(`web test FAILED: ${message}`);
-  process.exitCode = 1;
-}
-
-function findChromium() {
-  const candidates = [];
-  if (process.env.CHROMIUM) candidates.push(process.env.CHROMIUM);
-  for (const dir of (process.env.PATH || '').split(':')) {
-    if (!dir) continue;
-    for (const name of ['chromium', 'chromium-browser']) candidates.push(join(dir, name));
-  }
-  for (const c of candidates) {
-    try {
-      accessSync(c, constants.X_OK);
-      return c;
-    } catch {
-      // keep looking
-    }
-  }
-  return '';
-}
 
 // Counts the colours of a PNG inside the page (the browser decodes it).
 async function pictureFacts(page, png) {
@@ -144,34 +126,249 @@ async function bridgeChecks(browser, server) {
   }
 }
 
-async function main() {
-  if (!existsSync(join(buildDir, 'grabbleton.html'))) {
-    fail(`no web build in ${buildDir} (run make web)`);
-    return;
-  }
-  const executablePath = findChromium();
-  if (!executablePath) {
-    fail('Chromium not found: install Debian\'s chromium or set CHROMIUM');
-    return;
-  }
-  const server = await serve(buildDir);
-  const url = `http://127.0.0.1:${server.address().port}/grabbleton.html`;
-  const args = [
-    '--headless',
-    '--disable-gpu',
-    '--disable-quic',
-    '--no-first-run',
-    '--disable-background-networking',
-    '--disable-component-update',
-    '--disable-sync',
-    // WebGL on the CPU, so the renderer has a context with no GPU.
-    '--use-angle=swiftshader',
-    '--enable-unsafe-swiftshader',
-  ];
-  if (process.getuid?.() === 0) args.push('--no-sandbox');
-  let browser;
+// A finger on the tap screen's button, through the browser's own input
+// pipeline: touchStart, 80 ms with the finger down, touchEnd, and no other
+// call in between that the page could take for a gesture. Browsers grant
+// audio only when the finger lifts, so the AudioContext must be running
+// afterwards. On a tablet-sized screen and on a phone held sideways.
+const TOUCH_DEVICES = [
+  { name: 'tablet 1280x720', viewport: { width: 1280, height: 720 }, deviceScaleFactor: 2 },
+  { name: 'phone landscape 844x390', viewport: { width: 844, height: 390 }, deviceScaleFactor: 3 },
+];
+const NOT_ALLOWED = /AudioContext was not allowed to start/;
+
+function viewToPage(viewport, vx, vy) {
+  const scale = Math.min(viewport.width / 1280, viewport.height / 720);
+  return {
+    x: (viewport.width - 1280 * scale) / 2 + vx * scale,
+    y: (viewport.height - 720 * scale) / 2 + vy * scale,
+  };
+}
+
+async function touchTapCheck(browser, url, device) {
+  const context = await browser.newContext({
+    viewport: device.viewport, deviceScaleFactor: device.deviceScaleFactor, hasTouch: true, isMobile: true,
+  });
   try {
-    browser = await chromium.launch({ executablePath, headless: true, args });
+    const page = await context.newPage();
+    const { lines, errors, waitFor } = watchPage(page, pageLog);
+    await page.goto(url, { waitUntil: 'load' });
+    if (!(await waitFor('TAP screen shown', READY_TIMEOUT_MS))) {
+      fail(`touch (${device.name}): no tap screen ${errors.join('; ')}`);
+      return;
+    }
+    await waitFor(READY_LINE, 30_000);
+    const cdp = await context.newCDPSession(page);
+    // The "Tap to Play" button's middle (view 640, 475).
+    const p = viewToPage(device.viewport, 640, 475);
+    const before = lines.length;
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: p.x, y: p.y, id: 1 }] });
+    await new Promise((ok) => setTimeout(ok, 80));
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    const tapped = await waitFor('TAP to play -> intro', 10_000, before);
+    const state = await audioStateAfter(page, 'running', 3_000);
+    const refused = lines.slice(before).filter((l) => NOT_ALLOWED.test(l)).length;
+    console.log(`web test: touch tap (${device.name}): "${tapped || 'nothing'}", audio ${state}, ${refused} refusals after the tap`);
+    if (!tapped) fail(`touch (${device.name}): the tap at ${p.x.toFixed(0)},${p.y.toFixed(0)} did not start the intro`);
+    if (state !== 'running') fail(`touch (${device.name}): the AudioContext is ${state} after a finger tap`);
+    if (refused) fail(`touch (${device.name}): the browser refused ${refused} attempts to start the audio after the tap`);
+    if (device.viewport.width >= 1000) {
+      // The page hidden and shown again (headless Chromium never hides a
+      // page by itself, so its visibility state is set and announced as a
+      // browser would): the music fades out, and back in.
+      const gain = () => page.evaluate(() => globalThis.Module?.grabbletonMusicGain?.gain.value ?? -1);
+      const setHidden = (hidden) =>
+        page.evaluate((h) => {
+          Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
+          Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+          document.dispatchEvent(new Event('visibilitychange'));
+        }, hidden);
+      await setHidden(true);
+      const out = await waitFor('MUSIC faded out: page hidden', 5_000, before);
+      await page.waitForTimeout(1000);
+      const hiddenGain = await gain();
+      const from = lines.length;
+      await setHidden(false);
+      const back = await waitFor('MUSIC faded in: page shown', 5_000, from);
+      await page.waitForTimeout(1500);
+      const shownGain = await gain();
+      console.log(`web test: page hidden: "${out || 'no fade'}" (gain ${hiddenGain.toFixed(3)}), shown: "${back || 'no fade'}" (gain ${shownGain.toFixed(3)})`);
+      if (!out || !(hiddenGain >= 0 && hiddenGain < 0.05)) fail(`the music did not fade out while the page was hidden (gain ${hiddenGain})`);
+      if (!back || !(shownGain > 0.95)) fail(`the music did not come back when the page was shown (gain ${shownGain})`);
+    }
+    if (device.viewport.width < 1000) {
+      // Past the intro, onto the menu and into the first machine: the play
+      // screen on a phone held sideways, to look at.
+      await page.waitForTimeout(800);
+      await page.touchscreen.tap(p.x, p.y);
+      await waitFor('INTRO ended', 5_000, before);
+      const card = viewToPage(device.viewport, 127, 245);
+      const from = lines.length;
+      await page.touchscreen.tap(card.x, card.y);
+      const started = await waitFor('MACHINE start: ', 5_000, from);
+      await page.waitForTimeout(1200);
+      writeFileSync(shotFor('phone-landscape-play'), await page.screenshot());
+      // The music came with the late data and sounds: the loudest sample
+      // the page's output carries over half a second.
+      const peak = await page.evaluate(
+        () =>
+          new Promise((ok) => {
+            const gain = Module.grabbletonMusicGain;
+            if (!gain) return ok(-1);
+            const probe = gain.context.createAnalyser();
+            gain.connect(probe);
+            const buf = new Float32Array(probe.fftSize);
+            let max = 0;
+            const timer = setInterval(() => {
+              probe.getFloatTimeDomainData(buf);
+              for (const v of buf) max = Math.max(max, Math.abs(v));
+            }, 50);
+            setTimeout(() => {
+              clearInterval(timer);
+              gain.disconnect(probe);
+              ok(max);
+            }, 500);
+          }),
+      );
+      console.log(`web test: phone landscape: music peak ${peak.toFixed(3)}`);
+      if (!(peak > 0.01)) fail(`touch (phone landscape): no music on the play screen (peak ${peak})`);
+      console.log(`web test: phone landscape: "${started || 'no machine started'}" (screenshot ${shotFor('phone-landscape-play')})`);
+      if (!started) fail('touch (phone landscape): a tap on the first machine card started nothing');
+    }
+    if (errors.length) fail(`touch (${device.name}): page errors: ${errors.join('; ')}`);
+  } finally {
+    await context.close();
+  }
+}
+
+// A phone held upright shows the turn-your-device picture; turned sideways
+// it goes away.
+async function portraitCheck(browser, url) {
+  const context = await browser.newContext({
+    viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true,
+  });
+  try {
+    const page = await context.newPage();
+    const { lines, errors, waitFor } = watchPage(page, pageLog);
+    await page.goto(url, { waitUntil: 'load' });
+    const shown = await waitFor('PORTRAIT hint shown', 10_000);
+    await waitFor('TAP screen shown', READY_TIMEOUT_MS);
+    await page.waitForTimeout(600);
+    writeFileSync(shotFor('portrait-hint'), await page.screenshot());
+    const from = lines.length;
+    await page.setViewportSize({ width: 844, height: 390 });
+    const hidden = await waitFor('PORTRAIT hint hidden', 5_000, from);
+    console.log(`web test: portrait phone: "${shown || 'no hint'}", turned: "${hidden || 'still shown'}" (screenshot ${shotFor('portrait-hint')})`);
+    if (!shown) fail('portrait: no turn-your-device picture on a phone held upright');
+    if (!hidden) fail('portrait: the picture stayed after turning the phone');
+    if (errors.length) fail(`portrait: page errors: ${errors.join('; ')}`);
+  } finally {
+    await context.close();
+  }
+}
+
+// The second data package, held back until the test lets it go: a tap on
+// the tap screen before then waits behind the loading cue and goes on by
+// itself once the data is in. Then the still frames, fetched only when a
+// slideshow is asked for (?fallback): once when they come, once when they
+// cannot, where the intro gives way to the menu. The worker is kept out so
+// that the test sees every request.
+async function lateDataChecks(browser, base) {
+  const viewport = { width: 1280, height: 720 };
+  const open = async (query, route) => {
+    const context = await browser.newContext({ viewport, serviceWorkers: 'block' });
+    const page = await context.newPage();
+    if (route) await page.route(route.pattern, route.handler);
+    const watch = watchPage(page, pageLog);
+    const requests = [];
+    page.on('request', (r) => requests.push(r.url()));
+    await page.goto(base + 'grabbleton.html' + query, { waitUntil: 'load' });
+    if (!(await watch.waitFor('TAP screen shown', READY_TIMEOUT_MS))) fail(`late data: no tap screen ${watch.errors.join('; ')}`);
+    return { context, page, requests, ...watch };
+  };
+  const tap = (page) => page.mouse.click(640, 475);
+
+  {
+    let release;
+    const held = new Promise((ok) => (release = ok));
+    const { context, page, lines, errors, waitFor } = await open('', {
+      pattern: '**/grabbleton_late.data',
+      handler: async (r) => {
+        await held;
+        await r.continue();
+      },
+    });
+    try {
+      await waitFor(READY_LINE, 30_000);
+      await tap(page);
+      const waits = await waitFor("TAP waits for the game's data", 5_000);
+      const cue = await waitFor('DATA loading cue shown', 5_000);
+      await page.waitForTimeout(500);  // its fade-in
+      const cueOn = await page.evaluate(() => {
+        const el = document.getElementById('loading');
+        return el.className === 'cue' && getComputedStyle(el).opacity === '1';
+      });
+      writeFileSync(shotFor('loading-cue'), await page.screenshot());
+      const early = lines.some((l) => l.startsWith('TAP to play'));
+      const from = lines.length;
+      release();
+      const went = await waitFor('TAP to play -> intro', 20_000, from);
+      const intro = await waitFor('INTRO playing: ', 5_000, from);
+      const cueOff = await page.evaluate(() => document.getElementById('loading').className === 'done');
+      console.log(`web test: early tap: "${waits || 'no wait'}", cue ${cueOn ? 'shown' : 'missing'}, then "${went || 'nothing'}", "${intro || 'no intro'}", cue ${cueOff ? 'gone' : 'still there'} (screenshot ${shotFor('loading-cue')})`);
+      if (!waits || !cue || !cueOn) fail('late data: a tap before the data was in showed no loading cue');
+      if (early) fail('late data: the intro started before its data was in');
+      if (!went || intro !== 'INTRO playing: video') fail(`late data: the waiting tap did not go on to the intro video (${went}, ${intro})`);
+      if (!cueOff) fail('late data: the loading cue stayed after the data came');
+      if (errors.length) fail(`late data: page errors: ${errors.join('; ')}`);
+    } finally {
+      await context.close();
+    }
+  }
+
+  for (const frames of ['served', 'missing']) {
+    const route = frames === 'missing' ? { pattern: '**/intro_frames/**', handler: (r) => r.abort() } : null;
+    const { context, page, requests, lines, errors, waitFor } = await open('?fallback', route);
+    try {
+      const frameRequests = () => requests.filter((u) => u.includes('/intro_frames/')).length;
+      await waitFor('DATA late pictures loaded', 30_000);
+      const before = lines.length;
+      const early = frameRequests();
+      await tap(page);
+      const fetching = await waitFor('INTRO fetching still frames', 5_000, before);
+      const outcome = await waitFor(/^INTRO (playing: frame slideshow|unavailable)/, 20_000, before);
+      const asked = frameRequests() - early;
+      console.log(`web test: slideshow, frames ${frames}: "${fetching || 'no fetch'}" -> "${outcome || 'nothing'}", ${asked} frame requests`);
+      if (!fetching || asked !== 23) fail(`slideshow (${frames}): the still frames were not fetched when needed (${asked} requests)`);
+      if (early) fail('slideshow: still frames were asked for before the slideshow');
+      if (frames === 'served') {
+        if (outcome !== 'INTRO playing: frame slideshow') fail(`slideshow: did not play after its frames came (${outcome})`);
+        await page.waitForTimeout(1500);
+        const shown = await page.evaluate(() => Module.FS.analyzePath('/assets/intro_frames/f24.jpg').exists);
+        if (!shown) fail('slideshow: the fetched frames are not in the file system');
+      } else {
+        if (!outcome.startsWith('INTRO unavailable')) fail(`slideshow: without its frames the intro did not give way (${outcome})`);
+        const from = lines.length;
+        await page.mouse.click(127, 245);
+        const started = await waitFor('MACHINE start: ', 5_000, from);
+        if (!started) fail('slideshow: without its frames the menu did not come');
+      }
+      if (errors.length) fail(`slideshow (${frames}): page errors: ${errors.join('; ')}`);
+    } finally {
+      await context.close();
+    }
+  }
+}
+
+async function main() {
+  const site = await startServer(buildDir);
+  if (!site) return;
+  const { server, url } = site;
+  let browser;
+  let serverUp = true;
+  try {
+    browser = await launchBrowser();
+    if (!browser) return;
     // A high-density screen, as on phones and laptops: the canvas's backing
     // store must follow the device pixel ratio.
     const page = await browser.newPage({ viewport: { width: 1280, height: 720 }, deviceScaleFactor: 2 });
@@ -220,7 +417,7 @@ async function main() {
     // The user folder is on IndexedDB: a file written and synced before a
     // reload is there after it.
     const token = `probe-${Date.now()}`;
-    const userDir = '/home/web_user/.local/share/grabbleton';
+    const userDir = USER_DIR;
     const wrote = await page.evaluate(
       ({ dir, token }) =>
         new Promise((ok) => {
@@ -291,7 +488,7 @@ async function main() {
       }
       const z = await sizes();
       console.log(`web test: window ${w}x${h} -> canvas ${z.w}x${z.h} pixels (${z.cssW}x${z.cssH} css, ratio ${z.dpr})`);
-      if (w !== 1280) writeFileSync(shotPath.replace(/\.png$/, '') + `-${w}x${h}.png`, await page.screenshot());
+      if (w !== 1280) writeFileSync(shotFor(`${w}x${h}`), await page.screenshot());
       if (!near(z.cssW, w) || !near(z.cssH, h) || !near(z.w, w * z.dpr) || !near(z.h, h * z.dpr)) {
         fail(`canvas ${z.w}x${z.h} (${z.cssW}x${z.cssH} css) does not fill a ${w}x${h} window at ratio ${z.dpr}`);
       }
@@ -338,15 +535,57 @@ async function main() {
         if (intro !== 'INTRO playing: video') fail(`the intro video did not play on the web (${intro || 'nothing'})`);
       }
       await page.waitForTimeout(1500);
-      writeFileSync(shotPath.replace(/\.png$/, '') + '-after-click.png', await page.screenshot());
+      writeFileSync(shotFor('after-click'), await page.screenshot());
     }
     if (errors.length) fail(`page errors:\n  ${errors.join('\n  ')}`);
     await bridgeChecks(browser, server);
+    for (const device of TOUCH_DEVICES) await touchTapCheck(browser, url, device);
+    await portraitCheck(browser, url);
+    await lateDataChecks(browser, site.base);
+
+    // Offline: after that visit, a reload with the server gone plays all
+    // the same, user folder (and so the collection) included.
+    const offline = `probe-offline-${Date.now()}`;
+    const kept = await page.evaluate(
+      ({ dir, token }) =>
+        new Promise((ok) => {
+          navigator.serviceWorker.ready
+            .then(() => {
+              Module.FS.writeFile(dir + '/web-test-offline.txt', token);
+              Module.FS.syncfs(false, (err) => ok(err ? String(err) : ''));
+            })
+            .catch((e) => ok(String(e)));
+        }),
+      { dir: USER_DIR, token: offline },
+    );
+    if (kept) fail(`offline: no service worker or no user folder (${kept})`);
+    await site.stop();
+    serverUp = false;
+    const before = lines.length;
+    if (!(await load(() => page.reload({ waitUntil: 'load' })))) {
+      fail(`offline: no "${READY_LINE}" after a reload with the server stopped`);
+    } else {
+      const back = await page.evaluate(
+        (dir) => {
+          try {
+            return Module.FS.readFile(dir + '/web-test-offline.txt', { encoding: 'utf8' });
+          } catch (e) {
+            return String(e);
+          }
+        },
+        USER_DIR,
+      );
+      const tap = lines.slice(before).includes('TAP screen shown');
+      console.log(`web test: offline reload: running, tap screen ${tap ? 'shown' : 'missing'}, user folder ${back === offline ? 'kept' : 'lost'}`);
+      if (!tap) fail('offline: the tap screen did not come after the reload');
+      if (back !== offline) fail(`offline: the user folder was not there (${back})`);
+    }
+    if (errors.length) fail(`page errors:\n  ${errors.join('\n  ')}`);
   } catch (err) {
     fail(String(err && err.stack ? err.stack : err));
   } finally {
     if (browser) await browser.close();
-    server.close();
+    if (serverUp) await site.stop();
   }
   if (process.exitCode || process.env.VERBOSE === '1') {
     console.log('--- the page said:');

@@ -16,6 +16,7 @@ const TYPES = {
   '.png': 'image/png',
   '.jpg': 'image/jpeg',
   '.ico': 'image/x-icon',
+  '.webmanifest': 'application/manifest+json',
 };
 
 // A static server for the build folder only: no listing, nothing outside it.
@@ -35,11 +36,23 @@ export function serve(root, port = 0) {
       res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');
       return;
     }
-    res.writeHead(200, {
+    // Every file may be kept, but is checked again on each use (an ETag
+    // answer of 304 costs no body): a new build is seen at once, an
+    // unchanged one is not downloaded again. The service worker keeps the
+    // copies for offline play.
+    const st = statSync(file);
+    const etag = `"${st.size.toString(16)}-${Math.floor(st.mtimeMs).toString(16)}"`;
+    const headers = {
       'Content-Type': TYPES[extname(file)] || 'application/octet-stream',
-      'Cache-Control': 'no-store',
-    });
-    res.end(readFileSync(file));
+      'Cache-Control': 'no-cache',
+      ETag: etag,
+    };
+    if (req.headers['if-none-match'] === etag) {
+      res.writeHead(304, headers).end();
+      return;
+    }
+    res.writeHead(200, { ...headers, 'Content-Length': st.size });
+    res.end(req.method === 'HEAD' ? undefined : readFileSync(file));
   });
   return new Promise((ok, bad) => {
     server.once('error', bad);
