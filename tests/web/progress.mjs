@@ -11,31 +11,14 @@
 // the reloaded page must then find nothing new to add.
 //
 //   node progress.mjs [build-web folder]
-import { accessSync, constants } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
-import { serve } from './serve.mjs';
+import { launchBrowser, startServer } from './lib.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const buildDir = resolve(process.argv[2] || join(here, '..', '..', 'build-web'));
 const LINE_TIMEOUT_MS = 120_000;
 const ALL_KINDS = 68;
-
-function findChromium() {
-  const candidates = [process.env.CHROMIUM, '/usr/bin/chromium'];
-  for (const dir of (process.env.PATH || '').split(':')) if (dir) candidates.push(join(dir, 'chromium'));
-  for (const c of candidates) {
-    if (!c) continue;
-    try {
-      accessSync(c, constants.X_OK);
-      return c;
-    } catch {
-      // keep looking
-    }
-  }
-  return '';
-}
 
 // The page's console lines, with a wait for the next one that matches.
 class PageLog {
@@ -110,14 +93,14 @@ async function enterCode(page, log) {
 }
 
 async function run() {
-  const executablePath = findChromium();
-  if (!executablePath) throw new Error('chromium not found');
-  const server = await serve(buildDir, 0);
-  const url = `http://127.0.0.1:${server.address().port}/`;
-  const args = ['--headless', '--disable-gpu', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-    '--autoplay-policy=no-user-gesture-required'];
-  if (process.getuid?.() === 0) args.push('--no-sandbox');
-  const browser = await chromium.launch({ executablePath, headless: true, args });
+  const served = await startServer(buildDir);
+  const browser = served && (await launchBrowser());
+  if (!browser) {
+    if (served) await served.stop();
+    process.exitCode = 1;
+    return;
+  }
+  const url = served.base;
   let failed = 0;
   const check = (ok, what) => {
     if (ok) {
@@ -193,7 +176,7 @@ async function run() {
     }
   } finally {
     await browser.close();
-    server.close();
+    await served.stop();
   }
   if (failed) process.exitCode = 1;
 }
