@@ -6,7 +6,7 @@
 #include <chrono>
 #include <vector>
 
-#include "platform/audio.h"
+#include "engine/audio.h"
 #include "scripts/music.h"
 #include "scripts/sfx.h"
 

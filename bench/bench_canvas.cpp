@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/canvas_geom.h"
-#include "platform/font.h"
+#include "engine/canvas_geom.h"
+#include "engine/font.h"
 
 namespace {
 

@@ -3,24 +3,24 @@
 // game; the figure to read is the time per iteration.
 #include <benchmark/benchmark.h>
 
-#include "headless_game.h"
-#include "platform/input.h"
+#include "support/game_harness.h"
+#include "engine/input.h"
 #include "scripts/collection.h"
 
 namespace {
 
 void play_games(benchmark::State& st, bool with_collection) {
-    HeadlessGame rig;
-    Game& g = *rig.game;
-    if (!with_collection) g.collection.reset();
+    GameHarness rig({"--no-intro"}, GRABBLETON_HARNESS_ROOT, true);
+    Game& g = rig.game();
+    if (!with_collection) game_of(g).collection().reset();
     int64_t seed = 1, ticks = 0, points = 0;
     for (auto _ : st) {
         g.new_game(seed++);
-        while (g.state != Game::State::GAME_OVER) {
+        while (play_of(g).state != Game::State::GAME_OVER) {
             g.tick(1.0 / 60);
             ++ticks;
         }
-        points += g.score;
+        points += play_of(g).score;
     }
     st.counters["ticks_per_game"] = benchmark::Counter(double(ticks) / double(st.iterations()));
     st.counters["points_per_game"] = benchmark::Counter(double(points) / double(st.iterations()));

@@ -5,33 +5,34 @@
 // at 1280 x 720.
 #include <benchmark/benchmark.h>
 
-#include "headless_game.h"
-#include "platform/canvas_geom.h"
+#include "support/game_harness.h"
+#include "engine/canvas_geom.h"
 #include "platform/offscreen_renderer.h"
 
 namespace {
 
 // The busiest moment of play, set up on a headless game.
-struct Busy : HeadlessGame {
-    Busy() {
-        Game& g = *game;
-        g.machine = &machines::get_machine("holiday");  // 70 snowflakes and the rail lights
+struct Busy : GameHarness {
+    Busy() : GameHarness({"--no-intro"}, GRABBLETON_HARNESS_ROOT, true) {
+        Game& g = game();
+        g.round().set_machine(machines::get_machine("holiday"));  // 70 snowflakes and the rail lights
         g.new_game(5);
         g.tick(1.0 / 60);
         // Two stuffies in the claw on its way to the chute.
-        for (int i = 0; i < 2 && !g.stuffies.empty(); ++i) {
-            g.carried.push_back(g.stuffies.back());
-            g.stuffies.pop_back();
+        for (int i = 0; i < 2 && !play_of(g).stuffies.empty(); ++i) {
+            play_of(g).carried.push_back(play_of(g).stuffies.back());
+            play_of(g).stuffies.pop_back();
         }
-        g._fill_pile(Game::PILE_SIZE - int(g.stuffies.size()));
-        g.state = Game::State::RETURNING;
-        g.claw_h = 0.3;
-        g.claw_open = 0;
-        g._burst({290, 584}, 160);
-        g._say("TWO IN ONE!", "+5 points!  Teddy & Bunny", Color(1, 0.85f, 0.1f));
-        g.adv_banner_id = "heroes_super";
-        g.adv_banner_t = 1.0;  // banner showing; the message draws once it is gone
-        g.msg_t = 0.1;
+        RoundTestHook::fill_pile(g.round(), Round::PILE_SIZE - int(play_of(g).stuffies.size()));
+        play_of(g).state = Game::State::RETURNING;
+        play_of(g).claw_h = 0.3;
+        play_of(g).claw_open = 0;
+        g.view().burst({290, 584}, 160);
+        // The banner a second in, so it shows; the message draws once it is gone.
+        g.view().show_banner("heroes_super");
+        g.view().advance_clocks(0.9);
+        g.view().say("TWO IN ONE!", "+5 points!  Teddy & Bunny", Color(1, 0.85f, 0.1f));
+        g.view().advance_clocks(0.1);
     }
 };
 
@@ -48,7 +49,7 @@ void build_frames(benchmark::State& st, Game& g, GeometryCanvas& canvas) {
 void BM_BuildBusiestFrame(benchmark::State& st) {
     Busy b;
     GeometryCanvas canvas;
-    build_frames(st, *b.game, canvas);
+    build_frames(st, b.game(), canvas);
     st.counters["vertices"] = double(canvas.vertices().size());
     st.counters["draw_cmds"] = double(canvas.commands().size());
 }
@@ -56,11 +57,11 @@ BENCHMARK(BM_BuildBusiestFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_BuildBusiestFrameWithMessage(benchmark::State& st) {
     Busy b;
-    b.game->adv_banner_t = 99;  // no banner: the message and the win card draw instead
-    b.game->state = Game::State::RESULT;
-    b.game->last_won = {"bear", "bunny"};
+    b.game().view().hide_banner();  // no banner: the message and the win card draw instead
+    b.play().state = Game::State::RESULT;
+    b.play().last_won = {"bear", "bunny"};
     GeometryCanvas canvas;
-    build_frames(st, *b.game, canvas);
+    build_frames(st, b.game(), canvas);
 }
 BENCHMARK(BM_BuildBusiestFrameWithMessage)->Unit(benchmark::kMicrosecond);
 
@@ -71,7 +72,7 @@ void BM_SoftwareRenderedFrame(benchmark::State& st) {
         st.SkipWithError("no software renderer");
         return;
     }
-    auto draw = [&](Canvas& c) { b.game->draw(c); };
+    auto draw = [&](Canvas& c) { b.game().draw(c); };
     r.render(draw);  // uploads the textures once, as the first frame of a game would
     for (auto _ : st) r.render(draw);
 }

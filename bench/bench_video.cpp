@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/video.h"
+#include "engine/video.h"
 
 namespace {
 

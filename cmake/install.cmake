@@ -10,10 +10,10 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 set(GRABBLETON_APP_ID org.grabbleton.grabbleton)
-set(GRABBLETON_DIST ${CMAKE_SOURCE_DIR}/dist)
+set(GRABBLETON_DIST ${PROJECT_SOURCE_DIR}/dist)
 
 install(TARGETS grabbleton RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets ${CMAKE_SOURCE_DIR}/cutscenes
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets ${PROJECT_SOURCE_DIR}/cutscenes
         DESTINATION ${CMAKE_INSTALL_DATADIR}/grabbleton)
 install(FILES ${GRABBLETON_DIST}/${GRABBLETON_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -28,14 +28,14 @@ endforeach()
 # Manual page and changelog compressed the way Debian keeps them (-n: no
 # name or time stamp in the gzip header, so the bytes do not change).
 find_program(GZIP_EXECUTABLE gzip REQUIRED)
-set(man_gz ${CMAKE_BINARY_DIR}/dist/grabbleton.6.gz)
-set(changelog_gz ${CMAKE_BINARY_DIR}/dist/changelog.gz)
+set(man_gz ${PROJECT_BINARY_DIR}/dist/grabbleton.6.gz)
+set(changelog_gz ${PROJECT_BINARY_DIR}/dist/changelog.gz)
 add_custom_command(OUTPUT ${man_gz}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/dist
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/dist
   COMMAND ${GZIP_EXECUTABLE} -9n -c ${GRABBLETON_DIST}/grabbleton.6 > ${man_gz}
   DEPENDS ${GRABBLETON_DIST}/grabbleton.6 VERBATIM)
 add_custom_command(OUTPUT ${changelog_gz}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/dist
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/dist
   COMMAND ${GZIP_EXECUTABLE} -9n -c ${GRABBLETON_DIST}/changelog > ${changelog_gz}
   DEPENDS ${GRABBLETON_DIST}/changelog VERBATIM)
 add_custom_target(grabbleton_dist ALL DEPENDS ${man_gz} ${changelog_gz})
@@ -46,7 +46,7 @@ install(FILES ${GRABBLETON_DIST}/copyright ${changelog_gz}
 # The staged install, started from another folder, must find its data.
 if(GRABBLETON_TESTS)
   add_test(NAME install_staged
-           COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/staged.sh ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
+           COMMAND bash ${PROJECT_SOURCE_DIR}/tests/install/staged.sh ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR})
   set_tests_properties(install_staged PROPERTIES TIMEOUT 120
     ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
 endif()

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/config_file.h"
+#include "engine/config_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ConfigFile a;

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "collection_checks.h"
-#include "platform/config_file.h"
+#include "engine/config_file.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // HeadlessApp: the platform without a window, stepped by tests. A screenshot
 // draws the scene once more into an offscreen software renderer.
-#include "app.h"
+#include "engine/app.h"
 #include "capture.h"
 #include "offscreen.h"
-#include "timer.h"
+#include "engine/timer.h"
 
 HeadlessApp::HeadlessApp(std::vector<std::string> args, Vec2 window)
     : args_(std::move(args)), window_(window), safe_{0, 0, window.x, window.y} {

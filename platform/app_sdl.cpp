@@ -14,13 +14,14 @@
 #include <ctime>
 #include <map>
 
-#include "app.h"
+#include "audio_sdl.h"
 #include "canvas_sdl.h"
-#include "image.h"
-#include "log.h"
-#include "timer.h"
-#include "user_dir.h"
-#include "window_fit.h"
+#include "engine/app.h"
+#include "engine/image.h"
+#include "engine/log.h"
+#include "engine/timer.h"
+#include "engine/user_dir.h"
+#include "engine/window_fit.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -70,9 +71,6 @@ public:
     const std::vector<std::string>& user_args() const override { return args; }
     void quit() override { quit_ = true; }
     bool quitting() const override { return quit_; }
-    void set_window_title(const std::string& t) override {
-        if (window) SDL_SetWindowTitle(window, t.c_str());
-    }
     void set_text_input(bool on) override {
         if (on)
             SDL_StartTextInput();
@@ -331,6 +329,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void grabbleton_page_covered() {
 int run_app(int argc, char** argv, const SceneFactory& make_scene) {
     static SdlApp app;  // static: on the web the loop outlives this call
     g_sdl = &app;
+    install_sdl_audio();
     bool dropped_separator = false;
     for (int i = 1; i < argc; ++i) {
         if (!dropped_separator && std::strcmp(argv[i], "--") == 0) {

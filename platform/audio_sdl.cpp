@@ -6,10 +6,12 @@
 // SDL app is running; headless test runs have no SDL and stay silent, and so
 // does a machine without a usable device (SDL_AUDIODRIVER=dummy renders into
 // nothing at the real pace).
+#include "audio_sdl.h"
+
 #include <SDL.h>
 
-#include "audio.h"
-#include "log.h"
+#include "engine/audio.h"
+#include "engine/log.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -54,32 +56,30 @@ void open_device(Mixer& mixer) {
     SDL_PauseAudioDevice(g_device, 0);
 }
 
-}  // namespace
+bool device_open() { return g_device != 0; }
 
-Mixer& audio_mixer() {
-    // Never destroyed: the callback may still run while the program exits.
-    static Mixer* mixer = [] {
-        auto* m = new Mixer(44100);
-        open_device(*m);
-        return m;
-    }();
-    return *mixer;
-}
-
-bool audio_device_open() { return g_device != 0; }
-
-void audio_close_device() {
+void close_device() {
     if (g_device == 0) return;
     SDL_CloseAudioDevice(g_device);  // waits for a running callback
     g_device = 0;
-    audio_mixer().set_self_draining(true);
 }
 
-void audio_resume_after_gesture() {
+void resume_after_gesture() {
 #ifdef __EMSCRIPTEN__
     // The AudioContext itself is resumed from the page's own gesture events
     // (web/library_grabbleton.js); a frame after a press is too late for a
     // finger still on the glass. Here only the device is unpaused.
     if (g_device != 0) SDL_PauseAudioDevice(g_device, 0);
 #endif
+}
+
+}  // namespace
+
+void install_sdl_audio() {
+    AudioBackend b;
+    b.open = open_device;
+    b.is_open = device_open;
+    b.close = close_device;
+    b.resume_after_gesture = resume_after_gesture;
+    set_audio_backend(b);
 }

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "log.h"
+#include "engine/log.h"
 
 static_assert(sizeof(GeometryCanvas::Vertex) == sizeof(SDL_Vertex));
 static_assert(offsetof(GeometryCanvas::Vertex, r) == offsetof(SDL_Vertex, color));

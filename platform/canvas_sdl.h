@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <unordered_map>
 
-#include "canvas_geom.h"
-#include "image.h"
+#include "engine/canvas_geom.h"
+#include "engine/image.h"
 
 class SdlCanvas {
 public:

@@ -1,8 +1,8 @@
 // Screenshots go through the running app, which knows its renderer.
 #include "capture.h"
 
-#include "app.h"
-#include "log.h"
+#include "engine/app.h"
+#include "engine/log.h"
 
 bool capture_screenshot(const std::string& path) {
     App* app = current_app();

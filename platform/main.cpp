@@ -1,5 +1,5 @@
 // Program entry: the platform runs the game root as its main scene.
-#include "platform/app.h"
+#include "engine/app.h"
 #include "scripts/game.h"
 
 int main(int argc, char** argv) {

@@ -4,7 +4,7 @@
 #include <SDL.h>
 
 #include "canvas_sdl.h"
-#include "log.h"
+#include "engine/log.h"
 
 Image render_offscreen(int w, int h, const std::function<void(Canvas&)>& draw) {
     if (w <= 0 || h <= 0) return {};

@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "canvas.h"
-#include "image.h"
+#include "engine/canvas.h"
+#include "engine/image.h"
 
 // Draws one frame of a window of w x h pixels (view letterboxed inside it,
 // bars black) and returns its pixels, opaque RGBA. Invalid on failure.

@@ -3,7 +3,7 @@
 #include <SDL.h>
 
 #include "canvas_sdl.h"
-#include "log.h"
+#include "engine/log.h"
 
 struct OffscreenRenderer::Impl {
     SDL_Surface* surf = nullptr;

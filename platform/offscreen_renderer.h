@@ -5,8 +5,8 @@
 #include <functional>
 #include <memory>
 
-#include "canvas.h"
-#include "image.h"
+#include "engine/canvas.h"
+#include "engine/image.h"
 
 class OffscreenRenderer {
 public:

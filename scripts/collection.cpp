@@ -14,12 +14,12 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "platform/app.h"
-#include "platform/file_read.h"
-#include "platform/log.h"
-#include "platform/rng.h"
-#include "platform/user_dir.h"
-#include "platform/web.h"
+#include "engine/app.h"
+#include "engine/file_read.h"
+#include "engine/log.h"
+#include "engine/rng.h"
+#include "engine/user_dir.h"
+#include "engine/web.h"
 #include "scripts/machines.h"
 
 using json = nlohmann::ordered_json;

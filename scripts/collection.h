@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/config_file.h"
-#include "platform/types.h"
+#include "engine/config_file.h"
+#include "engine/types.h"
 
 // One owned stuffie type. The same keys form its entry in the progress file.
 struct CollectionItem {

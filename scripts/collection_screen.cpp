@@ -3,16 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <numbers>
 
-#include "platform/input.h"
+#include "engine/input.h"
 #include "scripts/collection.h"
 #include "scripts/game.h"
+#include "scripts/look.h"
 #include "scripts/machines.h"
 
 namespace {
 
-constexpr float PI = std::numbers::pi_v<float>;
 const Color GOLD(1.0f, 0.85f, 0.25f);
 
 }  // namespace
@@ -29,16 +28,16 @@ void CollectionScreen::setup(Game& g) {
     // Keys and gamepad belong to the room (selection, walking, shelves):
     // none of its buttons takes focus.
     back_btn->focus_mode = ui::FocusMode::NONE;
-    Game::_style_button(back_btn, Color(0.2f, 0.75f, 1.0f), 33, 0.95f);
+    look::style_button(back_btn, Color(0.2f, 0.75f, 1.0f), 33, 0.95f);
     back_btn->pressed.connect([this] { game->show_menu(); });
 
     tidy_btn = add_new<ui::Button>("Tidy up", 30);
     tidy_btn->name = "room_tidy";
     tidy_btn->set_rect({1060, 18, 190, 66});
     tidy_btn->focus_mode = ui::FocusMode::NONE;
-    Game::_style_button(tidy_btn, Color(0.75f, 0.45f, 1.0f), 33, 0.95f);
+    look::style_button(tidy_btn, Color(0.75f, 0.45f, 1.0f), 33, 0.95f);
     tidy_btn->pressed.connect([this] {
-        if (game->collection) game->collection->tidy();
+        if (game->collection()) game->collection()->tidy();
     });
 
     const auto& all = machines::all();
@@ -59,7 +58,7 @@ void CollectionScreen::set_shelf(const std::string& id) {
     shelf_machine = id;
     for (Tab& tab : tabs) {
         const Machine& m = machines::get_machine(tab.id);
-        Game::_style_button(tab.btn, m.neon, 20, tab.id == id ? 1.0f : 0.45f);
+        look::style_button(tab.btn, m.neon, 20, tab.id == id ? 1.0f : 0.45f);
     }
 }
 
@@ -67,8 +66,8 @@ void CollectionScreen::open() {
     dragging.clear();
     hover.clear();
     selected.clear();
-    if (game->collection) {
-        auto order = game->collection->draw_order();
+    if (game->collection()) {
+        auto order = game->collection()->draw_order();
         if (!order.empty()) selected = order.back();
     }
     if (!selected.empty()) set_shelf(machines::machine_of(selected));
@@ -96,14 +95,14 @@ Rect CollectionScreen::item_rect(const std::string& id) {
     const float h = ITEM_H * (type.size > 0 ? float(type.size) : 1.0f);
     TexturePtr t = tex_for(id);
     const float w = (t && t->height() > 0) ? h * float(t->width()) / float(t->height()) : h;
-    Vec2 pos = game->collection ? game->collection->get_pos(id) : Vec2{0.5f, 0.5f};
+    Vec2 pos = game->collection() ? game->collection()->get_pos(id) : Vec2{0.5f, 0.5f};
     Vec2 c = _room_center(pos);
     return {c.x - w / 2, c.y - h / 2, w, h};
 }
 
 std::string CollectionScreen::item_at(Vec2 p) {
-    if (!game->collection) return "";
-    auto order = game->collection->draw_order();
+    if (!game->collection()) return "";
+    auto order = game->collection()->draw_order();
     for (auto it = order.rbegin(); it != order.rend(); ++it)
         if (item_rect(*it).grown(-6).contains(p)) return *it;
     return "";
@@ -114,8 +113,8 @@ bool CollectionScreen::press_at(Vec2 p) {
     if (id.empty()) return false;
     dragging = selected = id;
     drag_off = item_rect(id).center() - p;
-    game->collection->bring_to_front(id);
-    game->_sound("grab");
+    game->collection()->bring_to_front(id);
+    game->play_sound("grab");
     return true;
 }
 
@@ -124,22 +123,22 @@ void CollectionScreen::drag_to(Vec2 p) {
         hover = item_at(p);
         return;
     }
-    if (game->collection)
-        game->collection->set_pos(dragging, _room_pos_from_center(p + drag_off), false);
+    if (game->collection())
+        game->collection()->set_pos(dragging, _room_pos_from_center(p + drag_off), false);
 }
 
 void CollectionScreen::release() {
     if (dragging.empty()) return;
-    if (game->collection) game->collection->save_file();
-    game->_sound("drop");
+    if (game->collection()) game->collection()->save_file();
+    game->play_sound("drop");
     dragging.clear();
 }
 
 void CollectionScreen::cycle_selection(int step) {
     std::vector<std::string> owned;
-    if (game->collection)
+    if (game->collection())
         for (const StuffieType& t : machines::all_types())
-            if (game->collection->has(t.id)) owned.push_back(t.id);
+            if (game->collection()->has(t.id)) owned.push_back(t.id);
     if (owned.empty()) {
         selected.clear();
         return;
@@ -152,7 +151,7 @@ void CollectionScreen::cycle_selection(int step) {
         int i = int(it - owned.begin());
         selected = owned[size_t(((i + step) % n + n) % n)];
     }
-    game->collection->bring_to_front(selected);
+    game->collection()->bring_to_front(selected);
     set_shelf(machines::machine_of(selected));
 }
 
@@ -212,7 +211,7 @@ bool CollectionScreen::unhandled_input(const InputEvent& e) {
 
 void CollectionScreen::update(double delta) {
     t += delta;
-    Collection* coll = game->collection.get();
+    Collection* coll = game->collection();
     if (!coll || selected.empty() || !dragging.empty() || !coll->has(selected)) return;
     const InputMap& map = input_map();
     double dx = map.strength("claw_right") - map.strength("claw_left");
@@ -235,20 +234,20 @@ void CollectionScreen::update(double delta) {
 
 void CollectionScreen::draw_self(Canvas& c) {
     _draw_room(c);
-    const Collection* coll = game->collection.get();
+    const Collection* coll = game->collection();
     const long long total = coll ? static_cast<long long>(coll->total()) : 0;
     const int unique = coll ? coll->unique() : 0;
-    game->_text(c, {0, 66}, "My Stuffie Collection", 52, Color(1, 0.92f, 0.55f), VIEW.x,
+    look::text(c, game->font(), {0, 66}, "My Stuffie Collection", 52, Color(1, 0.92f, 0.55f), VIEW.x,
                 Color(0.75f, 0.1f, 0.5f), 12);
     char line[160];
     std::snprintf(line, sizeof line, "%lld stuffies won  -  %d of %d kinds", total, unique,
                   int(machines::all_types().size()));
-    game->_text(c, {0, 96}, line, 22, Color(0.75f, 0.95f, 1.0f), VIEW.x);
+    look::text(c, game->font(), {0, 96}, line, 22, Color(0.75f, 0.95f, 1.0f), VIEW.x);
     if (unique == 0) {
-        game->_text(c, {ROOM.x, 306}, "Win stuffies at the claw machines and they live here!", 34,
+        look::text(c, game->font(), {ROOM.x, 306}, "Win stuffies at the claw machines and they live here!", 34,
                     Color::white(), ROOM.w, Color(0.35f, 0.05f, 0.45f), 10);
     } else {
-        game->_text(c, {ROOM.x, ROOM.y + ROOM.h - 10}, "Drag your stuffies anywhere!", 20,
+        look::text(c, game->font(), {ROOM.x, ROOM.y + ROOM.h - 10}, "Drag your stuffies anywhere!", 20,
                     Color(1, 1, 1, 0.55f), ROOM.w);
     }
     if (coll)
@@ -310,14 +309,14 @@ void CollectionScreen::_draw_room(Canvas& c) {
 }
 
 void CollectionScreen::_draw_item(Canvas& c, const std::string& id) {
-    const Collection* coll = game->collection.get();
+    const Collection* coll = game->collection();
     const auto found = coll->items.find(id);
     if (found == coll->items.end()) return;
     const CollectionItem& item = found->second;
     const Machine& m = machines::get_machine(item.machine);
     Rect r = item_rect(id);
     if (id == dragging) r.y -= 10;
-    game->_soft_ellipse(c, {r.center().x, r.y + r.h - 4}, 0.42f * r.w, 10,
+    look::soft_ellipse(c, {r.center().x, r.y + r.h - 4}, 0.42f * r.w, 10,
                         Color(0.1f, 0.02f, 0.1f, 0.5f));
     const bool lit = id == selected || id == hover || id == dragging;
     if (lit) {
@@ -336,18 +335,18 @@ void CollectionScreen::_draw_item(Canvas& c, const std::string& id) {
     badge.border = Color::white();
     const Rect br{r.x + r.w - 40, r.y + r.h - 30, 48, 32};
     c.draw_style_box(br, badge);
-    game->_text(c, {br.x, br.y + 24}, "x" + std::to_string(item.count), 22, Color::white(), br.w);
+    look::text(c, game->font(), {br.x, br.y + 24}, "x" + std::to_string(item.count), 22, Color::white(), br.w);
     if (lit) {
         const std::string label = machines::find_type(id).name + "  (" + m.name + ")";
-        const FontPtr& f = game->font ? game->font : get_font();
+        const FontPtr& f = game->font() ? game->font() : get_font();
         const float tw = f ? f->measure(label, 20).x : 0;
         const float x = std::clamp(r.center().x - tw / 2, 12.0f, std::max(12.0f, VIEW.x - tw - 12));
-        game->_text(c, {x, r.y - 8}, label, 20, Color::white(), -1, Color(0.3f, 0.05f, 0.4f), 8);
+        look::text(c, game->font(), {x, r.y - 8}, label, 20, Color::white(), -1, Color(0.3f, 0.05f, 0.4f), 8);
     }
 }
 
 std::string CollectionScreen::lock_line() const {
-    const Collection* coll = game->collection.get();
+    const Collection* coll = game->collection();
     if (!coll || coll->is_machine_unlocked(shelf_machine)) return "";
     const Machine& m = machines::get_machine(shelf_machine);
     char buf[256];
@@ -366,7 +365,7 @@ std::string CollectionScreen::lock_line() const {
 }
 
 int CollectionScreen::lock_line_size(const std::string& text) const {
-    const FontPtr& f = game->font ? game->font : get_font();
+    const FontPtr& f = game->font() ? game->font() : get_font();
     int size = 30;
     while (size > 18 && f && f->measure(text, float(size)).x > SHELF.w - 20) size -= 2;
     return size;
@@ -382,7 +381,7 @@ void CollectionScreen::_draw_shelf(Canvas& c) {
     box.shadow_size = 10;
     box.shadow = m.neon.with_alpha(0.35f);
     c.draw_style_box(SHELF, box);
-    const Collection* coll = game->collection.get();
+    const Collection* coll = game->collection();
     const size_t n = m.types.size();
     if (n > 0) {
         const float s = (1200.0f - 20) / float(n);
@@ -400,15 +399,15 @@ void CollectionScreen::_draw_shelf(Canvas& c) {
             if (count > 0) {
                 std::string cap = type.name;
                 if (count > 1) cap += " x" + std::to_string(count);
-                game->_text(c, {slot_x, 698}, cap, n <= 6 ? 18.0f : 14.0f, Color(1, 0.95f, 0.6f), s,
+                look::text(c, game->font(), {slot_x, 698}, cap, n <= 6 ? 18.0f : 14.0f, Color(1, 0.95f, 0.6f), s,
                             Color(0.15f, 0.03f, 0.2f), 6);
             } else {
-                game->_text(c, {slot_x, 698}, "???", 22, Color(1, 1, 1, 0.5f), s);
+                look::text(c, game->font(), {slot_x, 698}, "???", 22, Color(1, 1, 1, 0.5f), s);
             }
         }
     }
     const std::string lock = lock_line();
     if (!lock.empty())
-        game->_text(c, {SHELF.x, SHELF.y + 62}, lock, float(lock_line_size(lock)), GOLD, SHELF.w,
+        look::text(c, game->font(), {SHELF.x, SHELF.y + 62}, lock, float(lock_line_size(lock)), GOLD, SHELF.w,
                     Color(0.2f, 0.05f, 0.0f), 10);
 }

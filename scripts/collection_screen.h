@@ -9,14 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/image.h"
+#include "engine/image.h"
 #include "ui/ui.h"
 
 class Game;
 
 class CollectionScreen : public ui::Widget {
 public:
-    static constexpr Vec2 VIEW{1280, 720};
     static constexpr Rect ROOM{40, 104, 1200, 404};
     static constexpr Rect SHELF{40, 574, 1200, 136};
     static constexpr float ITEM_H = 90.0f;

@@ -1,6 +1,6 @@
 #include "scripts/cutscenes.h"
 
-#include "platform/image.h"
+#include "engine/image.h"
 
 namespace cutscenes {
 

@@ -1,9 +1,8 @@
 // The grown-up's secret code: the check against the stored digest and what an
 // accepted code opens.
-#include <cstdio>
-
-#include "platform/log.h"
-#include "platform/sha256.h"
+#include "engine/format.h"
+#include "engine/log.h"
+#include "engine/sha256.h"
 #include "scripts/collection.h"
 #include "scripts/game.h"
 #include "scripts/menu_screen.h"
@@ -14,7 +13,7 @@
 
 const char* const Game::SECRET_CODE_SHA256 = GRABBLETON_SECRET_SHA256;
 
-std::string Game::_normalise_code(const std::string& text) {
+std::string Game::normalise_code(const std::string& text) {
     // Blanks and control characters (code 32 and below) at either end are
     // not part of the code; bytes of UTF-8 letters are all above 127.
     size_t b = 0, e = text.size();
@@ -27,7 +26,7 @@ std::string Game::_normalise_code(const std::string& text) {
 }
 
 bool Game::secret_code_matches(const std::string& text, const std::string& digest) {
-    return sha256_hex(_normalise_code(text)) == digest;
+    return sha256_hex(normalise_code(text)) == digest;
 }
 
 bool Game::secret_code_matches(const std::string& text) {
@@ -37,16 +36,14 @@ bool Game::secret_code_matches(const std::string& text) {
 bool Game::try_secret_code(const std::string& text) {
     if (!secret_code_matches(text)) {
         log_line("SECRET code: not accepted");
-        _sound("miss");
+        play_sound("miss");
         return false;
     }
-    const int added = collection ? collection->unlock_all(true) : 0;
-    char line[64];
-    std::snprintf(line, sizeof line, "SECRET code: accepted (%d new kinds)", added);
-    log_line(line);
+    const int added = collection_ ? collection_->unlock_all(true) : 0;
+    log_line(format("SECRET code: accepted (%d new kinds)", added));
     // The menu's subtitle announces the opened machines until one starts.
-    unlock_news = true;
-    _sound("goal");
-    if (menu) menu->refresh();
+    round_.set_unlock_news(true);
+    play_sound("goal");
+    if (menu_) menu_->refresh();
     return true;
 }

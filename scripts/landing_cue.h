@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstddef>
 
-#include "platform/canvas.h"
-#include "platform/types.h"
+#include "engine/canvas.h"
+#include "engine/types.h"
 #include "scripts/claw_logic.h"
 
 namespace landing_cue {

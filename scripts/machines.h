@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/rng.h"
-#include "platform/types.h"
+#include "engine/rng.h"
+#include "engine/types.h"
 #include "scripts/stuffie_data.h"
 
 struct Machine {

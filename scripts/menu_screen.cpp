@@ -3,27 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <numbers>
 
-#include "platform/web.h"
+#include "engine/format.h"
+#include "engine/web.h"
 #include "scripts/collection.h"
 #include "scripts/game.h"
+#include "scripts/look.h"
 #include "scripts/machines.h"
 
 namespace {
-
-constexpr float PI = std::numbers::pi_v<float>;
-
-std::string fmt(const char* f, int a) {
-    char buf[256];
-    std::snprintf(buf, sizeof buf, f, a);
-    return buf;
-}
-std::string fmt2(const char* f, int a, int b) {
-    char buf[256];
-    std::snprintf(buf, sizeof buf, f, a, b);
-    return buf;
-}
 
 // A centred label that lets pointers through to the card beneath it.
 ui::Label* card_label(ui::Widget* parent, const Rect& r, const std::string& text, float size,
@@ -92,7 +80,7 @@ void MenuScreen::setup(Game& g) {
     collection_btn->name = "my_collection";
     collection_btn->set_rect({470, 572, 340, 74});
     collection_btn->focus_mode = ui::FocusMode::ALL;
-    Game::_style_button(collection_btn, Color(1.0f, 0.65f, 0.15f), 37, 0.95f);
+    look::style_button(collection_btn, Color(1.0f, 0.65f, 0.15f), 37, 0.95f);
     collection_btn->pressed.connect([this] { game->show_collection(); });
 
     auto* col = add_new<ui::Column>(2);
@@ -100,7 +88,7 @@ void MenuScreen::setup(Game& g) {
     col->set_rect({830, 566, 420, 90});
     col->scale = {0.8f, 0.8f};
     timer_row = col;
-    game->_build_timer_row(col);
+    game->build_timer_row(col);
 
     // Before the music toggle, so the toggle stays usable above the dimming.
     _build_code_box();
@@ -171,9 +159,9 @@ void MenuScreen::_build_music_toggle() {
     music_btn->set_rect({1118, 18, 66, 66});
     music_btn->focus_mode = ui::FocusMode::NONE;
     music_btn->tooltip = "Music on / off";
-    Game::_style_button(music_btn, Color(0.35f, 0.8f, 1.0f), 33, 0.9f);
+    look::style_button(music_btn, Color(0.35f, 0.8f, 1.0f), 33, 0.9f);
     music_btn->on_draw = [this](ui::Widget& w, Canvas& c) { _draw_music_icon(w, c); };
-    music_btn->pressed.connect([this] { game->set_music_on(!game->music_on); });
+    music_btn->pressed.connect([this] { game->set_music_on(!game->music_on()); });
 }
 
 void MenuScreen::_set_focus_neighbours() {
@@ -192,7 +180,7 @@ void MenuScreen::_set_focus_neighbours() {
 }
 
 void MenuScreen::refresh() {
-    const Collection* coll = game ? game->collection.get() : nullptr;
+    const Collection* coll = game ? game->collection() : nullptr;
     for (Card& card : cards) {
         const Machine& m = machines::get_machine(card.id);
         card.locked = coll ? !coll->is_machine_unlocked(card.id) : false;
@@ -208,20 +196,18 @@ void MenuScreen::refresh() {
             card.play->set_text("LOCKED");
         } else if (card.locked) {
             card.prog->set_text(
-                fmt("Win %d more to unlock!", coll ? int(coll->wins_to_unlock()) : 0));
+                format("Win %d more to unlock!", coll ? int(coll->wins_to_unlock()) : 0));
             card.play->set_text("LOCKED");
         } else {
-            card.prog->set_text(fmt2("Collected %d / %d", owned, int(m.types.size())));
+            card.prog->set_text(format("Collected %d / %d", owned, int(m.types.size())));
             card.play->set_text("PLAY");
         }
         card.badge->set_visible(!card.locked && machines::is_unlockable(card.id) && owned == 0);
         const Color tint = card.locked ? Color(0.05f, 0.02f, 0.1f, 0.9f) : Color::white();
         for (ui::ImageWidget* icon : card.icons) icon->tint = tint;
     }
-    char label[64];
-    std::snprintf(label, sizeof label, "My Collection (%lld)",
-                  coll ? static_cast<long long>(coll->total()) : 0LL);
-    collection_btn->set_text(label);
+    collection_btn->set_text(
+        format("My Collection (%lld)", coll ? static_cast<long long>(coll->total()) : 0LL));
 }
 
 void MenuScreen::focus_machine(const std::string& id) {
@@ -276,19 +262,19 @@ void MenuScreen::update(double delta) {
 }
 
 std::string MenuScreen::subtitle_text() const {
-    if (game && !game->adv_news_menu.empty()) {
-        const Machine& m = machines::get_machine(game->adv_news_menu.front());
+    if (game && !game->round().adv_news_menu().empty()) {
+        const Machine& m = machines::get_machine(game->round().adv_news_menu().front());
         return "UNLOCKED: " + m.name + "!";
     }
-    if (game && game->unlock_news) return "3 NEW MACHINES UNLOCKED!";
+    if (game && game->round().unlock_news()) return "3 NEW MACHINES UNLOCKED!";
     return "Pick a claw machine!";
 }
 
 Color MenuScreen::subtitle_color() const {
     const float pulse = 0.5f + 0.5f * float(std::sin(2 * t));
-    if (game && !game->adv_news_menu.empty())
+    if (game && !game->round().adv_news_menu().empty())
         return Color(1, 0.9f, 0.3f).lerp(Color(1, 1, 0.8f), pulse);
-    if (game && game->unlock_news) return Color(1, 0.95f, 0.4f).lerp(Color(1, 0.6f, 0.9f), pulse);
+    if (game && game->round().unlock_news()) return Color(1, 0.95f, 0.4f).lerp(Color(1, 0.6f, 0.9f), pulse);
     return {0.6f, 0.95f, 1.0f};
 }
 
@@ -337,7 +323,7 @@ void MenuScreen::_draw_music_icon(ui::Widget& b, Canvas& c) const {
     c.draw_line(s1, {s1.x, top1}, ink, 4);
     c.draw_line(s2, {s2.x, top2}, ink, 4);
     c.draw_line({s1.x - 2, top1 + 1}, {s2.x + 2, top2 + 1}, ink, 6);
-    if (game && !game->music_on)
+    if (game && !game->music_on())
         c.draw_line(ctr + Vec2{-22, -22}, ctr + Vec2{22, 22}, Color(0.95f, 0.15f, 0.2f), 6);
 }
 
@@ -414,7 +400,7 @@ void MenuScreen::_build_code_box() {
     code_btn->set_rect({1196, 18, 66, 66});
     code_btn->focus_mode = ui::FocusMode::NONE;  // a grown-up reaches it by pointer
     code_btn->tooltip = "Secret code";
-    Game::_style_button(code_btn, KEY_GOLD, 33, 0.9f);
+    look::style_button(code_btn, KEY_GOLD, 33, 0.9f);
     code_btn->on_draw = [this](ui::Widget& w, Canvas& c) { _draw_key(w, c); };
     code_btn->pressed.connect([this] { open_code_box(); });
 
@@ -442,17 +428,17 @@ void MenuScreen::_build_code_box() {
 
     auto* title = _label(panel, {0, 18, CODE_PANEL_SIZE.x, 56}, "Secret Code", 44,
                          Color(1, 0.92f, 0.5f), Color(0.6f, 0.1f, 0.45f), false);
-    title->font = game->font;
+    title->font = game->font();
 
     auto* edit = panel->add_new<CodeField>(38);
     code_edit = edit;
     edit->name = "code_edit";
     edit->set_rect({50, 90, 520, 76});
-    edit->font = game->font;
+    edit->font = game->font();
     edit->placeholder = "Type the secret code";
     edit->max_length = 24;
     edit->secret = true;
-    if (game->font && game->font->has_glyphs("\u2022")) edit->mask_char = "\u2022";
+    if (game->font() && game->font()->has_glyphs("\u2022")) edit->mask_char = "\u2022";
     edit->look.color = CODE_VIOLET;
     edit->placeholder_color = Color(0.45f, 0.35f, 0.55f, 0.6f);
     edit->caret_color = CODE_VIOLET;
@@ -477,7 +463,7 @@ void MenuScreen::_build_code_box() {
     code_msg =
         _label(panel, {10, 276, 600, 56}, "", 28, Color::white(), Color(0.3f, 0.05f, 0.35f), true);
     code_msg->name = "code_msg";
-    code_msg->font = game->font;
+    code_msg->font = game->font();
 
     _set_code_focus_neighbours();
     code_panel->hide();
@@ -487,8 +473,8 @@ ui::Button* MenuScreen::_code_button(const std::string& text, Color col, Vec2 po
     auto* b = _code_frame->add_new<ui::Button>(text, 30);
     b->set_rect({pos, sz});
     b->focus_mode = ui::FocusMode::ALL;
-    b->font = game->font;
-    Game::_style_button(b, col, 26, 0.95f);
+    b->font = game->font();
+    look::style_button(b, col, 26, 0.95f);
     return b;
 }
 
@@ -578,7 +564,7 @@ void MenuScreen::_web_prompt() {
     if (!is_web() || !code_edit) return;
     const std::string answer = web_prompt("Type the secret code:");
     // A cancelled or blank answer changes nothing.
-    if (Game::_normalise_code(answer).empty()) return;
+    if (Game::normalise_code(answer).empty()) return;
     code_edit->set_text(answer);
     submit_code();
 }

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/image.h"
+#include "engine/image.h"
 #include "ui/ui.h"
 
 class Game;

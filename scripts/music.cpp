@@ -2,9 +2,9 @@
 // it on the same player, so quick back-and-forth requests settle cleanly.
 #include "scripts/music.h"
 
-#include "platform/image.h"
-#include "platform/log.h"
-#include "platform/web.h"
+#include "engine/image.h"
+#include "engine/log.h"
+#include "engine/web.h"
 
 const std::map<std::string, std::string>& Music::TRACKS() {
     static const std::map<std::string, std::string> tracks = {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio.h"
-#include "platform/input.h"
-#include "platform/timer.h"
+#include "engine/audio.h"
+#include "engine/input.h"
+#include "engine/timer.h"
 
 class Music {
 public:

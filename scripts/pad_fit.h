@@ -4,7 +4,7 @@
 // the control panel painted at the right of every machine, and fits inside it.
 #pragma once
 
-#include "platform/types.h"
+#include "engine/types.h"
 
 namespace pad_fit {
 

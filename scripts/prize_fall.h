@@ -5,7 +5,7 @@
 // time since the stuffie let go; the turn's state and timings do not change.
 #pragma once
 
-#include "platform/types.h"
+#include "engine/types.h"
 
 namespace prize_fall {
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/audio.h"
+#include "engine/audio.h"
 
 class Sfx {
 public:

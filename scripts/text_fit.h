@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/font.h"
+#include "engine/font.h"
 
 namespace text_fit {
 

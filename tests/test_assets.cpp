@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/font.h"
-#include "platform/image.h"
+#include "engine/font.h"
+#include "engine/image.h"
 #include "scripts/machines.h"
 
 #define STB_VORBIS_HEADER_ONLY

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/log.h"
+#include "engine/log.h"
 #include "scripts/collection.h"
 #include "support/game_harness.h"
 #include "support/recording_canvas.h"
@@ -21,21 +21,10 @@ namespace {
 namespace fs = std::filesystem;
 using State = Game::State;
 
-std::string make_temp_dir(const char* stem) {
-    std::string tmpl = (fs::temp_directory_path() / (std::string(stem) + "-XXXXXX")).string();
-    char* made = mkdtemp(tmpl.data());
-    return made ? std::string(made) + "/" : std::string();
-}
-
 const std::string& empty_root() {
-    static const struct Root {
-        std::string dir = make_temp_dir("grabbleton-no-assets");
-        ~Root() {
-            std::error_code ec;
-            if (!dir.empty()) fs::remove_all(dir, ec);
-        }
-    } root;
-    return root.dir;
+    static const TempDir root("grabbleton-no-assets");
+    static const std::string dir = root.slashed();
+    return dir;
 }
 
 std::string slurp(const std::string& path) {
@@ -50,11 +39,11 @@ void play_one_game(GameHarness& h) {
     ASSERT_TRUE(h->start_machine("classic", 5));
     ASSERT_TRUE(h.step_until(
         [&] {
-            if (h->state == State::READY) h->start_drop();
-            return h->state == State::GAME_OVER;
+            if (h.play().state == State::READY) h->start_drop();
+            return h.play().state == State::GAME_OVER;
         },
         1.0 / 30, 20000));
-    EXPECT_EQ(h->tokens, 0);
+    EXPECT_EQ(h->round().tokens(), 0);
     EXPECT_EQ(h.game_overs.size(), 1u);
 }
 
@@ -77,14 +66,14 @@ TEST_P(DamagedUserFile, LoadsAsDefaultsPlaysAndSavesOn) {
         fs::create_directories(path + "/inside");
     }
     h->load_settings();
-    h->collection->load_file();
-    EXPECT_EQ(h->turn_time, Game::TURN_TIME);
-    EXPECT_TRUE(h->music_on);
-    EXPECT_EQ(h->collection->total(), 0);
+    h->collection()->load_file();
+    EXPECT_EQ(h->round().turn_time(), Round::TURN_TIME);
+    EXPECT_TRUE(h->music_on());
+    EXPECT_EQ(h->collection()->total(), 0);
     play_one_game(h);
     h->set_turn_time(15);  // a directory in the way: kept in memory only
-    EXPECT_EQ(h->turn_time, 15);
-    h->collection->add("bear");
+    EXPECT_EQ(h->round().turn_time(), 15);
+    h->collection()->add("bear");
     if (std::string(bad.name) == "collection.cfg") {
         // The damaged file is kept aside; the new one holds what was won.
         ASSERT_TRUE(fs::exists(path + ".unreadable"));
@@ -93,8 +82,8 @@ TEST_P(DamagedUserFile, LoadsAsDefaultsPlaysAndSavesOn) {
         }
         Collection back(path);
         back.load_file();
-        EXPECT_EQ(back.count("bear"), h->collection->count("bear"));
-        EXPECT_EQ(back.total(), h->collection->total());
+        EXPECT_EQ(back.count("bear"), h->collection()->count("bear"));
+        EXPECT_EQ(back.total(), h->collection()->total());
     }
 }
 
@@ -122,7 +111,7 @@ TEST(MissingAssets, TheGameWarnsAndStillPlaysAndDraws) {
             font_warning = true;
     }
     EXPECT_TRUE(font_warning);
-    EXPECT_EQ(h->screen, Game::Screen::MENU);
+    EXPECT_EQ(h->screen(), Game::Screen::MENU);
     RecordingCanvas menu;
     h.app().step(1.0 / 60, &menu);
     play_one_game(h);
@@ -132,7 +121,7 @@ TEST(MissingAssets, TheGameWarnsAndStillPlaysAndDraws) {
     h->show_collection();
     RecordingCanvas room;
     h.app().step(1.0 / 60, &room);
-    EXPECT_EQ(h->screen, Game::Screen::COLLECTION);
+    EXPECT_EQ(h->screen(), Game::Screen::COLLECTION);
 }
 
 }  // namespace

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/app.h"
-#include "platform/config_file.h"
+#include "engine/app.h"
+#include "engine/config_file.h"
 #include "scripts/collection.h"
 #include "scripts/game.h"
 #include "scripts/machines.h"
@@ -392,10 +392,10 @@ INSTANTIATE_TEST_SUITE_P(
 // loads it, without writing anything.
 TEST(GameStartUp, LoadsTheCollectionFromTheUserDirectory) {
     GameHarness h;
-    ASSERT_TRUE(h->collection);
-    EXPECT_EQ(h->collection_path, h.user_dir() + "collection.cfg");
-    EXPECT_EQ(h->collection->path, h->collection_path);
-    EXPECT_TRUE(h->collection->items.empty());
+    ASSERT_TRUE(h->collection());
+    EXPECT_EQ(h->collection_path(), h.user_dir() + "collection.cfg");
+    EXPECT_EQ(h->collection()->path, h->collection_path());
+    EXPECT_TRUE(h->collection()->items.empty());
 
     Collection saved(h.user_dir() + "collection.cfg");
     for (const char* id : {"bear", "bear", "whale", "zombie"}) saved.add(id, false);
@@ -408,11 +408,11 @@ TEST(GameStartUp, LoadsTheCollectionFromTheUserDirectory) {
     }();
 
     Game again(h.app());
-    ASSERT_TRUE(again.collection);
-    EXPECT_EQ(again.collection->items, saved.items);
-    EXPECT_EQ(again.collection->wins, 4);
-    EXPECT_TRUE(again.collection->is_machine_unlocked("heroes"));
-    EXPECT_FALSE(again.collection->take_unlock_news());  // loads bring no news
+    ASSERT_TRUE(again.collection());
+    EXPECT_EQ(again.collection()->items, saved.items);
+    EXPECT_EQ(again.collection()->wins, 4);
+    EXPECT_TRUE(again.collection()->is_machine_unlocked("heroes"));
+    EXPECT_FALSE(again.collection()->take_unlock_news());  // loads bring no news
     ConfigFile after;
     ASSERT_TRUE(after.load(saved.path));
     EXPECT_EQ(after.to_string(), before);

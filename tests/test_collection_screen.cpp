@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/config_file.h"
+#include "engine/config_file.h"
 #include "scripts/collection.h"
 #include "scripts/collection_screen.h"
 #include "scripts/machines.h"
@@ -23,8 +23,8 @@ protected:
         g().show_collection();
     }
     Game& g() { return h.game(); }
-    Collection& coll() { return *g().collection; }
-    CollectionScreen& room() { return *g().coll_screen; }
+    Collection& coll() { return *g().collection(); }
+    CollectionScreen& room() { return *g().coll_screen(); }
     GameHarness h;
 };
 
@@ -188,13 +188,13 @@ TEST_F(Room, LockedShelvesSayHowFarTheyAre) {
 
 TEST_F(Room, BackButtonPauseAndPadBLeadToTheMenu) {
     h.click(room().back_btn->global_rect().center());
-    EXPECT_EQ(g().screen, Game::Screen::MENU);
+    EXPECT_EQ(g().screen(), Game::Screen::MENU);
     g().show_collection();
     h.press(Key::ESCAPE);
-    EXPECT_EQ(g().screen, Game::Screen::MENU);
+    EXPECT_EQ(g().screen(), Game::Screen::MENU);
     g().show_collection();
     h.send(InputEvent::pad_button_event(PadButton::B, true));
-    EXPECT_EQ(g().screen, Game::Screen::MENU);
+    EXPECT_EQ(g().screen(), Game::Screen::MENU);
 }
 
 TEST_F(Room, TidyAndDragReachTheProgressFile) {
@@ -227,7 +227,7 @@ TEST_F(Room, ButtonsNeverTakeFocus) {
     h.press(Key::ENTER);
     h.release(Key::ENTER);
     h.step();
-    EXPECT_EQ(g().screen, Game::Screen::COLLECTION);
+    EXPECT_EQ(g().screen(), Game::Screen::COLLECTION);
 }
 
 }  // namespace
@@ -237,13 +237,13 @@ namespace {
 // A hand-edited count past 32 bits: the totals must read as the 64-bit sum.
 TEST(RoomTotals, CountsPast32BitsShowWhole) {
     GameHarness h;
-    Collection& c = *h->collection;
+    Collection& c = *h->collection();
     c.add("bear", false);
     c.add("dino", false);
     c.items["bear"].count = 4294967295LL;  // -1 as a 32-bit int
     c.items["dino"].count = 2147483648LL;  // INT_MIN as a 32-bit int
     h->show_menu();
-    EXPECT_EQ(h->menu->collection_btn->text(), "My Collection (6442450943)");
+    EXPECT_EQ(h->menu()->collection_btn->text(), "My Collection (6442450943)");
     h->show_collection();
     RecordingCanvas rc;
     h.app().step(1.0 / 60, &rc);

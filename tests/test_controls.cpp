@@ -19,7 +19,7 @@ class FloorToScreen : public ::testing::TestWithParam<FloorPoint> {};
 
 TEST_P(FloorToScreen, Figures) {
     const FloorPoint& p = GetParam();
-    Vec2 v = Game::_floor_to_screen(p.x, p.z);
+    Vec2 v = Round::floor_to_screen(p.x, p.z);
     EXPECT_NEAR(v.x, p.vx, 1e-3);
     EXPECT_NEAR(v.y, p.vy, 1e-3);
 }
@@ -40,7 +40,7 @@ class ScreenToFloor : public ::testing::TestWithParam<ViewPoint> {};
 
 TEST_P(ScreenToFloor, Figures) {
     const ViewPoint& p = GetParam();
-    Game::FloorPos f = Game::_screen_to_floor({p.vx, p.vy});
+    Round::FloorPos f = Round::screen_to_floor({p.vx, p.vy});
     EXPECT_NEAR(f.x, p.x, 1e-6);
     EXPECT_NEAR(f.z, p.z, 1e-6);
 }
@@ -55,20 +55,20 @@ INSTANTIATE_TEST_SUITE_P(Floor, ScreenToFloor,
 TEST(Projection, InverseInsideTheClawRange) {
     for (double x = 0.05; x <= 0.95; x += 0.05) {
         for (double z = 0.05; z <= 0.95; z += 0.05) {
-            Game::FloorPos f = Game::_screen_to_floor(Game::_floor_to_screen(x, z));
+            Round::FloorPos f = Round::screen_to_floor(Round::floor_to_screen(x, z));
             EXPECT_NEAR(f.x, x, 1e-4);
             EXPECT_NEAR(f.z, z, 1e-4);
         }
     }
-    Game::FloorPos f = Game::_screen_to_floor(Game::_floor_to_screen(0.3, 0.7));
+    Round::FloorPos f = Round::screen_to_floor(Round::floor_to_screen(0.3, 0.7));
     EXPECT_NEAR(f.x, 0.3, 1e-5);
     EXPECT_NEAR(f.z, 0.7, 1e-5);
 }
 
 TEST(Projection, DepthScale) {
-    EXPECT_DOUBLE_EQ(Game::_depth_scale(0), 1.0);
-    EXPECT_NEAR(Game::_depth_scale(0.5), 0.8556, 1e-4);
-    EXPECT_NEAR(Game::_depth_scale(1), 640.0 / 900, 1e-9);
+    EXPECT_DOUBLE_EQ(Round::depth_scale(0), 1.0);
+    EXPECT_NEAR(Round::depth_scale(0.5), 0.8556, 1e-4);
+    EXPECT_NEAR(Round::depth_scale(1), 640.0 / 900, 1e-9);
 }
 
 // ---- the game on a headless app ----------------------------------------------
@@ -83,17 +83,17 @@ protected:
 };
 
 TEST_F(Controls, ClawScreen) {
-    h->claw = {0.5, 0.5};
-    h->claw_h = 0;
-    EXPECT_NEAR(h->_claw_screen().x, 620, 1e-3);
-    EXPECT_NEAR(h->_claw_screen().y, 78, 1e-3);
-    h->claw_h = 1;
-    EXPECT_NEAR(h->_claw_screen().y, 340.03, 0.01);
-    h->claw = {0.5, 0};
-    EXPECT_NEAR(h->_claw_screen().x, 620, 1e-3);
-    EXPECT_NEAR(h->_claw_screen().y, 438.8, 0.01);
-    h->claw_h = 0.5;
-    EXPECT_NEAR(h->_claw_screen().y, 78 + (438.8 - 78) / 2, 0.01);
+    h.play().claw = {0.5, 0.5};
+    h.play().claw_h = 0;
+    EXPECT_NEAR(h->round().claw_screen().x, 620, 1e-3);
+    EXPECT_NEAR(h->round().claw_screen().y, 78, 1e-3);
+    h.play().claw_h = 1;
+    EXPECT_NEAR(h->round().claw_screen().y, 340.03, 0.01);
+    h.play().claw = {0.5, 0};
+    EXPECT_NEAR(h->round().claw_screen().x, 620, 1e-3);
+    EXPECT_NEAR(h->round().claw_screen().y, 438.8, 0.01);
+    h.play().claw_h = 0.5;
+    EXPECT_NEAR(h->round().claw_screen().y, 78 + (438.8 - 78) / 2, 0.01);
 }
 
 TEST_F(Controls, ActionsAreRegistered) {
@@ -106,10 +106,10 @@ TEST_F(Controls, DiagonalAtHalfAUnitPerSecond) {
     h.press(Key::UP);
     h.press(Key::RIGHT);
     h.tick(1.0 / 60, 60);
-    double moved = std::hypot(h->claw.x - 0.5, h->claw.z - 0.5);
+    double moved = std::hypot(h.play().claw.x - 0.5, h.play().claw.z - 0.5);
     EXPECT_NEAR(moved, 0.5, 1e-6);
-    EXPECT_NEAR(h->claw.x - 0.5, h->claw.z - 0.5, 1e-9) << "up is back, right is right";
-    EXPECT_LT(h->swing, 0) << "moving right swings one way";
+    EXPECT_NEAR(h->round().claw().x - 0.5, h->round().claw().z - 0.5, 1e-9) << "up is back, right is right";
+    EXPECT_LT(h->round().swing(), 0) << "moving right swings one way";
     h.release(Key::UP);
     h.release(Key::RIGHT);
 }
@@ -117,93 +117,93 @@ TEST_F(Controls, DiagonalAtHalfAUnitPerSecond) {
 TEST_F(Controls, WasdAndDpadSteerToo) {
     h.press(Key::A);
     h.tick(0.1, 1);
-    EXPECT_NEAR(h->claw.x, 0.45, 1e-9);
+    EXPECT_NEAR(h->round().claw().x, 0.45, 1e-9);
     h.release(Key::A);
     h.send(InputEvent::pad_button_event(PadButton::DPAD_DOWN, true));
     h.tick(0.1, 1);
-    EXPECT_NEAR(h->claw.z, 0.45, 1e-9);
+    EXPECT_NEAR(h->round().claw().z, 0.45, 1e-9);
     h.send(InputEvent::pad_button_event(PadButton::DPAD_DOWN, false));
     h.tick(0.1, 1);
-    EXPECT_NEAR(h->claw.z, 0.45, 1e-9);
+    EXPECT_NEAR(h->round().claw().z, 0.45, 1e-9);
 }
 
 TEST_F(Controls, OppositeControlsCancel) {
     h.press(Key::LEFT);
-    h->hold["right"] = true;
+    h.play().hold["right"] = true;
     h.tick(1.0 / 60, 60);
-    EXPECT_EQ(h->claw, (Game::FloorPos{0.5, 0.5}));
-    h->hold["right"] = false;
+    EXPECT_EQ(h->round().claw(), (Round::FloorPos{0.5, 0.5}));
+    h.play().hold["right"] = false;
     h.tick(0.1, 1);
-    EXPECT_NEAR(h->claw.x, 0.45, 1e-9);
+    EXPECT_NEAR(h->round().claw().x, 0.45, 1e-9);
     h.release(Key::LEFT);
 }
 
 TEST_F(Controls, PadArrowsSteer) {
-    h->hold["back"] = true;
-    h->hold["left"] = true;
+    h.play().hold["back"] = true;
+    h.play().hold["left"] = true;
     h.tick(0.1, 1);
-    EXPECT_NEAR(h->claw.x, 0.5 - 0.05 / std::sqrt(2.0), 1e-9);
-    EXPECT_NEAR(h->claw.z, 0.5 + 0.05 / std::sqrt(2.0), 1e-9);
+    EXPECT_NEAR(h->round().claw().x, 0.5 - 0.05 / std::sqrt(2.0), 1e-9);
+    EXPECT_NEAR(h->round().claw().z, 0.5 + 0.05 / std::sqrt(2.0), 1e-9);
 }
 
 TEST_F(Controls, StickDeadZoneAndStrength) {
     h.send(InputEvent::pad_axis_event(PadAxis::LEFT_X, 0.25f));
     h.tick(0.1, 10);
-    EXPECT_EQ(h->claw, (Game::FloorPos{0.5, 0.5})) << "inside the dead zone";
+    EXPECT_EQ(h->round().claw(), (Round::FloorPos{0.5, 0.5})) << "inside the dead zone";
     h.send(InputEvent::pad_axis_event(PadAxis::LEFT_X, 0.65f));  // strength 0.5
     h.tick(0.1, 10);
-    EXPECT_NEAR(h->claw.x, 0.5 + 0.25, 1e-5);
+    EXPECT_NEAR(h->round().claw().x, 0.5 + 0.25, 1e-5);
     h.send(InputEvent::pad_axis_event(PadAxis::LEFT_Y, -1.0f));  // pushed up: back
     h.send(InputEvent::pad_axis_event(PadAxis::LEFT_X, 0.0f));
     h.tick(0.1, 2);
-    EXPECT_NEAR(h->claw.z, 0.6, 1e-5);
+    EXPECT_NEAR(h->round().claw().z, 0.6, 1e-5);
     h.send(InputEvent::pad_axis_event(PadAxis::LEFT_Y, 0.0f));
 }
 
 TEST_F(Controls, DragTakesOverOnlyForATinyDirection) {
-    h->drag_active = true;
-    h->drag_target = {0.9, 0.5};
+    h.play().drag_active = true;
+    h.play().drag_target = {0.9, 0.5};
     // Stick just past the dead zone: a direction of about 0.043, too small to steer.
     h.send(InputEvent::pad_axis_event(PadAxis::LEFT_X, -0.33f));
     h.tick(0.1, 1);
-    EXPECT_NEAR(h->claw.x, 0.5 + 0.08, 1e-6) << "the drag steers at 0.8 per second";
+    EXPECT_NEAR(h->round().claw().x, 0.5 + 0.08, 1e-6) << "the drag steers at 0.8 per second";
     // A little more: about 0.057, which steers, and the drag waits.
     h.send(InputEvent::pad_axis_event(PadAxis::LEFT_X, -0.34f));
     h.tick(0.1, 1);
-    EXPECT_LT(h->claw.x, 0.58);
-    EXPECT_GT(h->claw.x, 0.57);
+    EXPECT_LT(h->round().claw().x, 0.58);
+    EXPECT_GT(h->round().claw().x, 0.57);
     h.send(InputEvent::pad_axis_event(PadAxis::LEFT_X, 0.0f));
     h.tick(0.1, 10);
-    EXPECT_EQ(h->claw, (Game::FloorPos{0.9, 0.5})) << "arrives and never overshoots";
+    EXPECT_EQ(h->round().claw(), (Round::FloorPos{0.9, 0.5})) << "arrives and never overshoots";
 }
 
 TEST_F(Controls, ClawStaysInsideTheFloorRange) {
     h.press(Key::LEFT);
     h.press(Key::DOWN);
     h.tick(0.1, 30);
-    EXPECT_DOUBLE_EQ(h->claw.x, 0.05);
-    EXPECT_DOUBLE_EQ(h->claw.z, 0.05);
+    EXPECT_DOUBLE_EQ(h->round().claw().x, 0.05);
+    EXPECT_DOUBLE_EQ(h->round().claw().z, 0.05);
     h.release(Key::LEFT);
     h.release(Key::DOWN);
     h.press(Key::RIGHT);
     h.press(Key::UP);
     h.tick(0.1, 30);
-    EXPECT_DOUBLE_EQ(h->claw.x, 0.95);
-    EXPECT_DOUBLE_EQ(h->claw.z, 0.95);
+    EXPECT_DOUBLE_EQ(h->round().claw().x, 0.95);
+    EXPECT_DOUBLE_EQ(h->round().claw().z, 0.95);
     h.release(Key::RIGHT);
     h.release(Key::UP);
-    h->drag_active = true;
-    h->drag_target = {3.0, -2.0};
+    h.play().drag_active = true;
+    h.play().drag_target = {3.0, -2.0};
     h.tick(0.1, 60);
-    EXPECT_DOUBLE_EQ(h->claw.x, 0.95);
-    EXPECT_DOUBLE_EQ(h->claw.z, 0.05);
+    EXPECT_DOUBLE_EQ(h->round().claw().x, 0.95);
+    EXPECT_DOUBLE_EQ(h->round().claw().z, 0.05);
 }
 
 TEST_F(Controls, SteeringOnlyInReady) {
     ASSERT_TRUE(h->start_drop());
     h.press(Key::LEFT);
     h.tick(0.1, 3);
-    EXPECT_DOUBLE_EQ(h->claw.x, 0.5);
+    EXPECT_DOUBLE_EQ(h->round().claw().x, 0.5);
     h.release(Key::LEFT);
 }
 
@@ -216,12 +216,12 @@ class DragStart : public Controls, public ::testing::WithParamInterface<Press> {
 // The routing's own rule, below any widget that covers the glass's edge.
 TEST_P(DragStart, OnlyInsideTheGlass) {
     const Press& p = GetParam();
-    EXPECT_FALSE(h->_route_input(InputEvent::mouse_button(MouseButton::LEFT, true, {p.x, p.y})))
+    EXPECT_FALSE(h->route_input(InputEvent::mouse_button(MouseButton::LEFT, true, {p.x, p.y})))
         << "aiming never consumes the event";
-    EXPECT_EQ(h->drag_active, p.starts);
+    EXPECT_EQ(h->round().drag_active(), p.starts);
     if (p.starts) {
-        Game::FloorPos want = Game::_screen_to_floor({p.x, p.y});
-        EXPECT_EQ(h->drag_target, want);
+        Round::FloorPos want = Round::screen_to_floor({p.x, p.y});
+        EXPECT_EQ(h.play().drag_target, want);
     }
 }
 
@@ -233,65 +233,65 @@ INSTANTIATE_TEST_SUITE_P(Glass, DragStart,
 
 TEST_F(Controls, DragFollowsTheMouseAndEndsOnRelease) {
     h.mouse_down({620, 525});
-    ASSERT_TRUE(h->drag_active);
+    ASSERT_TRUE(h->round().drag_active());
     h.send(InputEvent::mouse_motion({1270, 10}));
-    EXPECT_EQ(h->drag_target, Game::_screen_to_floor({1270, 10})) << "wherever the pointer is";
+    EXPECT_EQ(h.play().drag_target, Round::screen_to_floor({1270, 10})) << "wherever the pointer is";
     h.mouse_up({1270, 10});
-    EXPECT_FALSE(h->drag_active);
+    EXPECT_FALSE(h->round().drag_active());
     h.send(InputEvent::mouse_motion({620, 525}));
-    EXPECT_EQ(h->drag_target, Game::_screen_to_floor({1270, 10})) << "kept after aiming";
+    EXPECT_EQ(h.play().drag_target, Round::screen_to_floor({1270, 10})) << "kept after aiming";
     // Not in another state; a release still ends one.
     h.mouse_down({620, 525});
-    ASSERT_TRUE(h->drag_active);
+    ASSERT_TRUE(h->round().drag_active());
     ASSERT_TRUE(h->start_drop());
-    EXPECT_FALSE(h->drag_active) << "a drop ends aiming";
+    EXPECT_FALSE(h->round().drag_active()) << "a drop ends aiming";
     h.mouse_down({620, 525});
-    EXPECT_FALSE(h->drag_active);
-    h->drag_active = true;
+    EXPECT_FALSE(h->round().drag_active());
+    h.play().drag_active = true;
     h.mouse_up({0, 0});
-    EXPECT_FALSE(h->drag_active);
+    EXPECT_FALSE(h->round().drag_active());
 }
 
 TEST_F(Controls, DropActionInEveryState) {
     EXPECT_TRUE(h.press(Key::SPACE));
-    EXPECT_EQ(h->state, State::DROPPING);
-    EXPECT_EQ(h->tokens, 9);
+    EXPECT_EQ(h->round().state(), State::DROPPING);
+    EXPECT_EQ(h->round().tokens(), 9);
     h.release(Key::SPACE);
     // Pressed again mid-turn: consumed, no second drop.
     EXPECT_TRUE(h.press(Key::ENTER));
     h.release(Key::ENTER);
-    EXPECT_EQ(h->tokens, 9);
-    ASSERT_TRUE(h.tick_until([&] { return h->state == State::RESULT; }));
+    EXPECT_EQ(h->round().tokens(), 9);
+    ASSERT_TRUE(h.tick_until([&] { return h->round().state() == State::RESULT; }));
     EXPECT_TRUE(h.press(Key::KP_ENTER));
     h.release(Key::KP_ENTER);
-    EXPECT_EQ(h->state, State::RESULT);
+    EXPECT_EQ(h->round().state(), State::RESULT);
     // A key held down repeats; repeats are no presses.
-    ASSERT_TRUE(h.tick_until([&] { return h->state == State::READY; }));
+    ASSERT_TRUE(h.tick_until([&] { return h->round().state() == State::READY; }));
     h.send(InputEvent::key_event(Key::SPACE, true, true));
-    EXPECT_EQ(h->state, State::READY);
+    EXPECT_EQ(h->round().state(), State::READY);
     h.send(InputEvent::pad_button_event(PadButton::A, true));
     h.send(InputEvent::pad_button_event(PadButton::A, false));
-    EXPECT_EQ(h->state, State::DROPPING);
+    EXPECT_EQ(h->round().state(), State::DROPPING);
 }
 
 TEST_F(Controls, DropOnAnEndedGameStartsANewOne) {
-    h->tokens = 1;
+    h.play().tokens = 1;
     h.press(Key::SPACE);
     h.release(Key::SPACE);
-    ASSERT_TRUE(h.tick_until([&] { return h->state == State::GAME_OVER; }));
-    ASSERT_TRUE(h->_results_visible());
+    ASSERT_TRUE(h.tick_until([&] { return h->round().state() == State::GAME_OVER; }));
+    ASSERT_TRUE(h->results_visible());
     EXPECT_TRUE(h.press(Key::SPACE));
     h.release(Key::SPACE);
-    EXPECT_EQ(h->state, State::READY);
-    EXPECT_EQ(h->tokens, Game::START_TOKENS);
+    EXPECT_EQ(h->round().state(), State::READY);
+    EXPECT_EQ(h->round().tokens(), Round::START_TOKENS);
 }
 
 TEST_F(Controls, PauseKeyTogglesThroughTheApp) {
     EXPECT_TRUE(h.press(Key::P));
     h.release(Key::P);
-    EXPECT_TRUE(h->paused);
+    EXPECT_TRUE(h->paused());
     h.step(1.0 / 60, 10);
-    EXPECT_DOUBLE_EQ(h->turn_timer, h->turn_time) << "paused play stands still";
+    EXPECT_DOUBLE_EQ(h->round().turn_timer(), h->round().turn_time()) << "paused play stands still";
 }
 
 // While paused the routing swallows drops and mouse buttons (the pause panel's
@@ -299,17 +299,17 @@ TEST_F(Controls, PauseKeyTogglesThroughTheApp) {
 TEST_F(Controls, PauseBlocksDropsAndAiming) {
     auto route = [&](const InputEvent& e) {
         input_map().process(e);
-        return h->_route_input(e);
+        return h->route_input(e);
     };
     ASSERT_TRUE(route(InputEvent::key_event(Key::P, true)));
     route(InputEvent::key_event(Key::P, false));
-    ASSERT_TRUE(h->paused);
+    ASSERT_TRUE(h->paused());
     EXPECT_TRUE(route(InputEvent::key_event(Key::SPACE, true))) << "consumed";
     route(InputEvent::key_event(Key::SPACE, false));
-    EXPECT_EQ(h->state, State::READY);
-    EXPECT_EQ(h->tokens, Game::START_TOKENS);
+    EXPECT_EQ(h->round().state(), State::READY);
+    EXPECT_EQ(h->round().tokens(), Round::START_TOKENS);
     EXPECT_TRUE(route(InputEvent::mouse_button(MouseButton::LEFT, true, {620, 525})));
-    EXPECT_FALSE(h->drag_active);
+    EXPECT_FALSE(h->round().drag_active());
     EXPECT_TRUE(route(InputEvent::mouse_button(MouseButton::LEFT, false, {620, 525})));
     EXPECT_TRUE(route(InputEvent::mouse_button(MouseButton::RIGHT, true, {620, 525})));
     EXPECT_FALSE(route(InputEvent::mouse_motion({600, 500}))) << "motion is left alone";
@@ -317,36 +317,36 @@ TEST_F(Controls, PauseBlocksDropsAndAiming) {
     route(InputEvent::key_event(Key::LEFT, false));
     EXPECT_TRUE(route(InputEvent::key_event(Key::ESCAPE, true)));
     route(InputEvent::key_event(Key::ESCAPE, false));
-    EXPECT_FALSE(h->paused);
+    EXPECT_FALSE(h->paused());
     EXPECT_TRUE(route(InputEvent::pad_button_event(PadButton::START, true)));
-    EXPECT_TRUE(h->paused);
+    EXPECT_TRUE(h->paused());
     route(InputEvent::pad_button_event(PadButton::START, false));
     route(InputEvent::pad_button_event(PadButton::START, true));
-    EXPECT_FALSE(h->paused);
+    EXPECT_FALSE(h->paused());
 }
 
 TEST_F(Controls, OffThePlayScreenNothingIsRouted) {
-    h->screen = Game::Screen::MENU;
+    game_of(h.game()).screen() = Game::Screen::MENU;
     EXPECT_FALSE(h.press(Key::SPACE));
     h.release(Key::SPACE);
     EXPECT_FALSE(h.press(Key::P));
     h.release(Key::P);
-    EXPECT_EQ(h->state, State::READY);
-    EXPECT_FALSE(h->paused);
+    EXPECT_EQ(h->round().state(), State::READY);
+    EXPECT_FALSE(h->paused());
 }
 
 TEST_F(Controls, CutsceneSkipsOnAPressAfterTheGuard) {
-    h->cutscene_active = true;
-    h->intro_skip_after_ms = h.app().ticks_ms() + 1000;
+    game_of(h.game()).cutscene_active() = true;
+    game_of(h.game()).intro_skip_after_ms() = h.app().ticks_ms() + 1000;
     EXPECT_TRUE(h.press(Key::SPACE)) << "within the guard: consumed, does nothing";
-    EXPECT_TRUE(h->cutscene_active);
+    EXPECT_TRUE(h->cutscene_active());
     EXPECT_FALSE(h.release(Key::SPACE));
     EXPECT_FALSE(h.send(InputEvent::key_event(Key::SPACE, true, true)));
-    h->intro_skip_after_ms = 0;
+    game_of(h.game()).intro_skip_after_ms() = 0;
     EXPECT_FALSE(h.send(InputEvent::mouse_motion({10, 10})));
-    EXPECT_TRUE(h->cutscene_active);
+    EXPECT_TRUE(h->cutscene_active());
     EXPECT_TRUE(h.press(Key::Q));
-    EXPECT_FALSE(h->cutscene_active);
+    EXPECT_FALSE(h->cutscene_active());
 }
 
 struct PressCase {
@@ -357,7 +357,7 @@ struct PressCase {
 class IsPress : public ::testing::TestWithParam<PressCase> {};
 
 TEST_P(IsPress, Table) {
-    EXPECT_EQ(Game::_is_press(GetParam().e), GetParam().press) << GetParam().what;
+    EXPECT_EQ(is_press(GetParam().e), GetParam().press) << GetParam().what;
 }
 
 INSTANTIATE_TEST_SUITE_P(

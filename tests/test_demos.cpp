@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "scripts/collection.h"
+#include "scripts/demos.h"
 #include "support/game_harness.h"
 
 using State = Game::State;
@@ -15,10 +16,10 @@ namespace {
 
 // Awaits one forced win the way a run does, noting where the claw was when
 // it dropped.
-Task force_win_on(Game& g, int idx, bool& dropped, Game::FloorPos& claw_at_drop) {
-    co_await g._force_win_on(idx);
+Task force_win_on(Game& g, int idx, bool& dropped, Round::FloorPos& claw_at_drop) {
+    co_await demos::force_win_on(g, idx);
     dropped = true;
-    claw_at_drop = g.claw;
+    claw_at_drop = play_of(g).claw;
 }
 
 constexpr double FRAME = 1.0 / 60;
@@ -39,28 +40,28 @@ TEST_P(ForceWinClamp, AimsAtTheClampedStuffieThenDropsAfterTheAim) {
     const ClampCase& c = GetParam();
     GameHarness h;
     h.new_game(7);
-    ASSERT_GE(h->stuffies.size(), 3u);
-    const size_t want = c.expect < 0 ? h->stuffies.size() - 1 : size_t(c.expect);
-    const Game::FloorPos target{h->stuffies[want].x, h->stuffies[want].z};
+    ASSERT_GE(h->round().stuffies().size(), 3u);
+    const size_t want = c.expect < 0 ? h.play().stuffies.size() - 1 : size_t(c.expect);
+    const Round::FloorPos target{h.play().stuffies[want].x, h.play().stuffies[want].z};
 
     bool dropped = false;
-    Game::FloorPos at{};
+    Round::FloorPos at{};
     force_win_on(h.game(), c.index, dropped, at);
-    EXPECT_TRUE(h->drag_active);
-    EXPECT_EQ(h->drag_target, target);
+    EXPECT_TRUE(h->round().drag_active());
+    EXPECT_EQ(h.play().drag_target, target);
 
     h.step(FRAME, 90);  // 1.5 s: still aiming
     EXPECT_FALSE(dropped);
-    EXPECT_TRUE(h->drag_active);
-    EXPECT_EQ(h->state, State::READY);
-    EXPECT_FALSE(h->force_win);
+    EXPECT_TRUE(h->round().drag_active());
+    EXPECT_EQ(h->round().state(), State::READY);
+    EXPECT_FALSE(h->round().force_win());
 
     h.step(FRAME, 10);  // past 1.6 s
     ASSERT_TRUE(dropped);
-    EXPECT_FALSE(h->drag_active);
-    EXPECT_TRUE(h->force_win);
-    EXPECT_EQ(h->state, State::DROPPING);
-    EXPECT_EQ(h->tokens, Game::START_TOKENS - 1);
+    EXPECT_FALSE(h->round().drag_active());
+    EXPECT_TRUE(h->round().force_win());
+    EXPECT_EQ(h->round().state(), State::DROPPING);
+    EXPECT_EQ(h->round().tokens(), Round::START_TOKENS - 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ForceWinClamp,
@@ -72,17 +73,17 @@ INSTANTIATE_TEST_SUITE_P(Table, ForceWinClamp,
 TEST(ForceWin, EmptyPileAimsNowhereButStillDrops) {
     GameHarness h;
     h.new_game(7);
-    h->stuffies.clear();
-    EXPECT_EQ(h->_clamp_target(0), -1);
-    const Game::FloorPos before = h->drag_target;
+    h.play().stuffies.clear();
+    EXPECT_EQ(demos::clamp_target(h->round(), 0), -1);
+    const Round::FloorPos before = h.play().drag_target;
     bool dropped = false;
-    Game::FloorPos at{};
+    Round::FloorPos at{};
     force_win_on(h.game(), 0, dropped, at);
-    EXPECT_FALSE(h->drag_active);
-    EXPECT_EQ(h->drag_target, before);
+    EXPECT_FALSE(h->round().drag_active());
+    EXPECT_EQ(h.play().drag_target, before);
     h.step(FRAME, 100);
     EXPECT_TRUE(dropped);
-    EXPECT_EQ(h->state, State::DROPPING);
+    EXPECT_EQ(h->round().state(), State::DROPPING);
 }
 
 // ---- what the forced aim achieves -------------------------------------------------
@@ -104,35 +105,35 @@ class ForcedAim : public ::testing::TestWithParam<AimCase> {};
 TEST_P(ForcedAim, WinsTheChosenStuffie) {
     const AimCase& c = GetParam();
     GameHarness h;
-    h->collection->unlock_all(false);
+    h->collection()->unlock_all(false);
     ASSERT_TRUE(h->start_machine(c.machine, c.seed));
     int idx = c.index;
     if (idx < 0) {
-        auto far = [&](const Game::PileStuffie& s) {
-            return std::hypot(s.x - h->claw.x, s.z - h->claw.z);
+        auto far = [&](const Round::PileStuffie& s) {
+            return std::hypot(s.x - h.play().claw.x, s.z - h.play().claw.z);
         };
-        idx = int(std::max_element(h->stuffies.begin(), h->stuffies.end(),
+        idx = int(std::max_element(h.play().stuffies.begin(), h.play().stuffies.end(),
                                    [&](const auto& a, const auto& b) { return far(a) < far(b); }) -
-                  h->stuffies.begin());
+                  h.play().stuffies.begin());
     }
-    const Game::PileStuffie target = h->stuffies[size_t(h->_clamp_target(idx))];
+    const Round::PileStuffie target = h.play().stuffies[size_t(demos::clamp_target(h->round(), idx))];
 
     bool dropped = false;
-    Game::FloorPos at{};
+    Round::FloorPos at{};
     force_win_on(h.game(), idx, dropped, at);
     ASSERT_TRUE(h.step_until([&] { return dropped; }, FRAME, 200));
-    EXPECT_EQ(at, (Game::FloorPos{target.x, target.z})) << "the claw reached its target";
-    ASSERT_TRUE(h.step_until([&] { return h->state == State::RESULT; }, FRAME, 1200));
+    EXPECT_EQ(at, (Round::FloorPos{target.x, target.z})) << "the claw reached its target";
+    ASSERT_TRUE(h.step_until([&] { return h->round().state() == State::RESULT; }, FRAME, 1200));
 
-    EXPECT_GE(h->last_result.won, 1);
-    EXPECT_EQ(h->last_result.slipped, 0);
-    EXPECT_NE(std::find(h->last_won.begin(), h->last_won.end(), target.type->id),
-              h->last_won.end());
-    auto gone = [&](const std::vector<Game::PileStuffie>& v) {
+    EXPECT_GE(h->round().last_result().won, 1);
+    EXPECT_EQ(h->round().last_result().slipped, 0);
+    EXPECT_NE(std::find(h->round().last_won().begin(), h->round().last_won().end(), target.type->id),
+              h.play().last_won.end());
+    auto gone = [&](const std::vector<Round::PileStuffie>& v) {
         return std::none_of(v.begin(), v.end(), [&](const auto& s) { return s.uid == target.uid; });
     };
-    EXPECT_TRUE(gone(h->stuffies));
-    EXPECT_TRUE(gone(h->carried));
+    EXPECT_TRUE(gone(h->round().stuffies()));
+    EXPECT_TRUE(gone(h->round().carried()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Piles, ForcedAim,
@@ -149,39 +150,39 @@ TEST(BestTarget, MostPointsThenNearestTheFrontThenEarliest) {
     GameHarness h;
     h.new_game(7);
     // Four stuffies of the dealt pile, retyped and moved.
-    h->stuffies.resize(4);
+    h.play().stuffies.resize(4);
     auto put = [&](size_t i, const char* type, double z) {
-        h->stuffies[i].type = &machines::find_type(type);
-        h->stuffies[i].z = z;
+        h.play().stuffies[i].type = &machines::find_type(type);
+        h.play().stuffies[i].z = z;
     };
     put(0, "bear", 0.1);
     put(1, "dino", 0.6);
     put(2, "jack", 0.4);
     put(3, "dino", 0.4);
-    EXPECT_EQ(h->_best_target(), 2) << "equal points: the one nearer the front, first of a tie";
+    EXPECT_EQ(demos::best_target(h->round()), 2) << "equal points: the one nearer the front, first of a tie";
     put(3, "dino", 0.3);
-    EXPECT_EQ(h->_best_target(), 3);
-    h->stuffies.clear();
-    EXPECT_EQ(h->_best_target(), -1);
+    EXPECT_EQ(demos::best_target(h->round()), 3);
+    h.play().stuffies.clear();
+    EXPECT_EQ(demos::best_target(h->round()), -1);
 }
 
 // ---- a whole run, frame by frame ------------------------------------------------
 
 TEST(DemoRun, V32KeepsToItsDemoFileAndQuits) {
-    const std::string dir = testing::TempDir() + "grabbleton_v32_run/a/b";
-    std::filesystem::remove_all(testing::TempDir() + "grabbleton_v32_run");
+    const TempDir out("grabbleton_v32_run");
+    const std::string dir = out.file("a/b");
     GameHarness h({"--v32-shots=" + dir});
     ASSERT_TRUE(h.step_until([&] { return h.app().quitting(); }, FRAME, 60 * 60));
 
     const std::string demo = h.user_dir() + "demo_collection_v32.cfg";
-    EXPECT_EQ(h->collection->path, demo);
+    EXPECT_EQ(h->collection()->path, demo);
     EXPECT_TRUE(std::filesystem::exists(demo));
     EXPECT_FALSE(std::filesystem::exists(h.user_dir() + "collection.cfg"))
         << "the player's progress file is never written";
     // It ends emptied with its wins reset, as it began.
-    EXPECT_TRUE(h->collection->items.empty());
-    EXPECT_EQ(h->collection->wins, 0);
-    EXPECT_FALSE(h->collection->unlocked);
+    EXPECT_TRUE(h->collection()->items.empty());
+    EXPECT_EQ(h->collection()->wins, 0);
+    EXPECT_FALSE(h->collection()->unlocked);
     Collection reread(demo);
     reread.load_file();
     EXPECT_TRUE(reread.items.empty());
@@ -199,20 +200,16 @@ TEST(DemoRun, V32KeepsToItsDemoFileAndQuits) {
     EXPECT_EQ(shots, 12);
     EXPECT_TRUE(std::filesystem::exists(dir + "/v32_galaxy_win.png"));
     for (const std::string& l : h.log) EXPECT_EQ(l.find("gave up waiting"), std::string::npos) << l;
-    std::filesystem::remove_all(testing::TempDir() + "grabbleton_v32_run");
 }
 
 // A run cut short (the program closed mid-wait) frees its waiting pieces;
 // the sanitizer build would report a leak otherwise.
 TEST(DemoRun, CutShortMidRun) {
-    const std::string dir = testing::TempDir() + "grabbleton_v38_cut";
-    {
-        GameHarness h({"--v38-shots=" + dir});
-        h.step(FRAME, 60 * 4);  // inside the first forced win
-        EXPECT_FALSE(h.app().quitting());
-        EXPECT_EQ(h->collection->path, h.user_dir() + "demo_collection_v38.cfg");
-    }
-    std::filesystem::remove_all(dir);
+    const TempDir out("grabbleton_v38_cut");
+    GameHarness h({"--v38-shots=" + out.path()});
+    h.step(FRAME, 60 * 4);  // inside the first forced win
+    EXPECT_FALSE(h.app().quitting());
+    EXPECT_EQ(h->collection()->path, h.user_dir() + "demo_collection_v38.cfg");
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "platform/instance_lock.h"
+#include "engine/instance_lock.h"
 #include "support/scratch_user_dir.h"
 
 namespace {

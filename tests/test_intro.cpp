@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <functional>
 
-#include "platform/log.h"
-#include "platform/video.h"
+#include "engine/log.h"
+#include "engine/video.h"
 #include "scripts/collection_screen.h"
 #include "scripts/cutscenes.h"
 #include "scripts/menu_screen.h"
@@ -117,48 +117,48 @@ TEST(Cutscenes, SlotsAndPaths) {
 TEST(Intro, VideoPlaysToItsEndThenTheMenuOpensOnTheCurrentMachine) {
     GameHarness h(std::vector<std::string>{});
     ASSERT_TRUE(logged(h, "INTRO playing: video"));
-    EXPECT_EQ(h->screen, Game::Screen::INTRO);
-    EXPECT_TRUE(h->cutscene_active);
-    EXPECT_TRUE(h->skip_btn->visible());
-    EXPECT_TRUE(h->intro_hint->visible());
-    EXPECT_TRUE(h->intro_bg->visible());
+    EXPECT_EQ(h->screen(), Game::Screen::INTRO);
+    EXPECT_TRUE(h->cutscene_active());
+    EXPECT_TRUE(h->widgets().skip_btn->visible());
+    EXPECT_TRUE(h->widgets().intro_hint->visible());
+    EXPECT_TRUE(h->widgets().intro_bg->visible());
     h.step(DT, 60);
-    EXPECT_GT(h->cutscene_player->playback.position(), 0.9);
-    EXPECT_TRUE(h->cutscene_player->playback.texture());
+    EXPECT_GT(h->widgets().cutscene_player->playback.position(), 0.9);
+    EXPECT_TRUE(h->widgets().cutscene_player->playback.texture());
     // Play stands still under the intro.
-    EXPECT_EQ(h->state, Game::State::READY);
-    ASSERT_TRUE(h.step_until([&] { return h->screen == Game::Screen::MENU; }, DT, 60 * 20));
+    EXPECT_EQ(h->round().state(), Game::State::READY);
+    ASSERT_TRUE(h.step_until([&] { return h->screen() == Game::Screen::MENU; }, DT, 60 * 20));
     EXPECT_TRUE(logged(h, "INTRO ended -> menu"));
     EXPECT_FALSE(logged(h, "INTRO video did not start; using frame slideshow"));
-    EXPECT_FALSE(h->cutscene_active);
-    EXPECT_FALSE(h->skip_btn->visible());
-    EXPECT_FALSE(h->intro_bg->visible());
-    EXPECT_TRUE(h->menu->card_for("classic")->has_focus());
+    EXPECT_FALSE(h->cutscene_active());
+    EXPECT_FALSE(h->widgets().skip_btn->visible());
+    EXPECT_FALSE(h->widgets().intro_bg->visible());
+    EXPECT_TRUE(h->menu()->card_for("classic")->has_focus());
 }
 
 TEST(Intro, APressSkipsOnceAndItsReleaseDoesNothing) {
     GameHarness h(std::vector<std::string>{});
     h.step(DT, 30);
     h.press(Key::SPACE);
-    EXPECT_EQ(h->screen, Game::Screen::MENU);
+    EXPECT_EQ(h->screen(), Game::Screen::MENU);
     EXPECT_EQ(count_logged(h, "INTRO ended -> menu"), 1);
     h.release(Key::SPACE);
     h.step(DT, 2);
-    EXPECT_EQ(h->screen, Game::Screen::MENU);
+    EXPECT_EQ(h->screen(), Game::Screen::MENU);
     // Nothing plays any more: ending again is silent.
     const size_t lines = h.log.size();
-    h->_end_cutscene();
+    h->end_cutscene();
     EXPECT_EQ(h.log.size(), lines);
 }
 
 TEST(Intro, TheSkipButtonEndsItAndSitsWhereTheTouchLayoutPutsIt) {
     GameHarness h(std::vector<std::string>{});
     // The view fills a 1280 x 720 window: the right-edge buttons move 50 left.
-    EXPECT_EQ(h->skip_btn->position(), Vec2(990, 30));
-    EXPECT_EQ(h->coll_screen->tidy_btn->position(), Vec2(1010, 18));
+    EXPECT_EQ(h->widgets().skip_btn->position(), Vec2(990, 30));
+    EXPECT_EQ(h->coll_screen()->tidy_btn->position(), Vec2(1010, 18));
     h.step(DT, 5);
-    h.click(h->skip_btn->global_rect().center());
-    EXPECT_EQ(h->screen, Game::Screen::MENU);
+    h.click(h->widgets().skip_btn->global_rect().center());
+    EXPECT_EQ(h->screen(), Game::Screen::MENU);
     EXPECT_TRUE(logged(h, "INTRO ended -> menu"));
 }
 
@@ -168,12 +168,12 @@ TEST(Intro, SlideshowShowsEachFrameForAThirdOfASecondZoomsAndEndsAt8s) {
     GameHarness h({"--intro-fallback"});
     ASSERT_TRUE(logged(h, "INTRO playing: frame slideshow"));
     EXPECT_FALSE(logged(h, "INTRO playing: video"));
-    EXPECT_TRUE(h->intro_fallback);
-    EXPECT_FALSE(h->cutscene_active);
-    EXPECT_TRUE(h->intro_frames->visible());
-    EXPECT_TRUE(h->intro_bg->visible());
-    EXPECT_TRUE(h->skip_btn->visible());
-    auto shown = [&] { return h->intro_frames->texture ? h->intro_frames->texture->source() : ""; };
+    EXPECT_TRUE(h->intro_fallback());
+    EXPECT_FALSE(h->cutscene_active());
+    EXPECT_TRUE(h->widgets().intro_frames->visible());
+    EXPECT_TRUE(h->widgets().intro_bg->visible());
+    EXPECT_TRUE(h->widgets().skip_btn->visible());
+    auto shown = [&] { return h->widgets().intro_frames->texture ? h->widgets().intro_frames->texture->source() : ""; };
     EXPECT_EQ(shown(), "assets/intro_frames/f01.jpg");
     // Whole steps of 1/30 s keep the frame edges exact.
     const double step = 1.0 / 30;
@@ -182,19 +182,19 @@ TEST(Intro, SlideshowShowsEachFrameForAThirdOfASecondZoomsAndEndsAt8s) {
     h.step(step, 2);  // 0.367 s
     EXPECT_EQ(shown(), "assets/intro_frames/f02.jpg");
     h.step(step, 109);  // 4.0 s
-    EXPECT_NEAR(h->intro_fallback_t, 4.0, 1e-9);
-    EXPECT_NEAR(h->intro_frames->scale.x, 1.025, 1e-6);
-    EXPECT_NEAR(h->intro_frames->scale.y, 1.025, 1e-6);
+    EXPECT_NEAR(game_of(h.game()).intro_fallback_t(), 4.0, 1e-9);
+    EXPECT_NEAR(h->widgets().intro_frames->scale.x, 1.025, 1e-6);
+    EXPECT_NEAR(h->widgets().intro_frames->scale.y, 1.025, 1e-6);
     h.step(step, 1);  // 4.03 s
     EXPECT_EQ(shown(), "assets/intro_frames/f13.jpg");
     h.step(step, 110);  // 7.7 s
     EXPECT_EQ(shown(), "assets/intro_frames/f24.jpg");
-    EXPECT_EQ(h->screen, Game::Screen::INTRO);
+    EXPECT_EQ(h->screen(), Game::Screen::INTRO);
     h.step(step, 10);  // 8.03 s
-    EXPECT_EQ(h->screen, Game::Screen::MENU);
-    EXPECT_FALSE(h->intro_fallback);
-    EXPECT_FALSE(h->intro_frames->visible());
-    EXPECT_FALSE(h->intro_bg->visible());
+    EXPECT_EQ(h->screen(), Game::Screen::MENU);
+    EXPECT_FALSE(h->intro_fallback());
+    EXPECT_FALSE(h->widgets().intro_frames->visible());
+    EXPECT_FALSE(h->widgets().intro_bg->visible());
     EXPECT_TRUE(logged(h, "INTRO ended -> menu"));
 }
 
@@ -219,25 +219,25 @@ TEST_P(Watchdog, EndsOrReplacesAVideoThatMisbehaves) {
     if (c.on_play_screen)
         h.new_game(3);
     else
-        h->_set_screen(Game::Screen::INTRO);
-    const auto screen = h->screen;
-    ASSERT_TRUE(h->_play_video(std::make_shared<ScriptedVideo>(c.position)));
-    auto acted = [&] { return !h->cutscene_active; };
+        h->set_screen(Game::Screen::INTRO);
+    const auto screen = h->screen();
+    ASSERT_TRUE(h->play_video(std::make_shared<ScriptedVideo>(c.position)));
+    auto acted = [&] { return !h->cutscene_active(); };
     const uint64_t t0 = h.app().ticks_ms();
     EXPECT_FALSE(h.step_until(acted, DT, int(c.not_before * 60) - 1))
         << "acted after " << (h.app().ticks_ms() - t0) << " ms";
     ASSERT_TRUE(h.step_until(acted, DT, int((c.by - c.not_before) * 60) + 2));
     EXPECT_EQ(logged(h, "INTRO video did not start; using frame slideshow"), c.to_slideshow);
-    EXPECT_EQ(h->intro_fallback, c.to_slideshow);
+    EXPECT_EQ(h->intro_fallback(), c.to_slideshow);
     if (c.to_slideshow) {
-        EXPECT_TRUE(h->skip_btn->visible());  // they stay for the slideshow
-        EXPECT_TRUE(h->intro_frames->visible());
-        EXPECT_FALSE(h->cutscene_player->visible());
+        EXPECT_TRUE(h->widgets().skip_btn->visible());  // they stay for the slideshow
+        EXPECT_TRUE(h->widgets().intro_frames->visible());
+        EXPECT_FALSE(h->widgets().cutscene_player->visible());
     } else if (c.on_play_screen) {
-        EXPECT_EQ(h->screen, screen);
+        EXPECT_EQ(h->screen(), screen);
         EXPECT_FALSE(logged(h, "INTRO ended -> menu"));
     } else {
-        EXPECT_EQ(h->screen, Game::Screen::MENU);
+        EXPECT_EQ(h->screen(), Game::Screen::MENU);
     }
 }
 
@@ -261,16 +261,16 @@ TEST(Intro, ACutsceneOverThePlayScreenLeavesThePlayScreenAndFreezesPlay) {
     h.new_game(5);
     ASSERT_TRUE(h->pause_game());
     ASSERT_TRUE(h->play_cutscene("to_machine"));
-    EXPECT_FALSE(h->paused);  // a cutscene resumes a paused game
+    EXPECT_FALSE(h->paused());  // a cutscene resumes a paused game
     EXPECT_FALSE(h->can_pause());
-    const double before = h->state_t;
+    const double before = h.play().state_t;
     h.step(DT, 30);
-    EXPECT_EQ(h->state_t, before);
-    ASSERT_TRUE(h.step_until([&] { return !h->cutscene_active; }, DT, 60 * 20));
-    EXPECT_EQ(h->screen, Game::Screen::PLAY);
+    EXPECT_EQ(h->round().state_t(), before);
+    ASSERT_TRUE(h.step_until([&] { return !h->cutscene_active(); }, DT, 60 * 20));
+    EXPECT_EQ(h->screen(), Game::Screen::PLAY);
     EXPECT_FALSE(logged(h, "INTRO ended -> menu"));
     h.step(DT, 3);
-    EXPECT_GT(h->state_t, before);
+    EXPECT_GT(h->round().state_t(), before);
 }
 
 // ---- the tap screen ---------------------------------------------------------
@@ -278,24 +278,24 @@ TEST(Intro, ACutsceneOverThePlayScreenLeavesThePlayScreenAndFreezesPlay) {
 TEST(TapScreen, TheTapUnlocksTheMusicStartsTheIntroAndGuardsItFor700ms) {
     GameHarness h({"--tap-screen"});
     ASSERT_TRUE(logged(h, "TAP screen shown"));
-    EXPECT_EQ(h->screen, Game::Screen::INTRO);
-    ASSERT_TRUE(h->tap_screen->visible());
-    EXPECT_FALSE(h->cutscene_active);
-    h->music->unlocked = false;  // as on the web before any press
+    EXPECT_EQ(h->screen(), Game::Screen::INTRO);
+    ASSERT_TRUE(h->widgets().tap_screen->visible());
+    EXPECT_FALSE(h->cutscene_active());
+    h->music()->unlocked = false;  // as on the web before any press
     // A tap anywhere on the screen, not only on its button.
     h.click({200, 650});
     EXPECT_TRUE(logged(h, "TAP to play -> intro"));
-    EXPECT_TRUE(h->music->unlocked);
-    EXPECT_FALSE(h->tap_screen->visible());
-    EXPECT_TRUE(h->cutscene_active);
+    EXPECT_TRUE(h->music()->unlocked);
+    EXPECT_FALSE(h->widgets().tap_screen->visible());
+    EXPECT_TRUE(h->cutscene_active());
     h.step(DT, 30);  // 0.5 s
     h.press(Key::ENTER);
     h.release(Key::ENTER);
-    EXPECT_TRUE(h->cutscene_active);
-    EXPECT_EQ(h->screen, Game::Screen::INTRO);
+    EXPECT_TRUE(h->cutscene_active());
+    EXPECT_EQ(h->screen(), Game::Screen::INTRO);
     h.step(DT, 18);  // 0.8 s
     h.press(Key::ENTER);
-    EXPECT_EQ(h->screen, Game::Screen::MENU);
+    EXPECT_EQ(h->screen(), Game::Screen::MENU);
     // The tap screen is gone for good; a second tap action does nothing.
     const size_t lines = h.log.size();
     h->start_from_tap();
@@ -306,7 +306,7 @@ TEST(TapScreen, AKeyPressAlsoTaps) {
     GameHarness h({"--tap-screen"});
     h.press(Key::SPACE);
     EXPECT_TRUE(logged(h, "TAP to play -> intro"));
-    EXPECT_FALSE(h->tap_screen->visible());
+    EXPECT_FALSE(h->widgets().tap_screen->visible());
     EXPECT_TRUE(h->is_intro_playing());
 }
 
@@ -350,16 +350,16 @@ TEST_P(IntroTap, TheTapThatSkipsTheIntroStartsNoMachine) {
     GameHarness h(GetParam().args);
     ASSERT_TRUE(h->is_intro_playing());
     h.step(DT, 50);  // past any guard
-    const Vec2 card = h->menu->card_for("classic")->global_rect().center();
+    const Vec2 card = h->menu()->card_for("classic")->global_rect().center();
     finger_tap(h, card, GetParam().mouse_first);
-    EXPECT_EQ(h->screen, Game::Screen::MENU);
+    EXPECT_EQ(h->screen(), Game::Screen::MENU);
     EXPECT_EQ(count_logged(h, "INTRO ended -> menu"), 1);
     EXPECT_FALSE(logged(h, "MACHINE start: classic"));
-    EXPECT_FALSE(h->menu->card_for("classic")->is_held());
+    EXPECT_FALSE(h->menu()->card_for("classic")->is_held());
     // The next tap is the player's own and starts the machine.
     finger_tap(h, card, GetParam().mouse_first);
     EXPECT_TRUE(logged(h, "MACHINE start: classic"));
-    EXPECT_EQ(h->screen, Game::Screen::PLAY);
+    EXPECT_EQ(h->screen(), Game::Screen::PLAY);
 }
 
 // The tap on the tap screen lands where the intro's Skip button then shows:
@@ -368,16 +368,16 @@ TEST_P(IntroTap, TheTapOnTheTapScreenDoesNotPressSkip) {
     std::vector<std::string> args = GetParam().args;
     args.push_back("--tap-screen");
     GameHarness h(args);
-    ASSERT_TRUE(h->tap_screen->visible());
-    finger_tap(h, h->skip_btn->global_rect().center(), GetParam().mouse_first);
+    ASSERT_TRUE(h->widgets().tap_screen->visible());
+    finger_tap(h, h->widgets().skip_btn->global_rect().center(), GetParam().mouse_first);
     EXPECT_TRUE(logged(h, "TAP to play -> intro"));
     EXPECT_TRUE(h->is_intro_playing());
-    EXPECT_EQ(h->screen, Game::Screen::INTRO);
+    EXPECT_EQ(h->screen(), Game::Screen::INTRO);
     EXPECT_FALSE(logged(h, "INTRO ended -> menu"));
     // Past the guard, a new tap on Skip skips.
     h.step(DT, 50);
-    finger_tap(h, h->skip_btn->global_rect().center(), GetParam().mouse_first);
-    EXPECT_EQ(h->screen, Game::Screen::MENU);
+    finger_tap(h, h->widgets().skip_btn->global_rect().center(), GetParam().mouse_first);
+    EXPECT_EQ(h->screen(), Game::Screen::MENU);
     EXPECT_FALSE(logged(h, "MACHINE start: classic"));
 }
 

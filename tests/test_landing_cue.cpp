@@ -40,19 +40,19 @@ class LandingCue : public ::testing::TestWithParam<CueCase> {
 protected:
     void SetUp() override {
         h.new_game(7);
-        g().msg.clear();
-        g().stuffies.clear();
+        view_of(g()).msg().clear();
+        h.play().stuffies.clear();
         const Machine& m = machines::get_machine("classic");
         int uid = 500;
         for (size_t i = 0; i < GetParam().pile.size(); ++i) {
-            Game::PileStuffie s;
+            Round::PileStuffie s;
             s.type = &m.types.at(i % m.types.size());
             s.x = GetParam().pile[i].x;
             s.z = GetParam().pile[i].z;
             s.uid = ++uid;
-            g().stuffies.push_back(s);
+            h.play().stuffies.push_back(s);
         }
-        g().claw = {GetParam().claw.x, GetParam().claw.z};
+        h.play().claw = {GetParam().claw.x, GetParam().claw.z};
     }
     Game& g() { return h.game(); }
     GameHarness h;
@@ -60,15 +60,15 @@ protected:
 
 TEST_P(LandingCue, MarksWhatAForcedWinGrabs) {
     const CueCase& k = GetParam();
-    ASSERT_EQ(g().state, Game::State::READY);
-    EXPECT_EQ(landing_cue::target(g().stuffies, g().claw.x, g().claw.z), k.want);
-    const int want_uid = k.want < 0 ? -1 : g().stuffies[size_t(k.want)].uid;
+    ASSERT_EQ(h.play().state, Game::State::READY);
+    EXPECT_EQ(landing_cue::target(h.play().stuffies, h.play().claw.x, h.play().claw.z), k.want);
+    const int want_uid = k.want < 0 ? -1 : h.play().stuffies[size_t(k.want)].uid;
 
-    Rng before = g().rng;
+    Rng before = g().round().rng();
     RecordingCanvas rc;
     g().draw(rc);
     // Working out the cue draws no random number.
-    Rng after = g().rng;
+    Rng after = g().round().rng();
     EXPECT_EQ(before.randi(), after.randi());
     const std::vector<Vec2> halos = halo_middles(rc);
     const size_t dots = rc.count(Kind::CIRCLE);
@@ -77,31 +77,31 @@ TEST_P(LandingCue, MarksWhatAForcedWinGrabs) {
         EXPECT_EQ(dots, 0u);  // no drop line either
     } else {
         ASSERT_EQ(halos.size(), 3u);  // glow, rim and edge of one halo
-        const Game::PileStuffie& s = g().stuffies[size_t(k.want)];
-        const Rect pic = g()._plush_rect(s, Game::_floor_to_screen(s.x, s.z),
-                                         float(Game::_depth_scale(s.z)));
+        const Round::PileStuffie& s = h.play().stuffies[size_t(k.want)];
+        const Rect pic = g().view().plush_rect(s, Round::floor_to_screen(s.x, s.z),
+                                         float(Round::depth_scale(s.z)));
         for (Vec2 m : halos) {
             EXPECT_NEAR(m.x, pic.x + pic.w / 2, 1.0);
             EXPECT_TRUE(m.y > pic.y && m.y < pic.y + pic.h);
         }
         // The drop line runs down from under the claw to the aim point.
         EXPECT_GT(dots, 5u);
-        const Vec2 aim = Game::_floor_to_screen(g().claw.x, g().claw.z);
+        const Vec2 aim = Round::floor_to_screen(h.play().claw.x, h.play().claw.z);
         for (const DrawCall& d : rc.of_kind(Kind::CIRCLE)) {
-            EXPECT_GT(d.rect.y, g()._claw_screen().y);
+            EXPECT_GT(d.rect.y, g().round().claw_screen().y);
             EXPECT_LT(d.rect.y, aim.y);
             EXPECT_NEAR(d.rect.x, aim.x, 0.5);
         }
     }
 
-    g().force_win = true;
+    h.play().force_win = true;
     ASSERT_TRUE(g().start_drop());
-    ASSERT_TRUE(h.tick_until([&] { return g().state == Game::State::LIFTING; }));
+    ASSERT_TRUE(h.tick_until([&] { return h.play().state == Game::State::LIFTING; }));
     if (k.want < 0) {
-        EXPECT_TRUE(g().carried.empty());
+        EXPECT_TRUE(h.play().carried.empty());
     } else {
-        ASSERT_FALSE(g().carried.empty());
-        EXPECT_EQ(g().carried.front().uid, want_uid);
+        ASSERT_FALSE(h.play().carried.empty());
+        EXPECT_EQ(h.play().carried.front().uid, want_uid);
     }
 }
 
@@ -123,11 +123,11 @@ TEST(LandingCueRest, NothingWithTheClawOnTheChute) {
     // Every turn after the first starts there, where nothing can be reached.
     GameHarness h;
     h.new_game(3);
-    h->msg.clear();
-    h->claw = Game::CHUTE;
-    EXPECT_EQ(landing_cue::target(h->stuffies, h->claw.x, h->claw.z), -1);
+    view_of(h.game()).msg().clear();
+    h.play().claw = Round::CHUTE;
+    EXPECT_EQ(landing_cue::target(h.play().stuffies, h.play().claw.x, h.play().claw.z), -1);
     RecordingCanvas rc;
-    h->draw(rc);
+    h.game().draw(rc);
     EXPECT_TRUE(halo_middles(rc).empty());
     EXPECT_EQ(rc.count(Kind::CIRCLE), 0u);
 }
@@ -135,16 +135,16 @@ TEST(LandingCueRest, NothingWithTheClawOnTheChute) {
 TEST(LandingCueRest, OnlyWhileAiming) {
     GameHarness h;
     h.new_game(3);
-    h->msg.clear();
-    const Game::PileStuffie s = h->stuffies.front();
-    h->claw = {s.x, s.z};
+    view_of(h.game()).msg().clear();
+    const Round::PileStuffie s = h.play().stuffies.front();
+    h.play().claw = {s.x, s.z};
     RecordingCanvas rc;
-    h->draw(rc);
+    h.game().draw(rc);
     EXPECT_FALSE(halo_middles(rc).empty());
     ASSERT_TRUE(h->start_drop());
     h.tick(1.0 / 60);
     rc.clear();
-    h->draw(rc);
+    h.game().draw(rc);
     EXPECT_TRUE(halo_middles(rc).empty());
     EXPECT_EQ(rc.count(Kind::CIRCLE), 0u);
 }

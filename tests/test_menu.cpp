@@ -16,7 +16,7 @@ namespace {
 class Menu : public ::testing::Test {
 protected:
     Game& g() { return h.game(); }
-    MenuScreen& menu() { return *g().menu; }
+    MenuScreen& menu() { return *g().menu(); }
     const MenuScreen::Card& card(const std::string& id) {
         const MenuScreen::Card* c = menu().card_record(id);
         EXPECT_NE(c, nullptr) << id;
@@ -53,7 +53,7 @@ TEST_F(Menu, NoProgressLocksTheLaterMachines) {
 }
 
 TEST_F(Menu, ProgressLinesFollowTheCollection) {
-    Collection& c = *g().collection;
+    Collection& c = *g().collection();
     c.add("bear", false);
     c.add("bunny", false);
     menu().refresh();
@@ -86,7 +86,7 @@ TEST_F(Menu, ProgressLinesFollowTheCollection) {
 }
 
 TEST_F(Menu, AdvancedCountIsCappedAtThree) {
-    Collection& c = *g().collection;
+    Collection& c = *g().collection();
     for (int i = 0; i < 3; ++i) c.add("bear", false);
     const auto& heroes = machines::get_machine("heroes").types;
     c.add(heroes[0].id, false);
@@ -132,7 +132,7 @@ TEST_F(Menu, LockedCardShakesAndIsRefused) {
     h.log.clear();
     h.sounds.clear();
     menu()._on_card("galaxy");
-    EXPECT_EQ(g().screen, Game::Screen::MENU);
+    EXPECT_EQ(g().screen(), Game::Screen::MENU);
     EXPECT_DOUBLE_EQ(card("galaxy").shake, 0.45);
     EXPECT_NE(std::find(h.log.begin(), h.log.end(), "MACHINE locked: galaxy"), h.log.end());
     EXPECT_EQ(h.sounds, std::vector<std::string>{"miss"});
@@ -162,9 +162,9 @@ TEST_F(Menu, NameSizesByLength) {
 
 TEST_F(Menu, SubtitleAnnouncesNews) {
     EXPECT_EQ(menu().subtitle_text(), "Pick a claw machine!");
-    g().unlock_news = true;
+    play_of(g()).unlock_news = true;
     EXPECT_EQ(menu().subtitle_text(), "3 NEW MACHINES UNLOCKED!");
-    g().adv_news_menu = {"spooky_super"};
+    play_of(g()).adv_news_menu = {"spooky_super"};
     EXPECT_EQ(menu().subtitle_text(),
               "UNLOCKED: " + machines::get_machine("spooky_super").name + "!");
 }
@@ -172,7 +172,7 @@ TEST_F(Menu, SubtitleAnnouncesNews) {
 TEST_F(Menu, PlayedWithKeysFromStartUp) {
     // The harness starts with --no-intro: the menu, with the classic card focused.
     h.step(1.0 / 60, 5);
-    ASSERT_EQ(g().screen, Game::Screen::MENU);
+    ASSERT_EQ(g().screen(), Game::Screen::MENU);
     EXPECT_TRUE(menu().card_for("classic")->has_focus());
     h.press(Key::RIGHT);
     h.release(Key::RIGHT);
@@ -181,8 +181,8 @@ TEST_F(Menu, PlayedWithKeysFromStartUp) {
     h.press(Key::ENTER);
     h.release(Key::ENTER);
     h.step(1.0 / 60, 2);
-    EXPECT_EQ(g().screen, Game::Screen::PLAY);
-    EXPECT_EQ(g().machine->id, "holiday");
+    EXPECT_EQ(g().screen(), Game::Screen::PLAY);
+    EXPECT_EQ(play_of(g()).machine->id, "holiday");
     EXPECT_FALSE(menu().visible());
 }
 
@@ -192,22 +192,22 @@ TEST_F(Menu, ClickOnALockedCardShakesIt) {
     h.click(b->global_rect().center());
     h.step(1.0 / 60, 1);
     EXPECT_GT(card("galaxy").shake, 0.4);
-    EXPECT_EQ(g().screen, Game::Screen::MENU);
+    EXPECT_EQ(g().screen(), Game::Screen::MENU);
 }
 
 TEST_F(Menu, MusicToggleSwitchesAndSavesTheSetting) {
     h.step(1.0 / 60, 5);
-    ASSERT_TRUE(g().music_on);
+    ASSERT_TRUE(g().music_on());
     h.click(menu().music_btn->global_rect().center());
     h.step(1.0 / 60, 1);
-    EXPECT_FALSE(g().music_on);
+    EXPECT_FALSE(g().music_on());
     std::ifstream f(h.user_dir() + "settings.cfg");
     ASSERT_TRUE(f.good());
     std::stringstream ss;
     ss << f.rdbuf();
     EXPECT_NE(ss.str().find("music = false"), std::string::npos) << ss.str();
     h.click(menu().music_btn->global_rect().center());
-    EXPECT_TRUE(g().music_on);
+    EXPECT_TRUE(g().music_on());
 }
 
 // A focused card lays its focus look over the state's look: held down, the

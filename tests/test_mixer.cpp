@@ -6,8 +6,8 @@
 #include <cmath>
 #include <fstream>
 
-#include "platform/audio.h"
-#include "platform/image.h"
+#include "engine/audio.h"
+#include "engine/image.h"
 #include "scripts/sfx.h"
 
 namespace {

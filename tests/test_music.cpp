@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "platform/audio.h"
-#include "platform/timer.h"
+#include "engine/audio.h"
+#include "engine/timer.h"
 #include "scripts/music.h"
 #include "scripts/sfx.h"
 #include "support/game_harness.h"
@@ -279,28 +279,28 @@ TEST(MusicBus, FallsBackToMasterWithoutAMusicBus) {
 // by the screens, effects played by name, and the music's first look at input.
 TEST(GameAudio, StartUpMakesBothAndTheMenuPlaysItsTrack) {
     GameHarness h;  // starts on the menu
-    ASSERT_TRUE(h->sfx);
-    ASSERT_TRUE(h->music);
-    EXPECT_EQ(h->music->enabled, h->music_on);
+    ASSERT_TRUE(h->sfx());
+    ASSERT_TRUE(h->music());
+    EXPECT_EQ(h->music()->enabled, h->music_on());
     h.step(1.0 / 60, 90);  // the fade-in runs on the main loop
-    EXPECT_TRUE(h->music->is_playing_track("menu"));
-    EXPECT_DOUBLE_EQ(h->music->active_player()->volume_db(), -13.0);
+    EXPECT_TRUE(h->music()->is_playing_track("menu"));
+    EXPECT_DOUBLE_EQ(h->music()->active_player()->volume_db(), -13.0);
 }
 
 TEST(GameAudio, SfxPlaysByNameThroughTheEffectsPlayer) {
     GameHarness h;
-    h->_sfx("coin");
-    EXPECT_EQ(h->sfx->_next, 1);
-    EXPECT_EQ(h->sfx->_players[0]->source(), h->sfx->_streams["coin"]);
-    h->_sfx("no such sound");
-    EXPECT_EQ(h->sfx->_next, 1);
-    h->sfx.reset();
-    h->_sfx("coin");  // no effects player: nothing happens
+    h->play_sound("coin");
+    EXPECT_EQ(h->sfx()->_next, 1);
+    EXPECT_EQ(h->sfx()->_players[0]->source(), h->sfx()->_streams["coin"]);
+    h->play_sound("no such sound");
+    EXPECT_EQ(h->sfx()->_next, 1);
+    game_of(h.game()).sfx().reset();
+    h->play_sound("coin");  // no effects player: nothing happens
 }
 
 TEST(GameAudio, TheMusicSeesAPressBeforeAnythingElse) {
     GameHarness h;
-    h->music->unlocked = false;  // as on a web build
+    h->music()->unlocked = false;  // as on a web build
     h.press(Key::ESCAPE);
-    EXPECT_TRUE(h->music->unlocked);
+    EXPECT_TRUE(h->music()->unlocked);
 }

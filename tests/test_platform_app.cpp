@@ -6,12 +6,13 @@
 #include <filesystem>
 #include <set>
 
-#include "platform/app.h"
+#include "engine/app.h"
 #include "platform/capture.h"
-#include "platform/image.h"
-#include "platform/rng.h"
-#include "platform/timer.h"
+#include "engine/image.h"
+#include "engine/rng.h"
+#include "engine/timer.h"
 #include "support/recording_canvas.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -64,9 +65,8 @@ TEST(HeadlessAppTest, ScreenshotDrawsTheSceneIntoAPng) {
     std::vector<std::string> log;
     HeadlessApp app;
     app.start([&](App& a) { return std::make_unique<Probe>(a, log); });
-    char tmpl[] = "/tmp/grabbleton_shot_XXXXXX";
-    std::string dir = mkdtemp(tmpl);
-    const std::string path = dir + "/a/b/shot.png";
+    TempDir dir("grabbleton_shot");
+    const std::string path = dir.file("a/b/shot.png");
     ASSERT_TRUE(capture_screenshot(path));
     Image img = load_image(path);
     ASSERT_TRUE(img.valid());
@@ -76,7 +76,6 @@ TEST(HeadlessAppTest, ScreenshotDrawsTheSceneIntoAPng) {
     EXPECT_GT(centre.r, 0.95f);
     EXPECT_LT(side.r, 0.05f);
     EXPECT_NEAR(side.g, 0.5f, 0.02f);
-    fs::remove_all(dir);
 }
 
 struct MapCase {

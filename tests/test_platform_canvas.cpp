@@ -5,10 +5,10 @@
 
 #include <cmath>
 
-#include "platform/canvas_geom.h"
-#include "platform/font.h"
-#include "platform/font_impl.h"
-#include "platform/image.h"
+#include "engine/canvas_geom.h"
+#include "engine/font.h"
+#include "engine/font_impl.h"
+#include "engine/image.h"
 #include "platform/offscreen.h"
 
 namespace {

@@ -10,9 +10,10 @@
 #include <filesystem>
 #include <limits>
 
-#include "platform/config_file.h"
-#include "platform/log.h"
-#include "platform/user_dir.h"
+#include "engine/config_file.h"
+#include "engine/log.h"
+#include "engine/user_dir.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -20,12 +21,8 @@ namespace {
 
 class ConfigDir : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/grabbleton_cfg_XXXXXX";
-        dir = mkdtemp(tmpl);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    std::string dir;
+    TempDir tmp{"grabbleton_cfg"};
+    std::string dir = tmp.path();
 };
 
 struct RoundTrip {

@@ -2,7 +2,7 @@
 // buttons and sticks with their dead zone, and repeats kept out.
 #include <gtest/gtest.h>
 
-#include "platform/input.h"
+#include "engine/input.h"
 
 namespace {
 

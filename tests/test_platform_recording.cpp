@@ -2,7 +2,7 @@
 // transform and modulate current at the time.
 #include <gtest/gtest.h>
 
-#include "platform/font.h"
+#include "engine/font.h"
 #include "support/recording_canvas.h"
 
 namespace {

@@ -6,11 +6,12 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "platform/canvas.h"
-#include "platform/font.h"
-#include "platform/image.h"
-#include "platform/log.h"
+#include "engine/canvas.h"
+#include "engine/font.h"
+#include "engine/image.h"
+#include "engine/log.h"
 #include "platform/offscreen.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -28,11 +29,8 @@ struct Warnings {
 
 class ResourceFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/grabbleton_res_XXXXXX";
-        dir = mkdtemp(tmpl);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    TempDir tmp{"grabbleton_res"};
+    std::string dir = tmp.path();
     std::string write(const std::string& name, const std::string& bytes) {
         std::string p = dir + "/" + name;
         FILE* f = fopen(p.c_str(), "wb");
@@ -40,7 +38,6 @@ protected:
         fclose(f);
         return p;
     }
-    std::string dir;
 };
 
 TEST_F(ResourceFiles, PngRoundTripKeepsPixelsAndSize) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/timer.h"
+#include "engine/timer.h"
 
 namespace {
 

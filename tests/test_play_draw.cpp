@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "scripts/machines.h"
+#include "scripts/look.h"
 #include "support/game_harness.h"
 #include "support/recording_canvas.h"
 
@@ -34,13 +35,13 @@ class PlayDraw : public ::testing::Test {
 protected:
     void SetUp() override {
         h.new_game(7);
-        g().stuffies.clear();
-        g().carried.clear();
-        g().msg.clear();
+        play_of(g()).stuffies.clear();
+        play_of(g()).carried.clear();
+        view_of(g()).msg().clear();
     }
     Game& g() { return h.game(); }
-    Game::PileStuffie stuffie(const StuffieType& t, double x, double z) {
-        Game::PileStuffie s;
+    Round::PileStuffie stuffie(const StuffieType& t, double x, double z) {
+        Round::PileStuffie s;
         s.type = &t;
         s.x = x;
         s.z = z;
@@ -60,9 +61,9 @@ protected:
 const StuffieType& classic_type(size_t i) { return machines::get_machine("classic").types.at(i); }
 
 TEST_F(PlayDraw, NothingOffThePlayScreen) {
-    g()._set_screen(Game::Screen::MENU);
+    g().set_screen(Game::Screen::MENU);
     RecordingCanvas& r = draw();
-    EXPECT_EQ(texture_index(r, g().tex["bg_classic"]), -1);
+    EXPECT_EQ(texture_index(r, g().view().tex("bg_classic")), -1);
     EXPECT_EQ(trolley_index(r), -1);
 }
 
@@ -74,17 +75,17 @@ class ClawDepth : public PlayDraw, public ::testing::WithParamInterface<DepthCas
 
 TEST_P(ClawDepth, ClawJoinsTheDepthOrderOnlyWhenLow) {
     const StuffieType &back = classic_type(0), &same = classic_type(1), &front = classic_type(2);
-    g().claw = {0.5, 0.5};
-    g().state = Game::State::DROPPING;
-    g().claw_h = GetParam().claw_h;
+    play_of(g()).claw = {0.5, 0.5};
+    play_of(g()).state = Game::State::DROPPING;
+    play_of(g()).claw_h = GetParam().claw_h;
     // The middle stuffie stands exactly at the claw's depth minus 0.02.
-    g().stuffies = {stuffie(front, 0.4, 0.3), stuffie(back, 0.5, 0.9),
-                    stuffie(same, 0.6, g().claw.z - 0.02)};
+    play_of(g()).stuffies = {stuffie(front, 0.4, 0.3), stuffie(back, 0.5, 0.9),
+                    stuffie(same, 0.6, play_of(g()).claw.z - 0.02)};
     RecordingCanvas& r = draw();
     int claw = trolley_index(r);
-    int i_back = texture_index(r, g().tex[back.id]);
-    int i_same = texture_index(r, g().tex[same.id]);
-    int i_front = texture_index(r, g().tex[front.id]);
+    int i_back = texture_index(r, g().view().tex(back.id));
+    int i_same = texture_index(r, g().view().tex(same.id));
+    int i_front = texture_index(r, g().view().tex(front.id));
     ASSERT_GE(claw, 0);
     ASSERT_TRUE(i_back >= 0 && i_same >= 0 && i_front >= 0);
     EXPECT_LT(i_back, i_same);
@@ -101,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Heights, ClawDepth,
 TEST_F(PlayDraw, PointTagsColourAndLabelThePoints) {
     static StuffieType zero{"tag_zero", "Zero", 0, 0.2, 1.0, ""};
     static StuffieType five{"tag_five", "Five", 5, 0.2, 1.0, ""};
-    g().stuffies = {stuffie(zero, 0.3, 0.0), stuffie(five, 0.7, 0.0)};
+    play_of(g()).stuffies = {stuffie(zero, 0.3, 0.0), stuffie(five, 0.7, 0.0)};
     RecordingCanvas& r = draw();
     struct Want {
         const char* text;
@@ -123,10 +124,10 @@ TEST_F(PlayDraw, PointTagsColourAndLabelThePoints) {
 
 TEST_F(PlayDraw, DepthHazeTintsTheBackOfTheFloor) {
     const StuffieType &a = classic_type(0), &b = classic_type(1);
-    g().stuffies = {stuffie(a, 0.3, 0.95), stuffie(b, 0.7, 0.2)};
+    play_of(g()).stuffies = {stuffie(a, 0.3, 0.95), stuffie(b, 0.7, 0.2)};
     RecordingCanvas& r = draw();
-    const DrawCall& far = r.calls[size_t(texture_index(r, g().tex[a.id]))];
-    const DrawCall& near = r.calls[size_t(texture_index(r, g().tex[b.id]))];
+    const DrawCall& far = r.calls[size_t(texture_index(r, g().view().tex(a.id)))];
+    const DrawCall& near = r.calls[size_t(texture_index(r, g().view().tex(b.id)))];
     const float haze = 0.2625f;
     EXPECT_NEAR(far.color.r, 1 + (0.75f - 1) * haze, 1e-5);
     EXPECT_NEAR(far.color.g, 1 + (0.6f - 1) * haze, 1e-5);
@@ -145,11 +146,11 @@ class TimePanel : public PlayDraw, public ::testing::WithParamInterface<TimeCase
 
 TEST_P(TimePanel, ShowsTheRoundedUpSecondsAndFlashesNearTheEnd) {
     const TimeCase& c = GetParam();
-    g().state = c.state;
-    g().turn_timer = c.left;
-    g().time = c.clock;
-    EXPECT_EQ(g()._time_text(), c.text);
-    EXPECT_EQ(g()._time_color(), c.color);
+    play_of(g()).state = c.state;
+    play_of(g()).turn_timer = c.left;
+    play_of(g()).time = c.clock;
+    EXPECT_EQ(PlayView::time_text(g().round()), c.text);
+    EXPECT_EQ(PlayView::time_color(g().round()), c.color);
     EXPECT_TRUE(draw().any_text(c.text));
 }
 const Color GREEN{0.5f, 1, 0.6f}, RED{1, 0.3f, 0.35f}, ORANGE{1, 0.6f, 0.4f};
@@ -163,121 +164,121 @@ INSTANTIATE_TEST_SUITE_P(Cases, TimePanel,
 TEST_F(PlayDraw, TitleShrinksInStepsOfTwoDownTo24) {
     for (int n : {4, 12, 18, 24, 40, 80}) {
         std::string title(size_t(n), 'W');
-        int s = g()._title_size(title);
+        int s = g().view().title_size(title);
         EXPECT_EQ(s % 2, 0);
         EXPECT_GE(s, 24);
         EXPECT_LE(s, 42);
         if (s > 24) {
-            EXPECT_LE(g().font->measure(title, float(s)).x, 400) << n;
+            EXPECT_LE(g().font()->measure(title, float(s)).x, 400) << n;
         }
         if (s < 42) {
-            EXPECT_GT(g().font->measure(title, float(s + 2)).x, 400) << n;
+            EXPECT_GT(g().font()->measure(title, float(s + 2)).x, 400) << n;
         }
     }
-    EXPECT_EQ(g()._title_size(std::string(80, 'W')), 24);
-    EXPECT_EQ(g()._title_size("Dino"), 42);
+    EXPECT_EQ(g().view().title_size(std::string(80, 'W')), 24);
+    EXPECT_EQ(g().view().title_size("Dino"), 42);
 }
 
 TEST_F(PlayDraw, MessagePopsFadesAndShrinksToFit) {
-    g().msg = "Hooray!";
-    g().msg_t = 0;
-    EXPECT_EQ(g()._message_size(1.35f), 94);
+    view_of(g()).msg() = "Hooray!";
+    view_of(g()).msg_t() = 0;
+    EXPECT_EQ(g().view().message_size(1.35f), 94);
     EXPECT_TRUE(draw().any_text("Hooray!"));
     EXPECT_EQ(rc.texts_containing("Hooray!")[0].size, 94);
 
-    g().msg_t = 2.2;
+    view_of(g()).msg_t() = 2.2;
     auto at_end = draw().texts_containing("Hooray!");
     ASSERT_EQ(at_end.size(), 1u);
     EXPECT_NEAR(at_end[0].color.a, 0, 1e-6);
-    g().msg_t = 2.21;
+    view_of(g()).msg_t() = 2.21;
     EXPECT_FALSE(draw().any_text("Hooray!"));
 
-    g().msg = std::string(60, 'W');
-    int s = g()._message_size(1.0f);
-    EXPECT_TRUE(s == 24 || g().font->measure(g().msg, float(s)).x <= 900);
+    view_of(g()).msg() = std::string(60, 'W');
+    int s = g().view().message_size(1.0f);
+    EXPECT_TRUE(s == 24 || g().font()->measure(view_of(g()).msg(), float(s)).x <= 900);
     EXPECT_LT(s, 70);
 }
 
 TEST_F(PlayDraw, BannerHidesTheMessageWhileItShows) {
-    g().msg = "Great grab!";
-    g().msg_t = 0.5;
-    g().adv_banner_id = "heroes_super";
+    view_of(g()).msg() = "Great grab!";
+    view_of(g()).msg_t() = 0.5;
+    view_of(g()).banner_id() = "heroes_super";
     for (double t : {0.0, 4.49}) {
-        g().adv_banner_t = t;
-        EXPECT_TRUE(g().unlock_banner_visible());
+        view_of(g()).banner_t() = t;
+        EXPECT_TRUE(g().view().unlock_banner_visible());
         RecordingCanvas& r = draw();
         EXPECT_TRUE(r.any_text("UNLOCKED!"));
         EXPECT_FALSE(r.any_text("Great grab!"));
     }
-    g().adv_banner_t = 4.5;
-    EXPECT_FALSE(g().unlock_banner_visible());
+    view_of(g()).banner_t() = 4.5;
+    EXPECT_FALSE(g().view().unlock_banner_visible());
     EXPECT_FALSE(draw().any_text("UNLOCKED!"));
     EXPECT_TRUE(rc.any_text("Great grab!"));
-    g().adv_banner_id = "";
-    g().adv_banner_t = 0;
-    EXPECT_FALSE(g().unlock_banner_visible());
+    view_of(g()).banner_id() = "";
+    view_of(g()).banner_t() = 0;
+    EXPECT_FALSE(g().view().unlock_banner_visible());
 }
 
 TEST_F(PlayDraw, ConfettiCyclesThePaletteAndFadesOut) {
-    g().confetti.clear();
-    g()._burst({300, 500}, 55);
-    ASSERT_EQ(g().confetti.size(), 55u);
-    for (size_t i = 0; i < 55; i += 6) EXPECT_EQ(g().confetti[i].c, Color(1, 0.3f, 0.4f)) << i;
-    for (const auto& c : g().confetti) {
+    view_of(g()).confetti().clear();
+    g().view().burst({300, 500}, 55);
+    ASSERT_EQ(view_of(g()).confetti().size(), 55u);
+    for (size_t i = 0; i < 55; i += 6) EXPECT_EQ(view_of(g()).confetti()[i].c, Color(1, 0.3f, 0.4f)) << i;
+    for (const auto& c : view_of(g()).confetti()) {
         EXPECT_GE(c.life, 1.4f);
         EXPECT_LT(c.life, 2.4f);
         EXPECT_LT(c.v.y, 0) << "every piece starts upward";
     }
-    g().confetti.resize(1);
-    g().confetti[0].life = 0.3f;
+    view_of(g()).confetti().resize(1);
+    view_of(g()).confetti()[0].life = 0.3f;
     auto polys = draw().of_kind(Kind::POLYGON);
     bool faded = std::any_of(polys.begin(), polys.end(), [](const DrawCall& c) {
         return c.points.size() == 4 && std::fabs(c.color.a - 0.3f) < 1e-6;
     });
     EXPECT_TRUE(faded);
-    g().confetti[0].life = 0.01f;
-    g()._update_confetti(0.01);
-    EXPECT_TRUE(g().confetti.empty());
+    view_of(g()).confetti()[0].life = 0.01f;
+    view_of(g()).update_confetti(0.01);
+    EXPECT_TRUE(view_of(g()).confetti().empty());
 }
 
 TEST_F(PlayDraw, SnowFillsTheGlassOnTheFirstUpdate) {
-    g().machine = &machines::get_machine("holiday");
-    g().fx.clear();
-    g()._update_fx(0);
-    ASSERT_EQ(g().fx.size(), 70u);
+    play_of(g()).machine = &machines::get_machine("holiday");
+    view_of(g()).fx().clear();
+    view_of(g()).update_fx(0, g().round().machine());
+    ASSERT_EQ(view_of(g()).fx().size(), 70u);
     int above = 0;
-    for (const auto& p : g().fx) {
-        if (p.p.y == Game::GLASS.y - 10)
+    for (const auto& p : view_of(g()).fx()) {
+        if (p.p.y == Round::GLASS.y - 10)
             ++above;
         else
-            EXPECT_TRUE(Game::GLASS.contains(p.p));
+            EXPECT_TRUE(Round::GLASS.contains(p.p));
     }
     EXPECT_EQ(above, 2);
 
-    g().machine = &machines::get_machine("classic");
-    g().fx.clear();
-    g()._update_fx(1.0);
-    EXPECT_TRUE(g().fx.empty());
+    play_of(g()).machine = &machines::get_machine("classic");
+    view_of(g()).fx().clear();
+    view_of(g()).update_fx(1.0, g().round().machine());
+    EXPECT_TRUE(view_of(g()).fx().empty());
 }
 
 TEST_F(PlayDraw, StarsLiveTwoToFiveSeconds) {
-    g().machine = &machines::get_machine("space");
-    g().fx.clear();
-    g()._update_fx(0);
-    ASSERT_EQ(g().fx.size(), 30u);
-    for (const auto& p : g().fx) {
+    play_of(g()).machine = &machines::get_machine("space");
+    view_of(g()).fx().clear();
+    view_of(g()).update_fx(0, g().round().machine());
+    ASSERT_EQ(view_of(g()).fx().size(), 30u);
+    for (const auto& p : view_of(g()).fx()) {
         EXPECT_GE(p.life, 2.0f);
         EXPECT_LT(p.life, 5.0f);
     }
     // A star whose life runs out goes in that update; the next one replaces it.
-    g().fx[0].life = 0.05f;
-    const Vec2 gone = g().fx[0].p;
-    g()._update_fx(0.1);
-    EXPECT_EQ(g().fx.size(), 29u);
-    EXPECT_NE(g().fx[0].p, gone);
-    g()._update_fx(0.1);
-    EXPECT_EQ(g().fx.size(), 30u);
-    EXPECT_GE(g().fx.back().life, 2.0f - 0.1f);
+    view_of(g()).fx()[0].life = 0.05f;
+    const Vec2 gone = view_of(g()).fx()[0].p;
+    view_of(g()).update_fx(0.1, g().round().machine());
+    EXPECT_EQ(view_of(g()).fx().size(), 29u);
+    EXPECT_NE(view_of(g()).fx()[0].p, gone);
+    view_of(g()).update_fx(0.1, g().round().machine());
+    EXPECT_EQ(view_of(g()).fx().size(), 30u);
+    EXPECT_GE(view_of(g()).fx().back().life, 2.0f - 0.1f);
 }
 
 }  // namespace
@@ -285,18 +286,18 @@ TEST_F(PlayDraw, StarsLiveTwoToFiveSeconds) {
 // The prongs turn about their pivots on the unturned claw, and closing swings
 // each prong's lower end inward; the hub's top centre hangs on the cable.
 TEST_F(PlayDraw, ProngsCloseInwardAboutTheirPivotsAndTheHubHangsOnTheCable) {
-    g().state = Game::State::READY;
-    g().claw = {0.5, 0.5};
-    g().claw_h = 0;
-    g().swing = 0;
-    g().time = 0;  // no sway at all
-    const TexturePtr left = g().tex["claw_left"], right = g().tex["claw_right"],
-                     hub = g().tex["claw_hub"], whole = g().tex["claw"];
+    play_of(g()).state = Game::State::READY;
+    play_of(g()).claw = {0.5, 0.5};
+    play_of(g()).claw_h = 0;
+    play_of(g()).swing = 0;
+    play_of(g()).time = 0;  // no sway at all
+    const TexturePtr left = g().view().tex("claw_left"), right = g().view().tex("claw_right"),
+                     hub = g().view().tex("claw_hub"), whole = g().view().tex("claw");
     ASSERT_TRUE(left && right && hub && whole);
     const float W = float(whole->width()), H = float(whole->height());
-    const float ds = float(g()._depth_scale(g().claw.z));
-    const float scale = Game::CLAW_PX * ds / H;
-    const Vec2 hub_top = g()._claw_screen();
+    const float ds = float(Round::depth_scale(play_of(g()).claw.z));
+    const float scale = Round::CLAW_PX * ds / H;
+    const Vec2 hub_top = g().round().claw_screen();
     const Vec2 origin = hub_top - Vec2{W / 2, 0} * scale;
 
     auto quad = [&](const TexturePtr& t) {
@@ -307,16 +308,16 @@ TEST_F(PlayDraw, ProngsCloseInwardAboutTheirPivotsAndTheHubHangsOnTheCable) {
     };
     auto near = [](Vec2 a, Vec2 b) { return (a - b).length() < 0.01f; };
 
-    g().claw_open = 1;
+    play_of(g()).claw_open = 1;
     std::vector<Vec2> hq = quad(hub);
     EXPECT_TRUE(near(hq[0], origin)) << "hub pixel (0, 0) sits W/2 left of the cable's end";
     std::vector<Vec2> lo = quad(left), ro = quad(right);
-    EXPECT_TRUE(near(lo[0], origin + Vec2{0, Game::CLAW_CUT} * scale));
-    EXPECT_TRUE(near(ro[0], origin + Vec2{W / 2, Game::CLAW_CUT} * scale));
+    EXPECT_TRUE(near(lo[0], origin + Vec2{0, PlayView::CLAW_CUT} * scale));
+    EXPECT_TRUE(near(ro[0], origin + Vec2{W / 2, PlayView::CLAW_CUT} * scale));
 
-    g().claw_open = 0;
+    play_of(g()).claw_open = 0;
     std::vector<Vec2> lc = quad(left), rc2 = quad(right);
-    const Vec2 lpivot = origin + Game::CLAW_PIVOT * scale;
+    const Vec2 lpivot = origin + PlayView::CLAW_PIVOT * scale;
     const Vec2 rpivot = origin + Vec2{W - 125, 100} * scale;
     for (int k = 0; k < 4; ++k) {
         EXPECT_NEAR((lc[size_t(k)] - lpivot).length(), (lo[size_t(k)] - lpivot).length(), 0.01);
@@ -335,7 +336,7 @@ TEST_F(PlayDraw, ClawSlashesAreCrescentsSteppingClockwise) {
     rc.clear();
     const Vec2 o{100, 100};
     const float ang = -1.05f, len = 80, gap = 20;
-    g()._claw_slashes(rc, o, len, Color(1, 0, 0, 0.5f), 3, gap, ang);
+    look::claw_slashes(rc, o, len, Color(1, 0, 0, 0.5f), 3, gap, ang);
     std::vector<DrawCall> polys = rc.of_kind(Kind::POLYGON);
     ASSERT_EQ(polys.size(), 3u);
     const Vec2 d{std::cos(ang), std::sin(ang)}, cw = d.rotated(std::numbers::pi_v<float> / 2);
@@ -360,14 +361,14 @@ TEST_F(PlayDraw, ClawSlashesAreCrescentsSteppingClockwise) {
 class LongTexts : public PlayDraw, public ::testing::WithParamInterface<const char*> {
 protected:
     void start(const char* id) {
-        g().machine = &machines::get_machine(id);
-        g().msg.clear();
+        h.play().machine = &machines::get_machine(id);
+        view_of(g()).msg().clear();
     }
 };
 
 TEST_P(LongTexts, TitleKeepsClearOfTheClawScratchIcon) {
     start(GetParam());
-    const std::string& name = g().machine->name;
+    const std::string& name = g().round().machine().name;
     RecordingCanvas& r = draw();
     std::vector<DrawCall> title;
     for (const DrawCall& t : r.texts_containing(name))
@@ -377,8 +378,8 @@ TEST_P(LongTexts, TitleKeepsClearOfTheClawScratchIcon) {
     // Beside the icon (its marks end near x 74), inside the plate's round end.
     EXPECT_GE(t.x - title[0].outline_size / 2, 74.0f) << name;
     EXPECT_LE(t.x + t.w + title[0].outline_size / 2, 444 - 14.0f) << name;
-    const int plate_rule = g()._title_size(name);
-    if (14 + (430 - g().font->measure(name, float(plate_rule)).x) / 2 >= 84) {
+    const int plate_rule = g().view().title_size(name);
+    if (14 + (430 - g().font()->measure(name, float(plate_rule)).x) / 2 >= 84) {
         // Short enough: exactly where and as large as the plate's rule puts it.
         EXPECT_EQ(title[0].size, plate_rule);
         EXPECT_NEAR(t.x + t.w / 2, 14 + 215, 0.01);
@@ -387,24 +388,24 @@ TEST_P(LongTexts, TitleKeepsClearOfTheClawScratchIcon) {
 
 TEST_P(LongTexts, WelcomeLineStaysInsideTheGlassAndClearOfThePad) {
     start(GetParam());
-    g().msg = g().machine->name + "!";
-    g().msg_sub = "+6 points!  Glowing Trooper & Glowing Trooper Buddy   NEW for your collection!";
+    view_of(g()).msg() = g().round().machine().name + "!";
+    view_of(g()).msg_sub() = "+6 points!  Glowing Trooper & Glowing Trooper Buddy   NEW for your collection!";
     for (double t : {0.0, 0.1, 1.0}) {
-        g().msg_t = t;
+        view_of(g()).msg_t() = t;
         RecordingCanvas& r = draw();
-        for (const std::string& line : {g().msg, g().msg_sub}) {
+        for (const std::string& line : {view_of(g()).msg(), view_of(g()).msg_sub()}) {
             auto drawn = r.texts_containing(line);
             ASSERT_EQ(drawn.size(), 1u) << line;
             const DrawCall& d = drawn[0];
             const float half_outline = d.outline_size / 2;
-            EXPECT_GE(d.rect.x - half_outline, Game::GLASS.x) << line << " at " << t;
+            EXPECT_GE(d.rect.x - half_outline, Round::GLASS.x) << line << " at " << t;
             // The pad's left arrow starts at x 992 in a 1280 x 720 window.
             EXPECT_LT(d.rect.x + d.rect.w + half_outline, 992.0f) << line << " at " << t;
         }
         // The claw-scratch marks beside the main line stay in the glass too.
         for (const DrawCall& p : r.of_kind(Kind::POLYGON)) {
             if (p.color.a > 0 && std::abs(p.points[0].y - 260) < 40) {
-                for (Vec2 q : p.points) EXPECT_LE(q.x, Game::GLASS.x + Game::GLASS.w);
+                for (Vec2 q : p.points) EXPECT_LE(q.x, Round::GLASS.x + Round::GLASS.w);
             }
         }
     }
@@ -412,9 +413,9 @@ TEST_P(LongTexts, WelcomeLineStaysInsideTheGlassAndClearOfThePad) {
 
 TEST_P(LongTexts, UnlockBannerStaysInTheGlassWithItsTextsBetweenThePictures) {
     start("classic");
-    g().adv_banner_id = GetParam();
+    view_of(g()).banner_id() = GetParam();
     for (double t : {0.0, 0.1, 1.0}) {
-        g().adv_banner_t = t;
+        view_of(g()).banner_t() = t;
         RecordingCanvas& r = draw();
         // The panel is the banner's one style box with an 8 wide border.
         std::vector<DrawCall> panels;
@@ -422,8 +423,8 @@ TEST_P(LongTexts, UnlockBannerStaysInTheGlassWithItsTextsBetweenThePictures) {
             if (b.style.border_width == 8) panels.push_back(b);
         ASSERT_EQ(panels.size(), 1u);
         const Rect& p = panels[0].rect;
-        EXPECT_GE(p.x - panels[0].style.shadow_size, Game::GLASS.x);
-        EXPECT_LE(p.x + p.w + panels[0].style.shadow_size, Game::GLASS.x + Game::GLASS.w);
+        EXPECT_GE(p.x - panels[0].style.shadow_size, Round::GLASS.x);
+        EXPECT_LE(p.x + p.w + panels[0].style.shadow_size, Round::GLASS.x + Round::GLASS.w);
         // The pictures flank the texts without being covered by them.
         float left = p.x, right = p.x + p.w;
         for (const DrawCall& pic : r.of_kind(Kind::TEXTURE)) {

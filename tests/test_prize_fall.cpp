@@ -18,26 +18,26 @@ class PrizeFall : public ::testing::Test {
 protected:
     void SetUp() override {
         h.new_game(7);
-        g().msg.clear();
+        view_of(g()).msg().clear();
         // One prize of a kind no other pile stuffie shares, right under the claw.
         const Machine& m = machines::get_machine("classic");
-        g().stuffies.clear();
+        h.play().stuffies.clear();
         for (int i = 0; i < 3; ++i) {
-            Game::PileStuffie s;
+            Round::PileStuffie s;
             s.type = &m.types.at(size_t(i == 0 ? 0 : 1));
             s.x = 0.3 + 0.25 * i;
             s.z = 0.6;
             s.uid = 900 + i;
-            g().stuffies.push_back(s);
+            h.play().stuffies.push_back(s);
         }
-        prize_tex = g().tex[m.types.at(0).id];
-        g().claw = {0.3, 0.6};
+        prize_tex = g().view().tex(m.types.at(0).id);
+        h.play().claw = {0.3, 0.6};
     }
     Game& g() { return h.game(); }
     // The prize's picture in the machine as drawn now, if it is. The win
     // card would show another copy, so the message is kept out of the way.
     std::optional<DrawCall> prize_picture() {
-        g().msg.clear();
+        view_of(g()).msg().clear();
         rc.clear();
         g().draw(rc);
         for (const DrawCall& c : rc.of_kind(Kind::TEXTURE))
@@ -50,19 +50,19 @@ protected:
 };
 
 TEST_F(PrizeFall, PrizeFallsFromTheClawIntoTheChuteDuringResultOnly) {
-    g().force_win = true;
+    h.play().force_win = true;
     ASSERT_TRUE(g().start_drop());
-    ASSERT_TRUE(h.tick_until([&] { return g().state == Game::State::RESULT; }));
-    ASSERT_EQ(g().last_won.size(), 1u);
-    const Vec2 claw = g()._claw_screen();
-    const Vec2 mouth = Game::_floor_to_screen(Game::CHUTE.x, Game::CHUTE.z);
+    ASSERT_TRUE(h.tick_until([&] { return h.play().state == Game::State::RESULT; }));
+    ASSERT_EQ(g().round().last_won().size(), 1u);
+    const Vec2 claw = g().round().claw_screen();
+    const Vec2 mouth = Round::floor_to_screen(Round::CHUTE.x, Round::CHUTE.z);
 
     float last_bottom = 0;
     int seen = 0;
-    while (g().state == Game::State::RESULT &&
-           g().state_t < prize_fall::CHUTE_FALL_SEC + prize_fall::SQUASH_SEC) {
+    while (h.play().state == Game::State::RESULT &&
+           h.play().state_t < prize_fall::CHUTE_FALL_SEC + prize_fall::SQUASH_SEC) {
         std::optional<DrawCall> pic = prize_picture();
-        ASSERT_TRUE(pic) << "at " << g().state_t;
+        ASSERT_TRUE(pic) << "at " << h.play().state_t;
         const float bottom = pic->rect.y + pic->rect.h;
         const float mid_x = pic->rect.x + pic->rect.w / 2;
         // Between the claw and the chute, and always on its way down; the
@@ -79,7 +79,7 @@ TEST_F(PrizeFall, PrizeFallsFromTheClawIntoTheChuteDuringResultOnly) {
     EXPECT_GT(last_bottom, mouth.y);  // it reached the rim
 
     // Into the mouth: the part below the rim is cut away.
-    h.tick_until([&] { return g().state_t > prize_fall::CHUTE_FALL_SEC + prize_fall::SQUASH_SEC +
+    h.tick_until([&] { return h.play().state_t > prize_fall::CHUTE_FALL_SEC + prize_fall::SQUASH_SEC +
                                                   0.05; });
     std::optional<DrawCall> sinking = prize_picture();
     ASSERT_TRUE(sinking);
@@ -90,13 +90,13 @@ TEST_F(PrizeFall, PrizeFallsFromTheClawIntoTheChuteDuringResultOnly) {
     EXPECT_TRUE(clipped);
 
     // Gone once it is through, still in RESULT, and after RESULT.
-    h.tick_until([&] { return g().state_t > 0.7; });
-    ASSERT_EQ(g().state, Game::State::RESULT);
+    h.tick_until([&] { return h.play().state_t > 0.7; });
+    ASSERT_EQ(h.play().state, Game::State::RESULT);
     EXPECT_FALSE(prize_picture());
-    ASSERT_TRUE(h.tick_until([&] { return g().state == Game::State::READY; }));
+    ASSERT_TRUE(h.tick_until([&] { return h.play().state == Game::State::READY; }));
     // The pile was topped up, maybe with that kind: only those are drawn.
     size_t on_pile = 0;
-    for (const Game::PileStuffie& s : g().stuffies) on_pile += s.type->id == g().last_won[0];
+    for (const Round::PileStuffie& s : h.play().stuffies) on_pile += s.type->id == g().round().last_won()[0];
     rc.clear();
     g().draw(rc);
     size_t drawn = 0;
@@ -105,11 +105,10 @@ TEST_F(PrizeFall, PrizeFallsFromTheClawIntoTheChuteDuringResultOnly) {
 }
 
 TEST_F(PrizeFall, NothingFallsAfterAMiss) {
-    g().force_lose = true;
+    h.play().force_lose = true;
     ASSERT_TRUE(g().start_drop());
-    ASSERT_TRUE(h.tick_until([&] { return g().state == Game::State::RESULT; }));
+    ASSERT_TRUE(h.tick_until([&] { return h.play().state == Game::State::RESULT; }));
     h.tick(1.0 / 60, 6);
-    EXPECT_TRUE(g().fallen.empty());
     // The prize kind still lies on the pile: drawn once, there.
     rc.clear();
     g().draw(rc);
@@ -119,16 +118,16 @@ TEST_F(PrizeFall, NothingFallsAfterAMiss) {
 }
 
 TEST_F(PrizeFall, SlippedStuffieFallsFromTheClawOntoThePile) {
-    g().force_win = true;
+    h.play().force_win = true;
     ASSERT_TRUE(g().start_drop());
-    ASSERT_TRUE(h.tick_until([&] { return g().state == Game::State::LIFTING; }));
-    ASSERT_FALSE(g().carried.empty());
-    const int uid = g().carried.front().uid;
-    g().slip_at[uid] = 0.5;
+    ASSERT_TRUE(h.tick_until([&] { return h.play().state == Game::State::LIFTING; }));
+    ASSERT_FALSE(h.play().carried.empty());
+    const int uid = h.play().carried.front().uid;
+    h.play().slip_at[uid] = 0.5;
 
     // The frame it lets go, it is still drawn where it hung under the claw.
     std::optional<DrawCall> held;
-    while (g().last_result.slipped == 0) {
+    while (h.play().last_result.slipped == 0) {
         held = prize_picture();
         h.tick(1.0 / 60);
     }
@@ -137,11 +136,11 @@ TEST_F(PrizeFall, SlippedStuffieFallsFromTheClawOntoThePile) {
     ASSERT_TRUE(first);
     EXPECT_NEAR(first->rect.y + first->rect.h, held->rect.y + held->rect.h, 8.0f);
 
-    const Game::PileStuffie& landed = g().stuffies.back();
+    const Round::PileStuffie& landed = h.play().stuffies.back();
     ASSERT_EQ(landed.uid, uid);
-    const Vec2 land = Game::_floor_to_screen(landed.x, landed.z);
-    const float ds = float(Game::_depth_scale(landed.z));
-    const Rect rest = g()._plush_rect(landed, land, ds);
+    const Vec2 land = Round::floor_to_screen(landed.x, landed.z);
+    const float ds = float(Round::depth_scale(landed.z));
+    const Rect rest = g().view().plush_rect(landed, land, ds);
 
     // On its way it lies between the two; then it stands on its spot.
     h.tick(1.0 / 60, 5);

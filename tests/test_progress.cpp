@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/config_file.h"
-#include "platform/log.h"
-#include "platform/web.h"
+#include "engine/config_file.h"
+#include "engine/log.h"
+#include "engine/web.h"
 #include "scripts/collection.h"
 #include "scripts/machines.h"
 #include "support/scratch_user_dir.h"

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/config_file.h"
-#include "platform/file_read.h"
-#include "platform/log.h"
+#include "engine/config_file.h"
+#include "engine/file_read.h"
+#include "engine/log.h"
 #include "scripts/collection.h"
 #include "support/game_harness.h"
 #include "support/scratch_user_dir.h"
@@ -190,12 +190,12 @@ class HandMadeSettingsFile : public ::testing::TestWithParam<HandMade> {};
 TEST_P(HandMadeSettingsFile, StartsOnDefaultsAndSavesBeside) {
     const HandMade& p = GetParam();
     GameHarness h({"--no-intro"});
-    const std::string path = h.user_dir() + Game::SETTINGS_FILE;
+    const std::string path = h.user_dir() + Settings::SETTINGS_FILE;
     std::error_code ec;
     fs::remove(path, ec);
     const std::string target = p.make(h.user_dir(), path);
     h->load_settings();
-    EXPECT_EQ(h->turn_time, Game::TURN_TIME);
+    EXPECT_EQ(h->round().turn_time(), Round::TURN_TIME);
     h->set_turn_time(15);
     for (size_t i = 0; i < p.kept_aside.size(); ++i) {
         const std::string aside = path + ".unreadable" + (i ? "." + std::to_string(i) : "");

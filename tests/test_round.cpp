@@ -13,8 +13,8 @@ namespace {
 using State = Game::State;
 using Strings = std::vector<std::string>;
 
-Game::PileStuffie plush(const char* type, double x, double z, int uid) {
-    Game::PileStuffie s;
+::Round::PileStuffie plush(const char* type, double x, double z, int uid) {
+    ::Round::PileStuffie s;
     s.type = &machines::find_type(type);
     s.x = x;
     s.z = z;
@@ -27,7 +27,7 @@ bool contains(const Strings& list, const std::string& s) {
 }
 
 double dist_to_chute(double x, double z) {
-    return std::hypot(x - Game::CHUTE.x, z - Game::CHUTE.z);
+    return std::hypot(x - ::Round::CHUTE.x, z - ::Round::CHUTE.z);
 }
 
 class Round : public ::testing::Test {
@@ -39,167 +39,167 @@ protected:
     // Drops now and plays on until `s`.
     void drop_until(State s) {
         ASSERT_TRUE(h->start_drop());
-        ASSERT_TRUE(h.tick_until([&] { return h->state == s; }));
+        ASSERT_TRUE(h.tick_until([&] { return h->round().state() == s; }));
     }
     // Plays the rest of the turn: until the next READY or the end of the game.
     void finish_turn() {
         ASSERT_TRUE(
-            h.tick_until([&] { return h->state == State::READY || h->state == State::GAME_OVER; }));
+            h.tick_until([&] { return h.play().state == State::READY || h.play().state == State::GAME_OVER; }));
     }
     GameHarness h;
 };
 
 TEST_F(Round, NewGameDealsAFullPileAndGreets) {
-    EXPECT_EQ(h->machine->id, "classic");
-    EXPECT_EQ(h->screen, Game::Screen::PLAY);
-    EXPECT_EQ(h->state, State::READY);
-    EXPECT_EQ(h->tokens, Game::START_TOKENS);
-    EXPECT_EQ(h->stuffies.size(), size_t(Game::PILE_SIZE));
-    EXPECT_EQ(h->claw, (Game::FloorPos{0.5, 0.5}));
-    EXPECT_DOUBLE_EQ(h->turn_timer, h->turn_time);
-    EXPECT_EQ(h->msg, "Tavvin's Classic!");
-    EXPECT_EQ(h->msg_sub, "Steer the claw, then DROP!");
-    EXPECT_DOUBLE_EQ(h->msg_t, 0);
+    EXPECT_EQ(h->round().machine().id, "classic");
+    EXPECT_EQ(h->screen(), Game::Screen::PLAY);
+    EXPECT_EQ(h->round().state(), State::READY);
+    EXPECT_EQ(h->round().tokens(), ::Round::START_TOKENS);
+    EXPECT_EQ(h->round().stuffies().size(), size_t(::Round::PILE_SIZE));
+    EXPECT_EQ(h->round().claw(), (::Round::FloorPos{0.5, 0.5}));
+    EXPECT_DOUBLE_EQ(h->round().turn_timer(), h->round().turn_time());
+    EXPECT_EQ(h->view().msg(), "Tavvin's Classic!");
+    EXPECT_EQ(h->view().msg_sub(), "Steer the claw, then DROP!");
+    EXPECT_DOUBLE_EQ(h->view().msg_t(), 0);
 }
 
 TEST_F(Round, MissPlaysItsSoundsAndSaysSo) {
-    h->stuffies = {plush("bear", 0.56, 0.5, 9001)};
-    h->force_lose = true;
+    h.play().stuffies = {plush("bear", 0.56, 0.5, 9001)};
+    h.play().force_lose = true;
     drop_until(State::RESULT);
     EXPECT_EQ(h.sounds, (Strings{"coin", "drop", "grab", "lift", "miss"}));
-    EXPECT_TRUE(contains(Game::MISS_WORDS, h->msg)) << h->msg;
-    EXPECT_EQ(h->msg_sub, "");
-    EXPECT_EQ(h->msg_color, Color(0.75f, 0.9f, 1.0f));
-    EXPECT_EQ(h->last_result.grabbed, 0);
-    EXPECT_EQ(h->last_result.won, 0);
-    EXPECT_TRUE(h->last_won.empty());
+    EXPECT_TRUE(contains(::Round::MISS_WORDS, h->view().msg())) << h->view().msg();
+    EXPECT_EQ(h->view().msg_sub(), "");
+    EXPECT_EQ(h->view().msg_color(), Color(0.75f, 0.9f, 1.0f));
+    EXPECT_EQ(h->round().last_result().grabbed, 0);
+    EXPECT_EQ(h->round().last_result().won, 0);
+    EXPECT_TRUE(h->round().last_won().empty());
     // A forced miss still records how well the claw was centred.
-    EXPECT_NEAR(h->grab_centered, 0.5, 1e-9);
-    EXPECT_NEAR(h->last_result.centered, 0.5, 1e-9);
-    EXPECT_EQ(h->stuffies.size(), 1u);
+    EXPECT_NEAR(h->round().grab_centered(), 0.5, 1e-9);
+    EXPECT_NEAR(h->round().last_result().centered, 0.5, 1e-9);
+    EXPECT_EQ(h->round().stuffies().size(), 1u);
 }
 
 TEST_F(Round, ASlipFallsBackAndResultStaysQuiet) {
-    h->stuffies = {plush("bear", 0.5, 0.5, 9001)};
-    h->force_win = true;
+    h.play().stuffies = {plush("bear", 0.5, 0.5, 9001)};
+    h.play().force_win = true;
     drop_until(State::LIFTING);
-    ASSERT_EQ(h->carried.size(), 1u);
-    EXPECT_TRUE(h->slip_at.empty()) << "force_win gives no slip point";
-    h->slip_at[9001] = 0.5;
-    ASSERT_TRUE(h.tick_until([&] { return h->state == State::RESULT; }));
+    ASSERT_EQ(h->round().carried().size(), 1u);
+    EXPECT_TRUE(h.play().slip_at.empty()) << "force_win gives no slip point";
+    h.play().slip_at[9001] = 0.5;
+    ASSERT_TRUE(h.tick_until([&] { return h->round().state() == State::RESULT; }));
     EXPECT_EQ(h.sounds, (Strings{"coin", "drop", "grab", "lift", "slip"}));
-    EXPECT_TRUE(contains(Game::SLIP_WORDS, h->msg)) << h->msg;
-    EXPECT_EQ(h->msg_color, Color(1, 0.75f, 0.3f));
-    EXPECT_EQ(h->last_result.grabbed, 1);
-    EXPECT_EQ(h->last_result.slipped, 1);
-    EXPECT_EQ(h->last_result.won, 0);
-    EXPECT_TRUE(h->carried.empty());
-    ASSERT_EQ(h->stuffies.size(), 1u);
-    EXPECT_EQ(h->stuffies[0].uid, 9001);
-    EXPECT_LE(std::abs(h->stuffies[0].x - 0.5), 0.06 + 1e-9);
-    EXPECT_LE(std::abs(h->stuffies[0].z - 0.5), 0.06 + 1e-9);
-    EXPECT_EQ(h->score, 0);
+    EXPECT_TRUE(contains(::Round::SLIP_WORDS, h->view().msg())) << h->view().msg();
+    EXPECT_EQ(h->view().msg_color(), Color(1, 0.75f, 0.3f));
+    EXPECT_EQ(h->round().last_result().grabbed, 1);
+    EXPECT_EQ(h->round().last_result().slipped, 1);
+    EXPECT_EQ(h->round().last_result().won, 0);
+    EXPECT_TRUE(h->round().carried().empty());
+    ASSERT_EQ(h->round().stuffies().size(), 1u);
+    EXPECT_EQ(h->round().stuffies()[0].uid, 9001);
+    EXPECT_LE(std::abs(h->round().stuffies()[0].x - 0.5), 0.06 + 1e-9);
+    EXPECT_LE(std::abs(h->round().stuffies()[0].z - 0.5), 0.06 + 1e-9);
+    EXPECT_EQ(h->round().score(), 0);
     finish_turn();
     EXPECT_EQ(h.sounds.size(), 5u) << "nothing sounds at the end of the slip turn";
 }
 
 TEST_F(Round, TwoInOne) {
-    h->stuffies = {plush("bear", 0.5, 0.5, 9001), plush("bunny", 0.55, 0.52, 9002),
+    h.play().stuffies = {plush("bear", 0.5, 0.5, 9001), plush("bunny", 0.55, 0.52, 9002),
                    plush("dino", 0.8, 0.8, 9003)};
-    h->force_win = true;
+    h.play().force_win = true;
     drop_until(State::RESULT);
     EXPECT_EQ(h.sounds, (Strings{"coin", "drop", "grab", "lift", "bonus"}));
-    EXPECT_EQ(h->msg, "TWO IN ONE!");
-    EXPECT_EQ(h->msg_sub, "+3 points!  Teddy Bear & Bunny   NEW for your collection!");
-    EXPECT_EQ(h->msg_color, Color(1, 0.85f, 0.1f));
-    EXPECT_TRUE(h->last_result.two_in_one);
-    EXPECT_EQ(h->last_result.grabbed, 2);
-    EXPECT_EQ(h->last_result.won, 2);
-    EXPECT_EQ(h->last_result.points, 3);
-    EXPECT_EQ(h->score, 3);
-    EXPECT_EQ(h->wins, 2);
-    EXPECT_EQ(h->prizes, (Strings{"Teddy Bear", "Bunny"}));
-    EXPECT_EQ(h->last_won, (Strings{"bear", "bunny"}));
-    EXPECT_EQ(h->last_new, (Strings{"bear", "bunny"}));
-    ASSERT_EQ(h->stuffies.size(), 1u);
-    EXPECT_EQ(h->stuffies[0].uid, 9003);
-    ASSERT_TRUE(h->collection);
-    EXPECT_EQ(h->collection->count("bear"), 1);
+    EXPECT_EQ(h->view().msg(), "TWO IN ONE!");
+    EXPECT_EQ(h->view().msg_sub(), "+3 points!  Teddy Bear & Bunny   NEW for your collection!");
+    EXPECT_EQ(h->view().msg_color(), Color(1, 0.85f, 0.1f));
+    EXPECT_TRUE(h->round().last_result().two_in_one);
+    EXPECT_EQ(h->round().last_result().grabbed, 2);
+    EXPECT_EQ(h->round().last_result().won, 2);
+    EXPECT_EQ(h->round().last_result().points, 3);
+    EXPECT_EQ(h->round().score(), 3);
+    EXPECT_EQ(h->round().wins(), 2);
+    EXPECT_EQ(h->round().prizes(), (Strings{"Teddy Bear", "Bunny"}));
+    EXPECT_EQ(h->round().last_won(), (Strings{"bear", "bunny"}));
+    EXPECT_EQ(h->round().last_new(), (Strings{"bear", "bunny"}));
+    ASSERT_EQ(h->round().stuffies().size(), 1u);
+    EXPECT_EQ(h->round().stuffies()[0].uid, 9003);
+    ASSERT_TRUE(h->collection());
+    EXPECT_EQ(h->collection()->count("bear"), 1);
 }
 
 TEST_F(Round, SingleWinAndTheGoalLineOnce) {
-    h->score = 8;
-    h->stuffies = {plush("bear", 0.5, 0.5, 9001), plush("dino", 0.9, 0.9, 9002)};
-    h->force_win = true;
+    h.play().score = 8;
+    h.play().stuffies = {plush("bear", 0.5, 0.5, 9001), plush("dino", 0.9, 0.9, 9002)};
+    h.play().force_win = true;
     drop_until(State::RESULT);
-    EXPECT_TRUE(contains(Game::WIN_WORDS, h->msg)) << h->msg;
-    EXPECT_EQ(h->msg_color, Color(0.5f, 1, 0.5f));
-    EXPECT_EQ(h->msg_sub, "GOAL REACHED! You did it, Tavvin!");
+    EXPECT_TRUE(contains(::Round::WIN_WORDS, h->view().msg())) << h->view().msg();
+    EXPECT_EQ(h->view().msg_color(), Color(0.5f, 1, 0.5f));
+    EXPECT_EQ(h->view().msg_sub(), "GOAL REACHED! You did it, Tavvin!");
     EXPECT_EQ(h.sounds, (Strings{"coin", "drop", "grab", "lift", "win", "goal"}));
-    EXPECT_TRUE(h->goal_announced);
+    EXPECT_TRUE(h.play().goal_announced);
     finish_turn();
     // A second win in the same game keeps the points line.
-    h->stuffies = {plush("bunny", 0.3, 0.6, 9010)};
-    h->claw = {0.3, 0.6};
+    h.play().stuffies = {plush("bunny", 0.3, 0.6, 9010)};
+    h.play().claw = {0.3, 0.6};
     h.sounds.clear();
     drop_until(State::RESULT);
-    EXPECT_EQ(h->msg_sub, "+1  Bunny   NEW for your collection!");
+    EXPECT_EQ(h->view().msg_sub(), "+1  Bunny   NEW for your collection!");
     EXPECT_EQ(h.sounds, (Strings{"coin", "drop", "grab", "lift", "win"}));
-    EXPECT_EQ(h->score, 11);
+    EXPECT_EQ(h->round().score(), 11);
 }
 
 TEST_F(Round, ThirdWinOpensTheFurtherMachines) {
-    h->force_win = true;
+    h.play().force_win = true;
     const char* types[] = {"bear", "bunny", "star"};
     for (int i = 0; i < 3; ++i) {
-        h->stuffies = {plush(types[i], 0.4, 0.6, 9100 + i)};
-        h->claw = {0.4, 0.6};
+        h.play().stuffies = {plush(types[i], 0.4, 0.6, 9100 + i)};
+        h.play().claw = {0.4, 0.6};
         h.sounds.clear();
         drop_until(State::RESULT);
         if (i < 2) finish_turn();
     }
-    EXPECT_TRUE(h->unlock_news);
-    EXPECT_EQ(h->msg_sub, "3 NEW MACHINES UNLOCKED! Play them next game!");
+    EXPECT_TRUE(h->round().unlock_news());
+    EXPECT_EQ(h->view().msg_sub(), "3 NEW MACHINES UNLOCKED! Play them next game!");
     EXPECT_EQ(h.sounds.back(), "goal");
     // The news stands in the results of the game.
-    h->tokens = 0;
+    h.play().tokens = 0;
     finish_turn();
-    EXPECT_NE(h->results_text.find("\n\nNEW MACHINES UNLOCKED: Superheroes, Spooky & Galaxy Wars!"),
+    EXPECT_NE(h->results_text().find("\n\nNEW MACHINES UNLOCKED: Superheroes, Spooky & Galaxy Wars!"),
               std::string::npos)
-        << h->results_text;
+        << h->results_text();
 }
 
 TEST_F(Round, EmptyPileGrabsNothing) {
-    h->stuffies.clear();
-    h->grab_centered = 0.42;
+    h.play().stuffies.clear();
+    h.play().grab_centered = 0.42;
     drop_until(State::RESULT);
-    EXPECT_DOUBLE_EQ(h->grab_centered, 0.42);
-    EXPECT_DOUBLE_EQ(h->last_result.centered, 0.0);
+    EXPECT_DOUBLE_EQ(h->round().grab_centered(), 0.42);
+    EXPECT_DOUBLE_EQ(h->round().last_result().centered, 0.0);
     EXPECT_EQ(h.sounds.back(), "miss");
 }
 
 TEST_F(Round, ForceWinStillNeedsTheGrabRadius) {
-    h->stuffies = {plush("squishy", 0.5 + 0.12, 0.5, 9001)};
-    h->force_win = true;
+    h.play().stuffies = {plush("squishy", 0.5 + 0.12, 0.5, 9001)};
+    h.play().force_win = true;
     drop_until(State::RESULT);
-    EXPECT_EQ(h->last_result.grabbed, 0);
+    EXPECT_EQ(h->round().last_result().grabbed, 0);
     EXPECT_EQ(h.sounds.back(), "miss");
 }
 
 TEST_F(Round, TurnThatRunsOutTicksFiveTimesThenDropsItself) {
     std::vector<int> ticked_at;
     h->on_sound([&](const std::string& s) {
-        if (s == "tick") ticked_at.push_back(int(std::ceil(h->turn_timer)));
+        if (s == "tick") ticked_at.push_back(int(std::ceil(h.play().turn_timer)));
     });
-    ASSERT_TRUE(h.tick_until([&] { return h->state != State::READY; }, 1.0 / 60, 60 * 25));
+    ASSERT_TRUE(h.tick_until([&] { return h->round().state() != State::READY; }, 1.0 / 60, 60 * 25));
     EXPECT_EQ(ticked_at, (std::vector<int>{5, 4, 3, 2, 1}));
     EXPECT_EQ(h.sounds, (Strings{"tick", "tick", "tick", "tick", "tick", "coin", "drop"}));
-    EXPECT_EQ(h->state, State::DROPPING);
-    EXPECT_EQ(h->msg, "Time's up!");
-    EXPECT_EQ(h->msg_sub, "Auto drop!");
-    EXPECT_EQ(h->msg_color, Color(1, 0.9f, 0.4f));
-    EXPECT_DOUBLE_EQ(h->turn_timer, 0);
-    EXPECT_EQ(h->tokens, Game::START_TOKENS - 1);
+    EXPECT_EQ(h->round().state(), State::DROPPING);
+    EXPECT_EQ(h->view().msg(), "Time's up!");
+    EXPECT_EQ(h->view().msg_sub(), "Auto drop!");
+    EXPECT_EQ(h->view().msg_color(), Color(1, 0.9f, 0.4f));
+    EXPECT_DOUBLE_EQ(h->round().turn_timer(), 0);
+    EXPECT_EQ(h->round().tokens(), ::Round::START_TOKENS - 1);
 }
 
 TEST_F(Round, EarlyDropSoundsNoTick) {
@@ -213,12 +213,12 @@ TEST_F(Round, LaterTurnsStartOverTheChuteAndAutoDropsThereMiss) {
         h.new_game(seed);
         drop_until(State::RESULT);
         finish_turn();
-        ASSERT_EQ(h->state, State::READY);
-        EXPECT_EQ(h->claw, Game::CHUTE) << "seed " << seed;
-        EXPECT_DOUBLE_EQ(h->claw_open, 1);
-        EXPECT_DOUBLE_EQ(h->claw_h, 0);
+        ASSERT_EQ(h->round().state(), State::READY);
+        EXPECT_EQ(h->round().claw(), ::Round::CHUTE) << "seed " << seed;
+        EXPECT_DOUBLE_EQ(h->round().claw_open(), 1);
+        EXPECT_DOUBLE_EQ(h->round().claw_h(), 0);
         drop_until(State::RESULT);
-        EXPECT_EQ(h->last_result.grabbed, 0) << "seed " << seed;
+        EXPECT_EQ(h->round().last_result().grabbed, 0) << "seed " << seed;
     }
 }
 
@@ -232,11 +232,11 @@ TEST_P(ReturnAtFrameRate, EndsExactlyOnTheChute) {
     const double dt = 1.0 / GetParam();
     for (double x = 0.05; x <= 0.95; x += 0.1) {
         for (double z = 0.05; z <= 0.95; z += 0.1) {
-            h->state = State::RETURNING;
-            h->claw = {x, z};
-            ASSERT_TRUE(h.tick_until([&] { return h->state != State::RETURNING; }, dt, 4 * GetParam()));
-            EXPECT_EQ(h->state, State::RELEASING);
-            EXPECT_EQ(h->claw, Game::CHUTE) << "from " << x << ", " << z;
+            h.play().state = State::RETURNING;
+            h.play().claw = {x, z};
+            ASSERT_TRUE(h.tick_until([&] { return h->round().state() != State::RETURNING; }, dt, 4 * GetParam()));
+            EXPECT_EQ(h->round().state(), State::RELEASING);
+            EXPECT_EQ(h->round().claw(), ::Round::CHUTE) << "from " << x << ", " << z;
         }
     }
 }
@@ -250,13 +250,13 @@ class RefillRule : public Round, public ::testing::WithParamInterface<Refill> {}
 
 TEST_P(RefillRule, AfterTheTurn) {
     const Refill& r = GetParam();
-    h->stuffies.resize(size_t(r.left));
-    h->tokens = r.tokens;
-    h->force_lose = true;
+    h.play().stuffies.resize(size_t(r.left));
+    h.play().tokens = r.tokens;
+    h.play().force_lose = true;
     drop_until(State::RESULT);
     finish_turn();
-    EXPECT_EQ(h->stuffies.size(), size_t(r.want));
-    EXPECT_EQ(h->state, r.tokens == 1 ? State::GAME_OVER : State::READY);
+    EXPECT_EQ(h->round().stuffies().size(), size_t(r.want));
+    EXPECT_EQ(h->round().state(), r.tokens == 1 ? State::GAME_OVER : State::READY);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pile, RefillRule,
@@ -267,66 +267,66 @@ TEST_F(Round, TenthTurnFinishesThenEndsTheGame) {
     Strings order;
     h->on_turn_finished([&](const Game::TurnResult&) { order.push_back("turn"); });
     h->on_game_over([&](int score) { order.push_back("over " + std::to_string(score)); });
-    h->force_lose = true;
+    h.play().force_lose = true;
     for (int turn = 1; turn <= 10; ++turn) {
-        if (turn == 10) h->score = 4;
+        if (turn == 10) h.play().score = 4;
         drop_until(State::RESULT);
         finish_turn();
-        ASSERT_EQ(h->state, turn < 10 ? State::READY : State::GAME_OVER) << "turn " << turn;
+        ASSERT_EQ(h->round().state(), turn < 10 ? State::READY : State::GAME_OVER) << "turn " << turn;
     }
     Strings want(10, "turn");
     want.push_back("over 4");
     EXPECT_EQ(order, want);
     EXPECT_EQ(h.turns.size(), 10u);
     EXPECT_EQ(h.game_overs, (std::vector<int>{4}));
-    EXPECT_EQ(h->tokens, 0);
-    EXPECT_EQ(h->results_text,
+    EXPECT_EQ(h->round().tokens(), 0);
+    EXPECT_EQ(h->results_text(),
               "Out of tokens!\n\nTotal points: 4\nPrizes won: 0\nNo prizes this time\n\n"
               "Goal was 10 points - great effort!");
     EXPECT_FALSE(h->start_drop()) << "an ended game takes no drop";
     // The game stands still until a new one starts.
     h.tick(0.1, 50);
-    EXPECT_EQ(h->state, State::GAME_OVER);
+    EXPECT_EQ(h->round().state(), State::GAME_OVER);
     h->play_again();
-    EXPECT_EQ(h->state, State::READY);
-    EXPECT_EQ(h->tokens, Game::START_TOKENS);
-    EXPECT_EQ(h->score, 0);
+    EXPECT_EQ(h->round().state(), State::READY);
+    EXPECT_EQ(h->round().tokens(), ::Round::START_TOKENS);
+    EXPECT_EQ(h->round().score(), 0);
 }
 
 // A whole game as a player plays it: a press of the drop key each turn,
 // whole frames through the platform, the results panel at the end.
 TEST_F(Round, WholeGameThroughTheApp) {
     for (int turn = 1; turn <= 10; ++turn) {
-        ASSERT_TRUE(h.step_until([&] { return h->state == State::READY; }));
+        ASSERT_TRUE(h.step_until([&] { return h->round().state() == State::READY; }));
         EXPECT_TRUE(h.press(Key::SPACE));
         h.release(Key::SPACE);
-        EXPECT_EQ(h->tokens, 10 - turn);
-        ASSERT_TRUE(h.step_until([&] { return h->state != State::DROPPING; }));
+        EXPECT_EQ(h->round().tokens(), 10 - turn);
+        ASSERT_TRUE(h.step_until([&] { return h->round().state() != State::DROPPING; }));
     }
-    ASSERT_TRUE(h.step_until([&] { return h->state == State::GAME_OVER; }));
+    ASSERT_TRUE(h.step_until([&] { return h->round().state() == State::GAME_OVER; }));
     EXPECT_EQ(h.turns.size(), 10u);
-    EXPECT_EQ(h.game_overs, (std::vector<int>{h->score}));
-    EXPECT_TRUE(h->_results_visible());
-    ASSERT_TRUE(h->results_label);
-    EXPECT_EQ(h->results_label->text(), h->results_text);
+    EXPECT_EQ(h.game_overs, (std::vector<int>{h->round().score()}));
+    EXPECT_TRUE(h->results_visible());
+    ASSERT_TRUE(h->widgets().results_label);
+    EXPECT_EQ(h->widgets().results_label->text(), h->results_text());
     EXPECT_EQ(std::count(h.sounds.begin(), h.sounds.end(), "coin"), 10);
     // "Play again" by the drop key.
     EXPECT_TRUE(h.press(Key::SPACE));
     h.release(Key::SPACE);
-    EXPECT_EQ(h->state, State::READY);
-    EXPECT_FALSE(h->_results_visible());
+    EXPECT_EQ(h->round().state(), State::READY);
+    EXPECT_FALSE(h->results_visible());
 }
 
 TEST_F(Round, ResultsListPrizesAndTheGoal) {
-    h->score = 9;
-    h->prizes = {"Dolphin", "Bunny"};
-    h->wins = 2;
-    h->tokens = 1;
-    h->stuffies = {plush("bear", 0.5, 0.5, 9001)};
-    h->force_win = true;
+    h.play().score = 9;
+    h.play().prizes = {"Dolphin", "Bunny"};
+    h.play().wins = 2;
+    h.play().tokens = 1;
+    h.play().stuffies = {plush("bear", 0.5, 0.5, 9001)};
+    h.play().force_win = true;
     drop_until(State::RESULT);
     finish_turn();
-    EXPECT_EQ(h->results_text,
+    EXPECT_EQ(h->results_text(),
               "Out of tokens!\n\nTotal points: 11\nPrizes won: 3\nDolphin, Bunny, Teddy Bear\n\n"
               "You reached the goal!");
 }
@@ -334,7 +334,7 @@ TEST_F(Round, ResultsListPrizesAndTheGoal) {
 TEST_F(Round, Seed7DealsTheSamePileTwice) {
     auto deal = [&] {
         h.new_game(7);
-        return h->stuffies;
+        return h.play().stuffies;
     };
     auto a = deal();
     auto b = deal();
@@ -351,97 +351,97 @@ TEST_F(Round, Seed7DealsTheSamePileTwice) {
 TEST_F(Round, DealtStuffiesKeepOffTheChute) {
     for (int seed = 0; seed < 300; ++seed) {
         h.new_game(seed);
-        ASSERT_EQ(h->stuffies.size(), 15u);
-        for (size_t i = 0; i < h->stuffies.size(); ++i) {
-            const auto& s = h->stuffies[i];
-            EXPECT_FALSE(Game::_in_chute_zone({s.x, s.z}, 0.06)) << s.x << ", " << s.z;
+        ASSERT_EQ(h->round().stuffies().size(), 15u);
+        for (size_t i = 0; i < h.play().stuffies.size(); ++i) {
+            const auto& s = h.play().stuffies[i];
+            EXPECT_FALSE(::Round::in_chute_zone({s.x, s.z}, 0.06)) << s.x << ", " << s.z;
             EXPECT_GE(dist_to_chute(s.x, s.z), 0.12);
             EXPECT_TRUE(s.x >= 0.08 && s.x < 0.92 && s.z >= 0.12 && s.z < 0.93);
             EXPECT_TRUE(s.wob >= 0 && s.wob < 6);
             for (size_t j = 0; j < i; ++j)
-                EXPECT_GE(std::hypot(s.x - h->stuffies[j].x, s.z - h->stuffies[j].z), 0.085);
+                EXPECT_GE(std::hypot(s.x - h->round().stuffies()[j].x, s.z - h->round().stuffies()[j].z), 0.085);
         }
     }
 }
 
 TEST_F(Round, CrowdedFloorStopsAfter500Tries) {
-    h->_fill_pile(400);
+    RoundTestHook::fill_pile(h->round(), 400);
     // Far more than fit at 0.085 apart; the call gives up, but still never
     // deals into the chute's corner.
-    EXPECT_GT(h->stuffies.size(), 15u + 20u);
-    EXPECT_LT(h->stuffies.size(), 15u + 400u);
-    for (const auto& s : h->stuffies) EXPECT_FALSE(Game::_in_chute_zone({s.x, s.z}, 0.06));
+    EXPECT_GT(h->round().stuffies().size(), 15u + 20u);
+    EXPECT_LT(h->round().stuffies().size(), 15u + 400u);
+    for (const auto& s : h.play().stuffies) EXPECT_FALSE(::Round::in_chute_zone({s.x, s.z}, 0.06));
 }
 
 TEST_F(Round, SlippedStuffiesLandOffTheChute) {
     for (double x = 0.0; x <= 1.0; x += 0.05) {
         for (double z = 0.0; z <= 1.0; z += 0.05) {
-            h->claw = {x, z};
-            h->carried = {plush("bear", x, z, 7777)};
-            h->_drop_back(h->carried[0]);
-            ASSERT_TRUE(h->carried.empty());
-            const auto& s = h->stuffies.back();
+            h.play().claw = {x, z};
+            h.play().carried = {plush("bear", x, z, 7777)};
+            RoundTestHook::drop_back(h->round(), h.play().carried[0]);
+            ASSERT_TRUE(h->round().carried().empty());
+            const auto& s = h.play().stuffies.back();
             ASSERT_EQ(s.uid, 7777);
-            EXPECT_FALSE(Game::_in_chute_zone({s.x, s.z}, 0.04)) << s.x << ", " << s.z;
+            EXPECT_FALSE(::Round::in_chute_zone({s.x, s.z}, 0.04)) << s.x << ", " << s.z;
             EXPECT_GE(dist_to_chute(s.x, s.z), 0.12);
             EXPECT_TRUE(s.x >= 0.07 && s.x <= 0.93 && s.z >= 0.1 && s.z <= 0.95);
-            h->stuffies.pop_back();
+            h.play().stuffies.pop_back();
         }
     }
     // Over the chute it moves right to x 0.29 and keeps its z.
-    h->claw = Game::CHUTE;
-    h->carried = {plush("bear", 0, 0, 7778)};
-    h->_drop_back(h->carried[0]);
-    EXPECT_DOUBLE_EQ(h->stuffies.back().x, 0.29);
-    EXPECT_GE(h->stuffies.back().z, 0.1);
-    EXPECT_LE(h->stuffies.back().z, 0.18);
+    h.play().claw = ::Round::CHUTE;
+    h.play().carried = {plush("bear", 0, 0, 7778)};
+    RoundTestHook::drop_back(h->round(), h.play().carried[0]);
+    EXPECT_DOUBLE_EQ(h->round().stuffies().back().x, 0.29);
+    EXPECT_GE(h->round().stuffies().back().z, 0.1);
+    EXPECT_LE(h->round().stuffies().back().z, 0.18);
 }
 
 TEST_F(Round, AwayFromChute) {
-    EXPECT_EQ(Game::_away_from_chute({0.2, 0.26}), (Game::FloorPos{0.29, 0.26}));
-    EXPECT_EQ(Game::_away_from_chute({0.27, 0.2}), (Game::FloorPos{0.27, 0.2}));
-    EXPECT_EQ(Game::_away_from_chute({0.2, 0.27}), (Game::FloorPos{0.2, 0.27}));
-    EXPECT_TRUE(Game::_in_chute_zone({-0.049, 0.289}, 0.06));
-    EXPECT_FALSE(Game::_in_chute_zone({0.29, 0.1}, 0.06));
+    EXPECT_EQ(::Round::away_from_chute({0.2, 0.26}), (::Round::FloorPos{0.29, 0.26}));
+    EXPECT_EQ(::Round::away_from_chute({0.27, 0.2}), (::Round::FloorPos{0.27, 0.2}));
+    EXPECT_EQ(::Round::away_from_chute({0.2, 0.27}), (::Round::FloorPos{0.2, 0.27}));
+    EXPECT_TRUE(::Round::in_chute_zone({-0.049, 0.289}, 0.06));
+    EXPECT_FALSE(::Round::in_chute_zone({0.29, 0.1}, 0.06));
 }
 
 TEST_F(Round, PauseFreezesTheClawOnItsWay) {
-    h->force_lose = true;
+    h.play().force_lose = true;
     drop_until(State::RETURNING);
     h.tick(1.0 / 60, 10);
-    auto claw = h->claw;
-    double t = h->time;
-    h->paused = true;
+    auto claw = h.play().claw;
+    double t = h.play().time;
+    game_of(h.game()).paused() = true;
     h.step(1.0 / 60, 30);
     h.tick(1.0 / 60, 30);
-    EXPECT_EQ(h->claw, claw);
-    EXPECT_DOUBLE_EQ(h->time, t);
-    EXPECT_EQ(h->state, State::RETURNING);
-    h->paused = false;
+    EXPECT_EQ(h->round().claw(), claw);
+    EXPECT_DOUBLE_EQ(h->round().time(), t);
+    EXPECT_EQ(h->round().state(), State::RETURNING);
+    game_of(h.game()).paused() = false;
     h.step(1.0 / 60, 1);
-    EXPECT_NE(h->claw, claw);
-    EXPECT_NEAR(std::hypot(h->claw.x - claw.x, h->claw.z - claw.z), 0.75 / 60, 1e-9);
+    EXPECT_NE(h->round().claw(), claw);
+    EXPECT_NEAR(std::hypot(h->round().claw().x - claw.x, h->round().claw().z - claw.z), 0.75 / 60, 1e-9);
 }
 
 TEST_F(Round, PlayStandsStillOffThePlayScreen) {
-    h->screen = Game::Screen::MENU;
-    double timer = h->turn_timer;
+    game_of(h.game()).screen() = Game::Screen::MENU;
+    double timer = h.play().turn_timer;
     h.step(1.0 / 60, 30);
-    EXPECT_DOUBLE_EQ(h->turn_timer, timer);
+    EXPECT_DOUBLE_EQ(h->round().turn_timer(), timer);
     EXPECT_FALSE(h->start_drop());
-    h->screen = Game::Screen::PLAY;
+    game_of(h.game()).screen() = Game::Screen::PLAY;
     h.step(1.0 / 60, 30);
-    EXPECT_LT(h->turn_timer, timer);
+    EXPECT_LT(h->round().turn_timer(), timer);
 }
 
 TEST_F(Round, StateRatesAndTiming) {
-    h->force_lose = true;
-    h->claw = {0.12, 0.62};  // half a floor unit from the chute
+    h.play().force_lose = true;
+    h.play().claw = {0.12, 0.62};  // half a floor unit from the chute
     int n = 0;
     ASSERT_TRUE(h->start_drop());
     auto count_to = [&](State s) {
         int k = 0;
-        while (h->state != s && k < 10000) {
+        while (h.play().state != s && k < 10000) {
             h.tick(0.01);
             ++k;
         }
@@ -462,11 +462,11 @@ TEST_F(Round, StateRatesAndTiming) {
 }
 
 TEST_F(Round, SwingDecaysAndWobbleRunsOnThePile) {
-    h->swing = 1.0;
-    double wob = h->stuffies[0].wob;
+    h.play().swing = 1.0;
+    double wob = h.play().stuffies[0].wob;
     h.tick(0.1);
-    EXPECT_NEAR(h->swing, 0.8, 1e-9);
-    EXPECT_NEAR(h->stuffies[0].wob, wob + 0.1, 1e-9);
+    EXPECT_NEAR(h->round().swing(), 0.8, 1e-9);
+    EXPECT_NEAR(h->round().stuffies()[0].wob, wob + 0.1, 1e-9);
 }
 
 }  // namespace

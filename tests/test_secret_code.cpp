@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sha256.h"
+#include "engine/sha256.h"
 #include "scripts/collection.h"
 #include "scripts/machines.h"
 #include "scripts/menu_screen.h"
@@ -77,10 +77,10 @@ class CodeBox : public ::testing::Test {
 protected:
     void SetUp() override {
         h.step(1.0 / 60, 2);
-        ASSERT_EQ(g().screen, Game::Screen::MENU);
+        ASSERT_EQ(g().screen(), Game::Screen::MENU);
     }
     Game& g() { return h.game(); }
-    MenuScreen& menu() { return *g().menu; }
+    MenuScreen& menu() { return *g().menu(); }
     static Vec2 centre(const ui::Widget* w) { return w->global_rect().center(); }
 
     // The key button, as a grown-up would press it.
@@ -101,7 +101,7 @@ protected:
     bool logged(const std::string& line) const {
         return std::find(h.log.begin(), h.log.end(), line) != h.log.end();
     }
-    ui::Widget* focused() { return g().ui->focus_owner(); }
+    ui::Widget* focused() { return g().ui()->focus_owner(); }
     bool every_machine_open() {
         for (const auto& c : menu().cards)
             if (menu().is_locked(c.id)) return false;
@@ -148,7 +148,7 @@ TEST_F(CodeBox, AWrongCodeAsksAgainWithTheFocusInTheField) {
     EXPECT_TRUE(menu().is_code_box_open());
     EXPECT_EQ(focused(), menu().code_edit);
     EXPECT_TRUE(menu().is_locked("heroes")) << "nothing opened";
-    EXPECT_FALSE(g().unlock_news);
+    EXPECT_FALSE(play_of(g()).unlock_news);
 
     // An empty field is refused the same way, and typing goes on at once.
     h.log.clear();
@@ -162,7 +162,7 @@ TEST_F(CodeBox, AWrongCodeAsksAgainWithTheFocusInTheField) {
 
 TEST_F(CodeBox, TheRightCodeOpensEverythingAndLeadsToTheRoom) {
     NEED_BUILD_CODE();
-    Collection& coll = *g().collection;
+    Collection& coll = *g().collection();
     coll.add("bear", false);
     const int missing = int(machines::all_types().size()) - 1;
     open_by_click();
@@ -173,7 +173,7 @@ TEST_F(CodeBox, TheRightCodeOpensEverythingAndLeadsToTheRoom) {
     EXPECT_EQ(h.sounds, std::vector<std::string>{"goal"});
     EXPECT_EQ(coll.items.size(), machines::all_types().size());
     EXPECT_TRUE(every_machine_open()) << "the menu shows it at once, under the box";
-    EXPECT_TRUE(g().unlock_news);
+    EXPECT_TRUE(play_of(g()).unlock_news);
     EXPECT_EQ(menu().subtitle_text(), "3 NEW MACHINES UNLOCKED!");
     EXPECT_TRUE(std::filesystem::exists(h.user_dir() + "collection.cfg")) << "saved at once";
 
@@ -188,19 +188,19 @@ TEST_F(CodeBox, TheRightCodeOpensEverythingAndLeadsToTheRoom) {
     h.release(Key::ENTER);
     h.step();
     EXPECT_FALSE(menu().is_code_box_open());
-    EXPECT_EQ(g().screen, Game::Screen::COLLECTION);
+    EXPECT_EQ(g().screen(), Game::Screen::COLLECTION);
 }
 
 TEST_F(CodeBox, TheCodeAgainAddsNothingAndMovesNothing) {
     NEED_BUILD_CODE();
     ASSERT_TRUE(g().try_secret_code("teddybear"));
-    const auto before = g().collection->items;
+    const auto before = g().collection()->items;
     h.log.clear();
 
     open_by_click();
     type_and_enter("teddybear");
     EXPECT_TRUE(logged("SECRET code: accepted (0 new kinds)"));
-    EXPECT_EQ(g().collection->items, before);
+    EXPECT_EQ(g().collection()->items, before);
     EXPECT_EQ(menu().code_ok->text(), "See them!");
 }
 
@@ -216,7 +216,7 @@ TEST_F(CodeBox, CloseAfterSuccessStaysOnTheMenuOnClassic) {
     h.click(centre(menu().code_close));
     h.step();
     EXPECT_FALSE(menu().is_code_box_open());
-    EXPECT_EQ(g().screen, Game::Screen::MENU);
+    EXPECT_EQ(g().screen(), Game::Screen::MENU);
     EXPECT_EQ(focused(), menu().card_for("classic"));
     EXPECT_TRUE(every_machine_open());
     EXPECT_EQ(menu().code_edit->text(), "");
@@ -231,7 +231,7 @@ TEST_F(CodeBox, AnySubmitAfterSuccessLeavesForTheRoom) {
     ASSERT_EQ(focused(), menu().code_edit);
     h.log.clear();
     type_and_enter("wrong");
-    EXPECT_EQ(g().screen, Game::Screen::COLLECTION);
+    EXPECT_EQ(g().screen(), Game::Screen::COLLECTION);
     EXPECT_FALSE(logged("SECRET code: not accepted")) << "the text plays no part";
 }
 
@@ -247,7 +247,7 @@ TEST_F(CodeBox, NothingBeneathTheOpenBoxReacts) {
     }
     h.click(centre(menu().collection_btn));
     h.step();
-    EXPECT_EQ(g().screen, Game::Screen::MENU);
+    EXPECT_EQ(g().screen(), Game::Screen::MENU);
     EXPECT_TRUE(h.log.empty()) << h.log.front();
     EXPECT_TRUE(h.sounds.empty());
     EXPECT_EQ(locked->shake, 0.0);
@@ -256,9 +256,9 @@ TEST_F(CodeBox, NothingBeneathTheOpenBoxReacts) {
     EXPECT_FALSE(classic->btn->is_hovered());
 
     // The music toggle lies above the dimming and still works.
-    const bool music = g().music_on;
+    const bool music = g().music_on();
     h.click(centre(menu().music_btn));
-    EXPECT_EQ(g().music_on, !music);
+    EXPECT_EQ(g().music_on(), !music);
 }
 
 TEST_F(CodeBox, KeysAndPadStayInsideAndDoNotCloseIt) {
@@ -290,7 +290,7 @@ TEST_F(CodeBox, KeysAndPadStayInsideAndDoNotCloseIt) {
         h.send(InputEvent::pad_button_event(PadButton::START, false));
         h.step();
         EXPECT_TRUE(menu().is_code_box_open());
-        EXPECT_EQ(g().screen, Game::Screen::MENU);
+        EXPECT_EQ(g().screen(), Game::Screen::MENU);
     }
     // Whatever takes the focus away, the next frame gives it back to the box.
     menu().focus_machine("classic");
@@ -311,13 +311,13 @@ TEST_F(CodeBox, OffTheWebThePromptDoesNothing) {
 TEST_F(CodeBox, WithoutACollectionTheCodeStillAnswers) {
     NEED_BUILD_CODE();
     // The menu's cards read the collection, so it goes away only for the check.
-    auto keep = std::move(g().collection);
+    auto keep = std::move(game_of(g()).collection());
     h.sounds.clear();
     const bool ok = g().try_secret_code("teddybear");
-    g().collection = std::move(keep);
+    g().use_collection(std::move(keep));
     EXPECT_TRUE(ok);
     EXPECT_TRUE(logged("SECRET code: accepted (0 new kinds)"));
-    EXPECT_TRUE(g().unlock_news);
+    EXPECT_TRUE(play_of(g()).unlock_news);
     EXPECT_EQ(h.sounds, std::vector<std::string>{"goal"});
 }
 

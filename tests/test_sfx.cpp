@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "platform/audio.h"
+#include "engine/audio.h"
 #include "scripts/sfx.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/sha256.h"
+#include "engine/sha256.h"
 
 namespace {
 

@@ -137,7 +137,7 @@ public:
                 break;
             }
             case 7:
-                h->set_turn_time(Game::TIMER_OPTIONS[pick(5)]);
+                h->set_turn_time(Settings::TIMER_OPTIONS[pick(5)]);
                 break;
         }
     }
@@ -145,12 +145,12 @@ public:
     // Keeps the games going: back to a machine when stuck off the play
     // screen, and a drop now and then while aiming.
     void nudge(int &idle) {
-        const bool playing = h->screen == Game::Screen::PLAY && !h->paused;
-        if (!playing || h->state == State::GAME_OVER) {
+        const bool playing = h->screen() == Game::Screen::PLAY && !h->paused();
+        if (!playing || h.play().state == State::GAME_OVER) {
             if (++idle < 240) return;
             idle = 0;
             h->resume_game();
-            if (h->state == State::GAME_OVER && h->screen == Game::Screen::PLAY && chance(0.5)) {
+            if (h.play().state == State::GAME_OVER && h->screen() == Game::Screen::PLAY && chance(0.5)) {
                 h->play_again();
             } else {
                 // The first few machines are always open; others may be locked.
@@ -161,37 +161,37 @@ public:
             return;
         }
         idle = 0;
-        if (h->state == State::READY && chance(0.05)) h->start_drop();
+        if (h.play().state == State::READY && chance(0.05)) h->start_drop();
     }
 
     void check_frame() {
-        ASSERT_GE(h->claw.x, 0.05);
-        ASSERT_LE(h->claw.x, 0.95);
-        ASSERT_GE(h->claw.z, 0.05);
-        ASSERT_LE(h->claw.z, 0.95);
-        ASSERT_GE(h->tokens, 0);
-        ASSERT_LE(h->tokens, Game::START_TOKENS);
-        ASSERT_GE(h->score, 0);
-        ASSERT_LE(h->stuffies.size() + h->carried.size(), size_t(Game::PILE_SIZE));
+        ASSERT_GE(h->round().claw().x, 0.05);
+        ASSERT_LE(h->round().claw().x, 0.95);
+        ASSERT_GE(h->round().claw().z, 0.05);
+        ASSERT_LE(h->round().claw().z, 0.95);
+        ASSERT_GE(h->round().tokens(), 0);
+        ASSERT_LE(h->round().tokens(), Round::START_TOKENS);
+        ASSERT_GE(h->round().score(), 0);
+        ASSERT_LE(h->round().stuffies().size() + h->round().carried().size(), size_t(Round::PILE_SIZE));
         std::set<int> uids;
-        for (const auto &s : h->stuffies) {
+        for (const auto &s : h.play().stuffies) {
             ASSERT_TRUE(uids.insert(s.uid).second) << "uid " << s.uid << " twice on the pile";
-            ASSERT_FALSE(Game::_in_chute_zone({s.x, s.z}, 0.0))
+            ASSERT_FALSE(Round::in_chute_zone({s.x, s.z}, 0.0))
                 << "a pile stuffie in the chute zone at " << s.x << ", " << s.z;
             ASSERT_FALSE(s.type->id.empty());
         }
-        for (const auto &s : h->carried) {
+        for (const auto &s : h.play().carried) {
             ASSERT_TRUE(uids.insert(s.uid).second)
                 << "uid " << s.uid << " on the pile and in the claw";
         }
-        if (h->state == State::READY || h->state == State::GAME_OVER) {
-            ASSERT_TRUE(h->carried.empty());
+        if (h.play().state == State::READY || h.play().state == State::GAME_OVER) {
+            ASSERT_TRUE(h->round().carried().empty());
         }
     }
 
     // What is on disk loads back to what the game holds.
     void check_progress_file() {
-        const Collection &live = *h->collection;
+        const Collection &live = *h->collection();
         Collection back(live.path);
         back.load_file();
         ASSERT_EQ(back.wins, live.wins);
@@ -228,7 +228,7 @@ TEST(Soak, ManyGamesWithRandomInputKeepTheRoundSound) {
     for (int score : s.h.game_overs) EXPECT_GE(score, 0);
     s.check_progress_file();
     // Stuffies were won, so the file checks compared real items.
-    EXPECT_GT(s.h->collection->total(), 0);
+    EXPECT_GT(s.h->collection()->total(), 0);
 }
 
 }  // namespace

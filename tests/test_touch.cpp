@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "scripts/look.h"
 #include "scripts/pad_fit.h"
 #include "support/game_harness.h"
 
@@ -25,7 +26,7 @@ class TouchShiftTest : public ::testing::TestWithParam<ShiftCase> {};
 
 TEST_P(TouchShiftTest, Figures) {
     const ShiftCase &c = GetParam();
-    Vec2 got = Game::_touch_shift(c.win, c.win_pos, c.safe);
+    Vec2 got = TouchControls::shift_for(c.win, c.win_pos, c.safe);
     EXPECT_NEAR(got.x, c.shift.x, 1e-3) << c.what;
     EXPECT_NEAR(got.y, c.shift.y, 1e-3) << c.what;
 }
@@ -75,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
 bool painted(const Image &img, int x, int y) { return img.get_pixel(x, y).a > 0.5f; }
 
 TEST(ArrowImage, PointsUpWithItsFlatSideOnRow47) {
-    Image img = Game::_arrow_image(0);
+    Image img = TouchControls::arrow_image(0);
     ASSERT_EQ(img.w, 64);
     ASSERT_EQ(img.h, 64);
     EXPECT_TRUE(painted(img, 32, 11)) << "the tip";
@@ -92,23 +93,23 @@ TEST(ArrowImage, PointsUpWithItsFlatSideOnRow47) {
 }
 
 TEST(ArrowImage, TurnedAQuarterPointsRightAndBackwardsPointsLeft) {
-    Image right = Game::_arrow_image(PI / 2);
+    Image right = TouchControls::arrow_image(PI / 2);
     // The tip lands at (32 + 22, 33), the flat side on column 32 - 14 = 18.
     EXPECT_TRUE(painted(right, 54, 33));
     EXPECT_FALSE(painted(right, 56, 33));
     EXPECT_TRUE(painted(right, 18, 33));
     EXPECT_FALSE(painted(right, 16, 33));
-    Image left = Game::_arrow_image(-PI / 2);
+    Image left = TouchControls::arrow_image(-PI / 2);
     EXPECT_TRUE(painted(left, 10, 33));
     EXPECT_FALSE(painted(left, 8, 33));
-    Image down = Game::_arrow_image(PI);
+    Image down = TouchControls::arrow_image(PI);
     EXPECT_TRUE(painted(down, 32, 55));
     EXPECT_TRUE(painted(down, 32, 19));
     EXPECT_FALSE(painted(down, 32, 17));
 }
 
 TEST(PauseIcon, TwoBars) {
-    Image img = Game::_pause_icon_image();
+    Image img = TouchControls::pause_icon_image();
     EXPECT_TRUE(painted(img, 16, 14));
     EXPECT_TRUE(painted(img, 26, 49));
     EXPECT_FALSE(painted(img, 27, 30)) << "the gap between the bars";
@@ -139,7 +140,7 @@ TEST(ButtonLooks, LightenAndDarken) {
 
 TEST(ButtonLooks, FourLooksFromOneColour) {
     ui::Button b("x");
-    Game::_style_button(&b, {0.2f, 0.75f, 1.0f}, 38, 0.8f);
+    look::style_button(&b, {0.2f, 0.75f, 1.0f}, 38, 0.8f);
     expect_color(b.style_normal.box.bg, {0.2f, 0.75f, 1.0f, 0.8f});
     expect_color(b.style_hover.box.bg, {0.44f, 0.825f, 1.0f, 0.8f});
     expect_color(b.style_pressed.box.bg, {0.15f, 0.5625f, 0.75f, 0.8f});
@@ -171,13 +172,13 @@ TEST(ButtonLooks, FourLooksFromOneColour) {
         expect_color(t->outline, {0.1f, 0.375f, 0.5f, 1.0f});
     }
     // Styling again replaces every look.
-    Game::_style_button(&b, {1.0f, 0.8f, 0.2f}, 26, 1.0f);
+    look::style_button(&b, {1.0f, 0.8f, 0.2f}, 26, 1.0f);
     expect_color(b.style_pressed.box.bg, {0.75f, 0.6f, 0.15f, 1.0f});
     EXPECT_EQ(b.style_hover.box.radius, 26);
 }
 
 TEST(ButtonLooks, GlassPanel) {
-    ui::StyleBox s = Game::_glass_style({0.4f, 0.85f, 1.0f});
+    ui::StyleBox s = look::glass_style({0.4f, 0.85f, 1.0f});
     expect_color(s.box.bg, {0.16f, 0.06f, 0.26f, 0.9f});
     EXPECT_EQ(s.box.border_width, 5);
     expect_color(s.box.border, {0.4f, 0.85f, 1.0f, 1});
@@ -193,41 +194,41 @@ TEST(ButtonLooks, GlassPanel) {
 Vec2 centre(ui::Widget *w) { return w->global_rect().center(); }
 
 ui::Button *pad(GameHarness &h, const std::string &dir) {
-    for (auto &p : h->pad_buttons)
+    for (auto &p : h->touch().pad())
         if (p.dir == dir) return p.btn;
     return nullptr;
 }
 
 TEST(TouchControls, BuiltInOrderWithTheirBasesAndShift) {
     GameHarness h;
-    ASSERT_EQ(h->pad_buttons.size(), 4u);
-    EXPECT_EQ(h->pad_buttons[0].dir, "back");
-    EXPECT_EQ(h->pad_buttons[0].base, (Vec2{1122, 212}));
-    EXPECT_EQ(h->pad_buttons[1].base, (Vec2{1122, 372}));
-    EXPECT_EQ(h->pad_buttons[2].base, (Vec2{1042, 292}));
-    EXPECT_EQ(h->pad_buttons[3].base, (Vec2{1202, 292}));
+    ASSERT_EQ(h->touch().pad().size(), 4u);
+    EXPECT_EQ(h->touch().pad()[0].dir, "back");
+    EXPECT_EQ(h->touch().pad()[0].base, (Vec2{1122, 212}));
+    EXPECT_EQ(h->touch().pad()[1].base, (Vec2{1122, 372}));
+    EXPECT_EQ(h->touch().pad()[2].base, (Vec2{1042, 292}));
+    EXPECT_EQ(h->touch().pad()[3].base, (Vec2{1202, 292}));
     // The harness window is 1280 x 720: everything moved 50 left and up.
-    EXPECT_EQ(h->pad_buttons[3].btn->position(), (Vec2{1152, 242}));
-    EXPECT_EQ(h->drop_btn->size(), Game::DROP_SIZE);
-    for (auto &p : h->pad_buttons) EXPECT_EQ(p.btn->focus_mode, ui::FocusMode::NONE);
-    EXPECT_EQ(h->drop_btn->focus_mode, ui::FocusMode::NONE);
+    EXPECT_EQ(h->touch().pad()[3].btn->position(), (Vec2{1152, 242}));
+    EXPECT_EQ(h->touch().drop_button()->size(), TouchControls::DROP_SIZE);
+    for (auto &p : h->touch().pad()) EXPECT_EQ(p.btn->focus_mode, ui::FocusMode::NONE);
+    EXPECT_EQ(h->touch().drop_button()->focus_mode, ui::FocusMode::NONE);
 }
 
 TEST(TouchControls, HeldArrowMovesTheClawUntilReleased) {
     GameHarness h;
     ASSERT_TRUE(h->start_machine("classic", 2));
     h.step();
-    double x0 = h->claw.x;
+    double x0 = h.play().claw.x;
     Vec2 at = centre(pad(h, "left"));
     EXPECT_TRUE(h.send(InputEvent::touch(0, true, at)));
-    EXPECT_TRUE(h->hold["left"]);
+    EXPECT_TRUE(h.play().hold["left"]);
     h.step(1.0 / 60, 30);
-    EXPECT_NEAR(h->claw.x, x0 - 0.25, 0.02) << "half a second at 0.5 units per second";
+    EXPECT_NEAR(h->round().claw().x, x0 - 0.25, 0.02) << "half a second at 0.5 units per second";
     h.send(InputEvent::touch(0, false, at));
-    EXPECT_FALSE(h->hold["left"]);
-    double x1 = h->claw.x;
+    EXPECT_FALSE(h.play().hold["left"]);
+    double x1 = h.play().claw.x;
     h.step(1.0 / 60, 30);
-    EXPECT_EQ(h->claw.x, x1);
+    EXPECT_EQ(h->round().claw().x, x1);
 }
 
 TEST(TouchControls, TwoArrowsAtOnceAndAReleaseClearsOnlyItsOwn) {
@@ -236,17 +237,17 @@ TEST(TouchControls, TwoArrowsAtOnceAndAReleaseClearsOnlyItsOwn) {
     h.step();
     h.send(InputEvent::touch(0, true, centre(pad(h, "left"))));
     h.send(InputEvent::touch(1, true, centre(pad(h, "back"))));
-    EXPECT_TRUE(h->hold["left"]);
-    EXPECT_TRUE(h->hold["back"]);
+    EXPECT_TRUE(h.play().hold["left"]);
+    EXPECT_TRUE(h.play().hold["back"]);
     {
-        double x0 = h->claw.x, z0 = h->claw.z;
+        double x0 = h.play().claw.x, z0 = h.play().claw.z;
         h.step(1.0 / 60, 12);
-        EXPECT_LT(h->claw.x, x0);
-        EXPECT_GT(h->claw.z, z0);
+        EXPECT_LT(h->round().claw().x, x0);
+        EXPECT_GT(h->round().claw().z, z0);
     }
     h.send(InputEvent::touch(1, false, centre(pad(h, "back"))));
-    EXPECT_TRUE(h->hold["left"]);
-    EXPECT_FALSE(h->hold["back"]);
+    EXPECT_TRUE(h.play().hold["left"]);
+    EXPECT_FALSE(h.play().hold["back"]);
 }
 
 TEST(TouchControls, AHeldArrowStopsWhenTheScreenChanges) {
@@ -255,14 +256,14 @@ TEST(TouchControls, AHeldArrowStopsWhenTheScreenChanges) {
     h.step();
     Vec2 at = centre(pad(h, "right"));
     h.mouse_down(at);
-    EXPECT_TRUE(h->hold["right"]);
+    EXPECT_TRUE(h.play().hold["right"]);
     h->show_menu();
-    EXPECT_FALSE(h->hold["right"]);
+    EXPECT_FALSE(h.play().hold["right"]);
     h.mouse_up(at);  // lands on the menu now, not on the hidden arrow
     ASSERT_TRUE(h->start_machine("classic", 2));
-    double x0 = h->claw.x;
+    double x0 = h.play().claw.x;
     h.step(1.0 / 60, 20);
-    EXPECT_EQ(h->claw.x, x0);
+    EXPECT_EQ(h->round().claw().x, x0);
 }
 
 TEST(TouchControls, PausingClearsAHeldArrow) {
@@ -270,41 +271,41 @@ TEST(TouchControls, PausingClearsAHeldArrow) {
     ASSERT_TRUE(h->start_machine("classic", 2));
     h.step();
     h.send(InputEvent::touch(0, true, centre(pad(h, "front"))));
-    ASSERT_TRUE(h->hold["front"]);
+    ASSERT_TRUE(h.play().hold["front"]);
     ASSERT_TRUE(h->pause_game());
-    EXPECT_FALSE(h->hold["front"]);
+    EXPECT_FALSE(h.play().hold["front"]);
 }
 
 TEST(TouchControls, DropButtonDropsOnlyWhenItMay) {
     GameHarness h;
     ASSERT_TRUE(h->start_machine("classic", 2));
     h.step();
-    EXPECT_TRUE(h.click(centre(h->drop_btn)));
-    EXPECT_EQ(h->tokens, Game::START_TOKENS - 1);
-    EXPECT_EQ(h->state, Game::State::DROPPING);
-    h.click(centre(h->drop_btn));
-    EXPECT_EQ(h->tokens, Game::START_TOKENS - 1) << "the claw is still moving";
+    EXPECT_TRUE(h.click(centre(h->touch().drop_button())));
+    EXPECT_EQ(h->round().tokens(), Round::START_TOKENS - 1);
+    EXPECT_EQ(h->round().state(), Game::State::DROPPING);
+    h.click(centre(h->touch().drop_button()));
+    EXPECT_EQ(h->round().tokens(), Round::START_TOKENS - 1) << "the claw is still moving";
 
-    ASSERT_TRUE(h.step_until([&] { return h->state == Game::State::READY; }));
-    h->tokens = 0;
-    h.click(centre(h->drop_btn));
-    EXPECT_EQ(h->state, Game::State::READY) << "no tokens left";
+    ASSERT_TRUE(h.step_until([&] { return h->round().state() == Game::State::READY; }));
+    h.play().tokens = 0;
+    h.click(centre(h->touch().drop_button()));
+    EXPECT_EQ(h->round().state(), Game::State::READY) << "no tokens left";
 
-    h->tokens = 5;
+    h.play().tokens = 5;
     h->pause_game();
-    h->pause_overlay->hide();  // even with the overlay out of the way
-    h.click(centre(h->drop_btn));
-    EXPECT_EQ(h->tokens, 5);
+    h->widgets().pause_overlay->hide();  // even with the overlay out of the way
+    h.click(centre(h->touch().drop_button()));
+    EXPECT_EQ(h->round().tokens(), 5);
 }
 
 TEST(TouchControls, PressAndDragOffTheDropButtonDoesNotDrop) {
     GameHarness h;
     ASSERT_TRUE(h->start_machine("classic", 2));
     h.step();
-    h.mouse_down(centre(h->drop_btn));
+    h.mouse_down(centre(h->touch().drop_button()));
     h.send(InputEvent::mouse_motion({600, 300}));
     h.mouse_up({600, 300});
-    EXPECT_EQ(h->tokens, Game::START_TOKENS);
+    EXPECT_EQ(h->round().tokens(), Round::START_TOKENS);
 }
 
 }  // namespace
@@ -329,7 +330,7 @@ TEST_P(PortraitPad, StaysInsideThePaintedPanelAndStillSteers) {
     h->size_changed();
     const Rect panel = pad_fit::PANEL;
     Rect right_arrow;
-    for (const auto &p : h->pad_buttons) {
+    for (const auto &p : h->touch().pad()) {
         const Rect r = drawn_rect(p.btn);
         EXPECT_GE(r.x, panel.x) << p.dir;
         EXPECT_LE(r.x + r.w, panel.x + panel.w) << p.dir;
@@ -339,25 +340,25 @@ TEST_P(PortraitPad, StaysInsideThePaintedPanelAndStillSteers) {
         if (p.dir == "right") right_arrow = r;
     }
     // The arrows do not overlap one another.
-    for (const auto &a : h->pad_buttons) {
-        for (const auto &b : h->pad_buttons) {
+    for (const auto &a : h->touch().pad()) {
+        for (const auto &b : h->touch().pad()) {
             if (a.btn == b.btn) continue;
             EXPECT_FALSE(drawn_rect(a.btn).intersects(drawn_rect(b.btn))) << a.dir << b.dir;
         }
     }
     // The drop button keeps its place there.
-    EXPECT_EQ(h->drop_btn->rect().position(), Game::DROP_POS);
+    EXPECT_EQ(h->touch().drop_button()->rect().position(), TouchControls::DROP_POS);
     // A press on the smaller arrow still steers.
     const Vec2 mid = right_arrow.position() + right_arrow.size() / 2;
     h.mouse_down(mid);
-    EXPECT_TRUE(h->hold["right"]);
+    EXPECT_TRUE(h.play().hold["right"]);
     h.mouse_up(mid);
-    EXPECT_FALSE(h->hold["right"]);
+    EXPECT_FALSE(h.play().hold["right"]);
 
     // Back to a landscape window: full size, placed by the layout rule.
     h.app().set_window_size({1280, 720});
     h->size_changed();
-    for (const auto &p : h->pad_buttons) {
+    for (const auto &p : h->touch().pad()) {
         EXPECT_EQ(p.btn->scale, Vec2(1, 1));
         EXPECT_EQ(p.btn->rect().position(), p.base - Vec2(50, 50));
     }

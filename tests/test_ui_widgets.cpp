@@ -2,7 +2,7 @@
 // focus navigation, layout, text wrapping, pictures and the text field.
 #include <gtest/gtest.h>
 
-#include "platform/image.h"
+#include "engine/image.h"
 #include "ui/ui.h"
 
 using namespace ui;

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/web.h"
+#include "engine/web.h"
 
 struct LiteralCase {
     std::string input;

@@ -2,7 +2,7 @@
 // otherwise at most 90 % of the usable area, in the view's shape, centred.
 #include <gtest/gtest.h>
 
-#include "platform/window_fit.h"
+#include "engine/window_fit.h"
 
 namespace {
 

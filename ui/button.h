@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "platform/image.h"
+#include "engine/image.h"
 #include "ui/style.h"
 #include "ui/widget.h"
 

@@ -1,7 +1,7 @@
 // Pictures and plain colour areas.
 #pragma once
 
-#include "platform/image.h"
+#include "engine/image.h"
 #include "ui/widget.h"
 
 namespace ui {

@@ -2,8 +2,8 @@
 // inner margins, and the colours of a text.
 #pragma once
 
-#include "platform/canvas.h"
-#include "platform/types.h"
+#include "engine/canvas.h"
+#include "engine/types.h"
 
 namespace ui {
 

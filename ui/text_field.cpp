@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/app.h"
+#include "engine/app.h"
 #include "ui/label.h"
 
 namespace ui {

@@ -1,7 +1,7 @@
 // A widget that shows a playing video stretched over its box.
 #pragma once
 
-#include "platform/video.h"
+#include "engine/video.h"
 #include "ui/widget.h"
 
 namespace ui {

@@ -21,10 +21,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/canvas.h"
-#include "platform/font.h"
-#include "platform/input.h"
-#include "platform/types.h"
+#include "engine/canvas.h"
+#include "engine/font.h"
+#include "engine/input.h"
+#include "engine/types.h"
 
 namespace ui {
 
@@ -94,7 +94,6 @@ public:
     void add_child(std::unique_ptr<Widget> child);
     Widget* parent() const { return parent_; }
     const std::vector<std::unique_ptr<Widget>>& children() const { return children_; }
-    int child_count() const { return int(children_.size()); }
     Widget* child(int i) const;
     // The root layer when attached, else null.
     Layer* layer() const;
@@ -137,7 +136,6 @@ public:
     Transform2D local_transform() const;
     Transform2D global_transform() const;
     Vec2 to_local(Vec2 view_point) const;
-    Vec2 to_global(Vec2 local_point) const { return global_transform().apply(local_point); }
     // Bounding rectangle in view units.
     Rect global_rect() const;
     // Whether a local point counts as over the widget (its rectangle).
@@ -174,9 +172,6 @@ public:
     std::function<void(Widget&, Canvas&)> on_draw;
     // Optional per-frame hook while the widget is visible in the tree.
     std::function<void(Widget&, double)> on_update;
-    // Immediate-mode drawing redraws every frame; kept for callers that say
-    // when their picture changed.
-    void queue_redraw() {}
 
     // The font for this widget's text: its own, else the layer default.
     FontPtr font;
@@ -239,7 +234,6 @@ public:
 
     Widget* focus_owner();
     void set_focus(Widget* w);
-    void clear_focus() { set_focus(nullptr); }
     Widget* hovered() const { return hover_; }
     // Moves the focus one step toward `side` (the explicit neighbour, else
     // the nearest navigable widget that way). True when the focus moved.

@@ -8,20 +8,23 @@
 # PAGE_SIZE. It uses the prebuilt system libraries that the package installs
 # (a read-only cache), so nothing is built into a home directory.
 
-# Fill-ins for what the web toolchain's C++ library lacks (<coroutine>).
-target_include_directories(grabbleton_core BEFORE PUBLIC ${CMAKE_SOURCE_DIR}/web/compat)
-target_compile_options(grabbleton_core PUBLIC -Wno-deprecated-experimental-coroutine)
+# Fill-ins for what the web toolchain's C++ library lacks (<coroutine>), for
+# every layer (they all build on the engine).
+target_include_directories(grabbleton_engine BEFORE PUBLIC ${PROJECT_SOURCE_DIR}/web/compat)
+target_compile_options(grabbleton_engine PUBLIC -Wno-deprecated-experimental-coroutine)
 
 # Theora for the cutscene videos, when the deps prefix has it.
 if(EXISTS ${WEB_DEPS_PREFIX}/lib/libtheoradec.a AND EXISTS ${WEB_DEPS_PREFIX}/lib/libogg.a)
-  target_link_libraries(grabbleton_core PUBLIC ${WEB_DEPS_PREFIX}/lib/libtheoradec.a
-                                               ${WEB_DEPS_PREFIX}/lib/libogg.a)
-  target_compile_definitions(grabbleton_core PUBLIC GRABBLETON_HAVE_THEORA=1)
+  # The prefix's own include folder, for <ogg/ogg.h> and <theora/theoradec.h>.
+  target_include_directories(grabbleton_engine PRIVATE ${WEB_DEPS_PREFIX}/include)
+  target_link_libraries(grabbleton_engine PRIVATE ${WEB_DEPS_PREFIX}/lib/libtheoradec.a
+                                                 ${WEB_DEPS_PREFIX}/lib/libogg.a)
+  target_compile_definitions(grabbleton_engine PRIVATE GRABBLETON_HAVE_THEORA=1)
 endif()
 
 set_target_properties(grabbleton PROPERTIES SUFFIX ".html")
 
-set(WEB_DIR ${CMAKE_SOURCE_DIR}/web)
+set(WEB_DIR ${PROJECT_SOURCE_DIR}/web)
 set(WEB_LINK_FLAGS
   -sUSE_SDL=0
   -sALLOW_MEMORY_GROWTH=1
@@ -46,11 +49,13 @@ set(WEB_LINK_FLAGS
 # Link-time optimisation is out, and the screenshot runs stay at -O3: at
 # those settings this clang turns a coroutine's resume into a tail call,
 # which its wasm target cannot emit.
-get_target_property(CORE_SOURCES grabbleton_core SOURCES)
-foreach(src ${CORE_SOURCES})
-  if(NOT src MATCHES "game_demos\\.cpp$")
-    set_property(SOURCE ${src} APPEND PROPERTY COMPILE_OPTIONS -Oz)
-  endif()
+foreach(layer grabbleton_engine grabbleton_platform grabbleton_ui grabbleton_scripts)
+  get_target_property(layer_sources ${layer} SOURCES)
+  foreach(src ${layer_sources})
+    if(NOT src MATCHES "demos\\.cpp$")
+      set_property(SOURCE ${src} APPEND PROPERTY COMPILE_OPTIONS -Oz)
+    endif()
+  endforeach()
 endforeach()
 target_compile_options(grabbleton PRIVATE -Oz)
 
@@ -63,7 +68,7 @@ target_compile_options(grabbleton PRIVATE -Oz)
 # only the fallback for a video that cannot play, lie beside the page and
 # are fetched when a slideshow needs them; the other cutscenes are never
 # played.
-set(A ${CMAKE_SOURCE_DIR}/assets)
+set(A ${PROJECT_SOURCE_DIR}/assets)
 list(APPEND WEB_LINK_FLAGS
   "SHELL:--preload-file ${A}/fonts@/assets/fonts"
   "SHELL:--preload-file ${A}/intro_frames/f01.jpg@/assets/intro_frames/f01.jpg"
@@ -77,9 +82,9 @@ foreach(item machines music sprites bg_machine.jpg intro_frames/f20.jpg)
     list(APPEND LATE_FILES ${found} ${A}/${item})
   endif()
 endforeach()
-if(EXISTS ${CMAKE_SOURCE_DIR}/cutscenes/intro_web.ogv)
-  list(APPEND LATE_ARGS ${CMAKE_SOURCE_DIR}/cutscenes/intro_web.ogv@/cutscenes/intro.ogv)
-  list(APPEND LATE_FILES ${CMAKE_SOURCE_DIR}/cutscenes/intro_web.ogv)
+if(EXISTS ${PROJECT_SOURCE_DIR}/cutscenes/intro_web.ogv)
+  list(APPEND LATE_ARGS ${PROJECT_SOURCE_DIR}/cutscenes/intro_web.ogv@/cutscenes/intro.ogv)
+  list(APPEND LATE_FILES ${PROJECT_SOURCE_DIR}/cutscenes/intro_web.ogv)
 endif()
 find_program(FILE_PACKAGER file_packager HINTS ${EMSCRIPTEN_ROOT_PATH}/tools /usr/share/emscripten/tools REQUIRED)
 set(LATE_OUT ${CMAKE_CURRENT_BINARY_DIR}/grabbleton_late.data ${CMAKE_CURRENT_BINARY_DIR}/grabbleton_late.js)
@@ -94,7 +99,7 @@ target_link_options(grabbleton PRIVATE ${WEB_LINK_FLAGS})
 
 # Relink when the page or its data change (the preloaded files are not link
 # inputs as far as CMake knows).
-file(GLOB_RECURSE WEB_DATA_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/* ${CMAKE_SOURCE_DIR}/cutscenes/*)
+file(GLOB_RECURSE WEB_DATA_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/* ${PROJECT_SOURCE_DIR}/cutscenes/*)
 set_property(TARGET grabbleton APPEND PROPERTY LINK_DEPENDS
   ${WEB_DIR}/shell.html ${WEB_DIR}/pre.js ${WEB_DIR}/library_grabbleton.js ${WEB_DIR}/sw.js
   ${WEB_DIR}/manifest.webmanifest ${WEB_DIR}/offline.cmake ${WEB_DATA_FILES})
@@ -113,7 +118,7 @@ add_custom_command(TARGET grabbleton POST_BUILD
           -P ${WEB_DIR}/offline.cmake)
 
 # A small page that exercises the browser bridge for the browser test.
-add_executable(web_bridge_test ${CMAKE_SOURCE_DIR}/tests/web/bridge_test.cpp)
+add_executable(web_bridge_test ${PROJECT_SOURCE_DIR}/tests/web/bridge_test.cpp)
 target_link_libraries(web_bridge_test PRIVATE grabbleton_core)
 set_target_properties(web_bridge_test PROPERTIES SUFFIX ".html")
 target_link_options(web_bridge_test PRIVATE -sMINIFY_HTML=0 -sEXIT_RUNTIME=0 --shell-file ${WEB_DIR}/shell.html)

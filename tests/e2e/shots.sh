@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # The two screenshot runs, headless: every picture written, every path logged,
-# and the program quits by itself.
+# the program quits by itself, and the player's own progress file comes out
+# byte for byte as it went in.
 set -u
 bin="$1"
+root="${2:-$(cd "$(dirname "$0")/../.." && pwd)}"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export GRABBLETON_USER_DIR="$work/user/"
+mkdir -p "$work/user"
+cp "$root/tests/fixtures/progress/items.cfg" "$work/user/collection.cfg"
+cp "$work/user/collection.cfg" "$work/collection.before"
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" SDL_AUDIODRIVER=dummy
 fail=0
 
@@ -21,6 +26,8 @@ for name in 01_ready 02_claw_down 03_lifting 04_win_confetti 05_miss_encourageme
   grep -qxF "SCREENSHOT $f" "$work/shots.log" || { echo "no log line for $f"; fail=1; }
 done
 if grep -q "gave up waiting" "$work/shots.err"; then echo "the demo timed out waiting:"; cat "$work/shots.err"; fail=1; fi
+cmp -s "$work/collection.before" "$work/user/collection.cfg" ||
+  { echo "--shots run changed the player's progress file"; fail=1; }
 
 p="$work/pause/deeper/p.png"
 timeout 60 "$bin" --pause-shot="$p" > "$work/pause.log" 2> "$work/pause.err"

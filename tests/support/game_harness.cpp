@@ -1,18 +1,15 @@
 #include "support/game_harness.h"
 
 #include <cstdlib>
-#include <filesystem>
 
-#include "platform/log.h"
+#include "engine/log.h"
 
-GameHarness::GameHarness(std::vector<std::string> args, std::string root) {
-    namespace fs = std::filesystem;
-    std::string tmpl = (fs::temp_directory_path() / "grabbleton-test-XXXXXX").string();
-    if (char* made = mkdtemp(tmpl.data())) user_dir_ = std::string(made) + "/";
+GameHarness::GameHarness(std::vector<std::string> args, std::string root, bool quiet) {
+    user_dir_ = user_tmp_.slashed();
     setenv("GRABBLETON_USER_DIR", user_dir_.c_str(), 1);
     if (!root.empty()) setenv("GRABBLETON_ROOT", root.c_str(), 1);
-    set_log_sink([this](bool warning, const std::string& line) {
-        log.push_back(warning ? "WARNING: " + line : line);
+    set_log_sink([this, quiet](bool warning, const std::string& line) {
+        if (!quiet) log.push_back(warning ? "WARNING: " + line : line);
     });
     input_map().release_all();
 
@@ -28,10 +25,6 @@ GameHarness::~GameHarness() {
     app_.reset();
     set_log_sink({});
     input_map().release_all();
-    if (!user_dir_.empty()) {
-        std::error_code ec;
-        std::filesystem::remove_all(user_dir_, ec);
-    }
 }
 
 void GameHarness::new_game(int64_t seed) { game_->new_game(seed); }

@@ -10,6 +10,7 @@
 // (removed again by the destructor) and GRABBLETON_ROOT to the source tree, so
 // the game reads the real assets and never touches the player's files. The
 // shared input map is released first, so no key stays held from an earlier test.
+// The benchmarks use it too, with `quiet` set so the log lines are dropped.
 #pragma once
 
 #include <functional>
@@ -17,9 +18,54 @@
 #include <string>
 #include <vector>
 
-#include "platform/app.h"
-#include "platform/input.h"
+#include "engine/app.h"
+#include "engine/input.h"
+#include "support/temp_dir.h"
+#include "ui/ui.h"
+#include "scripts/collection.h"
 #include "scripts/game.h"
+#include "scripts/sfx.h"
+#include "scripts/round.h"
+
+// The tests' door into a round: its whole state, and the steps that play
+// reaches only from inside a turn.
+struct RoundTestHook {
+    static RoundData& data(Round& r) { return r.d_; }
+    static void drop_back(Round& r, RoundData::PileStuffie s) { r.drop_back(s); }
+    static void fill_pile(Round& r, int n) { r.fill_pile(n); }
+    static void end_game(Round& r) { r.end_game(); }
+};
+
+// The tests' door into the play view: its messages, banner and particles.
+struct PlayViewTestHook {
+    PlayView& v;
+    std::string& msg() { return v.msg_; }
+    std::string& msg_sub() { return v.msg_sub_; }
+    double& msg_t() { return v.msg_t_; }
+    std::string& banner_id() { return v.banner_id_; }
+    double& banner_t() { return v.banner_t_; }
+    std::vector<PlayView::FxParticle>& fx() { return v.fx_; }
+    std::vector<PlayView::ConfettiPiece>& confetti() { return v.confetti_; }
+    void update_fx(double delta, const Machine& m) { v.update_fx(delta, m); }
+    void update_confetti(double delta) { v.update_confetti(delta); }
+};
+inline PlayViewTestHook view_of(Game& g) { return {g.view()}; }
+
+// The tests' door into the game root's own state.
+struct GameTestHook {
+    Game& g;
+    Game::Screen& screen() { return g.screen_; }
+    bool& paused() { return g.paused_; }
+    bool& cutscene_active() { return g.cutscene_active_; }
+    uint64_t& intro_skip_after_ms() { return g.intro_skip_after_ms_; }
+    double intro_fallback_t() const { return g.intro_fallback_t_; }
+    std::unique_ptr<Sfx>& sfx() { return g.sfx_; }
+    std::unique_ptr<Collection>& collection() { return g.collection_; }
+};
+inline GameTestHook game_of(Game& g) { return {g}; }
+
+// The round's state of a game, for tests that set up or inspect a moment.
+inline RoundData& play_of(Game& g) { return RoundTestHook::data(g.round()); }
 
 #ifdef GRABBLETON_SOURCE_DIR
 #define GRABBLETON_HARNESS_ROOT GRABBLETON_SOURCE_DIR
@@ -32,13 +78,15 @@ public:
     // `args` are the user arguments (by default "--no-intro", which starts on the
     // menu). `root` is the resource root; empty keeps GRABBLETON_ROOT as it is.
     explicit GameHarness(std::vector<std::string> args = {"--no-intro"},
-                         std::string root = GRABBLETON_HARNESS_ROOT);
+                         std::string root = GRABBLETON_HARNESS_ROOT, bool quiet = false);
     ~GameHarness();
     GameHarness(const GameHarness&) = delete;
     GameHarness& operator=(const GameHarness&) = delete;
 
     Game& game() { return *game_; }
     Game* operator->() { return game_; }
+    // The round's state, to set up or inspect a moment of play.
+    RoundData& play() { return play_of(*game_); }
     HeadlessApp& app() { return *app_; }
     // The temporary per-user folder, with a trailing slash.
     const std::string& user_dir() const { return user_dir_; }
@@ -79,6 +127,7 @@ public:
     std::vector<std::string> log;
 
 private:
+    TempDir user_tmp_;
     std::string user_dir_;
     std::unique_ptr<HeadlessApp> app_;
     Game* game_ = nullptr;

@@ -5,22 +5,21 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <filesystem>
+#include <memory>
 #include <string>
+
+#include "support/temp_dir.h"
 
 class ScratchUserDirTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string tmpl =
-            (std::filesystem::temp_directory_path() / "grabbleton_test_XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
+        tmp = std::make_unique<TempDir>("grabbleton_test");
+        ASSERT_FALSE(tmp->path().empty());
+        dir = tmp->path();
         setenv("GRABBLETON_USER_DIR", dir.c_str(), 1);
-        file = dir + "/collection.cfg";
+        file = tmp->file("collection.cfg");
     }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
+    void TearDown() override { tmp.reset(); }
+    std::unique_ptr<TempDir> tmp;
     std::string dir, file;
 };

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/web.h"
+#include "engine/web.h"
 
 static void say(const char* name, const std::string& value) {
     std::printf("BRIDGE %s=%s\n", name, json_string_literal(value).c_str());

@@ -4,14 +4,12 @@ Floor trapezoid (170, 655)-(1070, 655) front, (300, 395)-(940, 395) back;
 glass x 80..1060, y 60..700; rail at y 56; chute at floor (0.12, 0.12),
 about (290, 624); HUD panels over y 10..80; controls on the strip from x 1060.
 """
-import math
 
 import numpy as np
 from PIL import Image, ImageFilter
 
 import murals
-from draw import (H, W, Pic, add, dark, from_f, glow_of, layer_out, light, mix, over, radial, rand, screen_add,
-                  to_f, vgrad, vignette, warp_into)
+from draw import H, W, Pic, dark, from_f, glow_of, layer_out, light, over, radial, screen_add, to_f, vignette, warp_into
 
 GLASS = (80, 60, 1060, 700)
 BACK = (300, 80, 940, 395)  # back wall rectangle
@@ -196,7 +194,6 @@ def frame(out, theme, bulbs_on=None, glow_k=1.0):
     neon, body = t["neon"], t["body"]
     p = Pic()
     gx0, gy0, gx1, gy1 = GLASS
-    bodyg = Pic()
     # body panels
     p.rect(0, 0, W, gy0, dark(body, 0.15))
     p.rect(0, 0, gx0, H, body)

@@ -19,7 +19,7 @@ from PIL import Image  # noqa: E402
 
 import props  # noqa: E402
 import story  # noqa: E402
-from draw import H, W, Pic, from_f, over, radial, rand, save_jpeg, screen_add, to_f, vgrad, vignette  # noqa: E402
+from draw import H, W, Pic, from_f, over, radial, save_jpeg, screen_add, to_f, vignette  # noqa: E402
 from story import blend, camera, ease  # noqa: E402
 
 FPS = 24

@@ -237,7 +237,6 @@ def soft_shade(layer, radius=14, k=2.2, light_dir=(-0.6, -0.8)):
     """Gives a flat-drawn RGBA layer a rounded, plush-like shading: lit from the upper left,
     darker toward its outline."""
     import numpy as np
-    from PIL import ImageFilter
 
     a = np.asarray(layer).astype(np.float32) / 255.0
     b = _blur_f(a[..., 3], radius)

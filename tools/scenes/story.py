@@ -14,8 +14,7 @@ from PIL import Image, ImageDraw, ImageFilter
 
 import props
 from cabinet import THEMES, floor_xy
-from draw import (H, W, Pic, add, dark, from_f, glow_of, light, mix, over, radial, rand, screen_add, to_f, vgrad,
-                  vignette)
+from draw import H, W, Pic, dark, from_f, glow_of, light, mix, over, radial, rand, screen_add, to_f, vgrad, vignette
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 ROW = ["holiday", "dino", "classic", "ocean", "space"]

@@ -17,7 +17,7 @@ import numpy as np
 from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from plush import SS, Sprite, arc_pts, blur, dark, light, path  # noqa: E402
+from plush import SS, Sprite, blur, path  # noqa: E402
 
 W, H = 300, 380
 PIVOT = (125, 100)
@@ -75,7 +75,6 @@ def draw_prong(s, side):
     spine = path(((px, py), (px - 40, py + 50), (30, 180), (22, 232)),
                  ((22, 232), (18, 290), (22, 330), (32, 346)))
     pts = P(spine)
-    n = len(pts)
     m = s.limb(pts, 34, 23)
     s.fill(m, "#9aa6bd", ramp=CHROME, specular=0.6, shine=24, puff=1.3, noise=0.15, shadow=0.0, sigma=7)
     # the hooked finger tip, turned inward, with a rubber grip pad

@@ -4,7 +4,7 @@ import math
 
 import numpy as np
 
-from plush import arc_pts, dark, light, mix, path, star_pts, rot_pts
+from plush import arc_pts, dark, light, path, rot_pts
 
 EYE = "#231a2e"
 MOUTH = "#3a1f2f"
@@ -117,7 +117,6 @@ def dino(s, skin, belly, spikes, cx=150, ground=330, face=True, facing=1, arms=T
         spots.append((hx, hy, 66, 56, a_ * f, 22))
     for a_ in (-0.75, -1.2, -1.65, -2.1):
         spots.append((bx, by, 70, 80, a_ * f, 21))
-    spine_pts = []
     for (ccx, ccy, rx, ry, ang, sz) in (spots[: max(2, spike_n + 1)] if spikes else []):
         ox, oy = math.sin(ang), -math.cos(ang)
         x, y = ccx + ox * rx, ccy + oy * ry

@@ -4,7 +4,6 @@ usage: generate.py [--out DIR] [--sheet DIR] [--no-claw] [name ...]
 """
 
 import argparse
-import io
 import multiprocessing as mp
 import os
 import shutil
@@ -17,7 +16,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import common  # noqa: E402
 import plush  # noqa: E402
-import set_classic  # noqa: E402,F401
+__import__("set_classic")  # registers the classic set; the others follow
 
 for _mod in ("set_holiday", "set_dino", "set_ocean", "set_space", "set_heroes", "set_spooky", "set_galaxy",
              "set_super"):

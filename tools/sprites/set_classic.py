@@ -2,7 +2,7 @@
 
 import math
 
-from common import EYE, MOUTH, THREAD, bear, dino, sprite
+from common import EYE, MOUTH, bear, dino, sprite
 from plush import arc_pts, dark, light, path, star_pts
 
 
@@ -93,7 +93,6 @@ def s_dolphin(s):
 def s_octopus(s):
     c = "#b76bd6"
     under = light(c, 0.45)
-    ground = 330
     # eight curly tentacles
     specs = [(-1, 0.0), (-1, 1), (-1, 2), (-1, 3), (1, 0.0), (1, 1), (1, 2), (1, 3)]
     for sx, k in sorted(specs, key=lambda q: -q[1]):

@@ -2,10 +2,9 @@
 
 import math
 
-import numpy as np
 
-from common import EYE, MOUTH, dino, sprite
-from plush import arc_pts, dark, light, path, rot_pts
+from common import MOUTH, dino, sprite
+from plush import arc_pts, dark, light, path
 
 
 def quad(s, c, belly, cx=150, ground=330, f=1, body=(112, 72), leg_c=None, tail=True, fk=None):
@@ -82,7 +81,6 @@ def s_dino_egg(s):
     s.blush(cx - 36, 124, 10, 6)
     s.blush(cx + 50, 124, 10, 6)
     # shell top balanced on its head
-    cap = s.ellipse(cx - 4, 52, 54, 40) * (1 - s.halfplane(cx - 70, 62, cx + 70, 56))
     zig = [(cx - 58, 58)] + [(cx - 58 + 11.6 * k, 58 + (8 if k % 2 else -2)) for k in range(1, 10)] + [(cx + 52, 58)]
     capm = s.poly(arc_pts(cx - 4, 52, 54, 40, math.pi, 2 * math.pi, 30) + zig[::-1])
     s.fill(capm, shell, puff=0.8)
@@ -143,7 +141,7 @@ def s_stego(s):
     # tail spikes
     for t, (x, y) in enumerate(((bx - 112, by + 30), (bx - 96, by + 20))):
         s.fill(s.limb([(x + 6, y + 8), (x - 6, y - 18)], 12, 4), "#fff4dc")
-    g = quad(s, c, belly, cx=cx, body=(rx, ry))
+    quad(s, c, belly, cx=cx, body=(rx, ry))
     hx, hy = bx + rx + 6, by + 18
     s.fill(s.limb([(bx + rx - 40, by - 6), (hx, hy)], 56, 48), c)
     s.fill(s.ellipse(hx + 10, hy, 46, 38), c)

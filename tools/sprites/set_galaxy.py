@@ -2,10 +2,9 @@
 
 import math
 
-import numpy as np
 
-from common import EYE, MOUTH, kid, kid_face, sprite
-from plush import arc_pts, dark, light, path, star_pts
+from common import MOUTH, kid, sprite
+from plush import arc_pts, dark, light, path
 
 CHROME = ["#3b4256", "#7d8aa6", "#c6d0e4", "#f2f6ff", "#ffffff"]
 
@@ -87,7 +86,6 @@ def round_droid(s, body="#f4f6fa", accent="#ffb43b", eye="#42e3ff", fk=None):
     s.fill(s.ellipse(cx, 318, 50, 12), "#5b6478", ramp=CHROME, **fk)
     s.fill(s.limb([(cx, 318), (cx, 290)], 26, 20), "#9aa4ba", ramp=CHROME, **fk)
     s.fill(s.circle(cx, 184, 112), body, sigma=38, specular=0.35, shine=14, **fk)
-    ring = s.circle(cx, 184, 112) * (1 - s.ellipse(cx, 184, 112, 92)) * s.halfplane(0, 184, 400, 184)
     s.fill(s.ellipse(cx, 236, 100, 14) * s.circle(cx, 184, 112), accent, puff=0.4, shadow=0.1, **fk)
     for sx in (-1, 1):
         s.fill(s.circle(cx + sx * 70, 262, 12) * s.circle(cx, 184, 112), accent, puff=0.5, **fk)

@@ -2,7 +2,7 @@
 
 import math
 
-from common import EYE, FELT, MOUTH, kid, sprite
+from common import FELT, kid, sprite
 from plush import arc_pts, dark, light, path, star_pts
 
 CHROME = ["#3b4256", "#7d8aa6", "#c6d0e4", "#f2f6ff", "#ffffff"]
@@ -51,7 +51,7 @@ def s_web_slinger(s):
     strand = path(((cx + 92, 150), (cx + 100, 110), (cx + 104, 60), (cx + 104, 0)))
     s.fill(s.stroke(strand, 6), "#f4f8ff", puff=0.5, shadow=0.1, noise=0.5)
     s.stitches(strand, "#b9c6dc", width=1.2, dash=3, gap=5)
-    g = kid(s, suit, hair="#6b4226", boots=trim, gloves=trim, mask=trim, belt=dark(suit, 0.25), arm_pose=("hip", "up"),
+    kid(s, suit, hair="#6b4226", boots=trim, gloves=trim, mask=trim, belt=dark(suit, 0.25), arm_pose=("hip", "up"),
             emblem=lambda g: web_emblem(s, g["cx"], g["by"] - 18, 24, "#ffffff", 1.7), plush=True, body="tall")
 
 
@@ -89,7 +89,6 @@ def s_armor_flyer(s):
 @sprite("dark_knight")
 def s_dark_knight(s):
     cowl, suit, gold = "#2a2f4a", "#7b86a6", "#f2c14e"
-    cx = 150
 
     def helm(g):
         hx, hy, r = g["hx"], g["hy"], g["hr"]
@@ -111,14 +110,13 @@ def s_dark_knight(s):
                     ((x + 28, y), (x + 16, y + 2), (x + 10, y + 12), (x, y + 6)), ((x, y + 6), (x - 10, y + 12), (x - 16, y + 2), (x - 28, y)))
         s.fill(s.poly(wing, round_r=1.2), cowl, puff=0.4, shadow=0.05, noise=0.6)
 
-    g = kid(s, suit, skin="#f6cfa8", cape=cowl, boots=cowl, gloves=cowl, belt=gold, arm_pose=("down", "hip"),
+    kid(s, suit, skin="#f6cfa8", cape=cowl, boots=cowl, gloves=cowl, belt=gold, arm_pose=("down", "hip"),
             helmet=helm, emblem=bat, plush=True, body="pear")
 
 
 @sprite("cape_flyer")
 def s_cape_flyer(s):
     suit, cape = "#ef476f", "#ffc93c"
-    cx = 150
 
     def emb(g):
         x, y = g["cx"], g["by"] - 18
@@ -128,7 +126,7 @@ def s_cape_flyer(s):
     def cape_wave(g):
         pass
 
-    g = kid(s, suit, hair="#3b2a20", hair_style="spiky", cape=cape, boots=cape, gloves=cape, belt=cape,
+    kid(s, suit, hair="#3b2a20", hair_style="spiky", cape=cape, boots=cape, gloves=cape, belt=cape,
             arm_pose=("down", "up"), emblem=emb, cape_flare=1.0, plush=True, body="bean")
 
 

@@ -2,8 +2,8 @@
 
 import math
 
-from common import EYE, MOUTH, bear, dino, sprite
-from plush import arc_pts, dark, light, path, rot_pts
+from common import bear, dino, sprite
+from plush import arc_pts, dark, path
 
 
 def scarf(s, cx, y, half_w, c, stripe=None, tail_side=1, tail_len=70):

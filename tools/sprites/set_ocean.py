@@ -2,7 +2,7 @@
 
 import math
 
-from common import EYE, MOUTH, sprite
+from common import MOUTH, sprite
 from plush import arc_pts, dark, light, path, rot_pts
 
 

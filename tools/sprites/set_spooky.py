@@ -4,7 +4,7 @@ import math
 
 import numpy as np
 
-from common import EYE, MOUTH, bear, ghost, kid, kid_face, sprite
+from common import MOUTH, bear, ghost, kid, kid_face, sprite
 from plush import arc_pts, dark, light, path, star_pts
 
 
@@ -52,7 +52,7 @@ def witch(s, dress="#4b2a7a", hat="#3a2466", band="#ff8a2a", hair="#5fd3a8", ski
         s.soft(s.circle(x + 20, y - 58, 20), light(star, 0.5), 6, 0.45)
 
     def hat_(g):
-        hx, hy, r = g["hx"], g["hy"], g["hr"]
+        hx, hy = g["hx"], g["hy"]
         cone = path(((hx - 50, hy - 44), (hx - 30, hy - 110), (hx - 6, hy - 150), (hx + 40, hy - 170)),
                     ((hx + 40, hy - 170), (hx + 20, hy - 140), (hx + 30, hy - 90), (hx + 52, hy - 44)))
         s.fill(s.poly(cone, round_r=5), hat, **fk)

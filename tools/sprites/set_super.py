@@ -4,7 +4,7 @@ import math
 
 import numpy as np
 
-from common import EYE, MOUTH, bear, ghost, kid, kid_face, sprite
+from common import MOUTH, bear, ghost, kid, sprite
 from plush import arc_pts, dark, light, path, star_pts
 from set_galaxy import knight, round_droid, star_ship, trooper
 from set_heroes import heart_pts
@@ -132,7 +132,7 @@ def s_moon_round_ghost(s):
 
 @sprite("moon_sheet_ghost")
 def s_moon_sheet_ghost(s):
-    g = ghost(s, "#eef1ff", top=40, width=96, arms=True, eyes="happy", mouth="smile", fill_kw=MFK)
+    ghost(s, "#eef1ff", top=40, width=96, arms=True, eyes="happy", mouth="smile", fill_kw=MFK)
     moon_grade(s)
     # holding a little crescent moon over its head
     crescent(s, 150 + 124, 92, 24)

@@ -1,0 +1,59 @@
+// Video playback into a texture. A VideoSource decodes frames in order; a
+// VideoPlayback runs one on the frame loop's clock, shows its newest frame
+// and says when it has ended. Videos have no sound track.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "image.h"
+
+class VideoSource {
+public:
+    virtual ~VideoSource() = default;
+    virtual int width() const = 0;
+    virtual int height() const = 0;
+    // Decodes forward until the frame due at `t` seconds is the current one.
+    // Returns false once the stream holds nothing after the current frame.
+    virtual bool advance_to(double t) = 0;
+    // Presentation time of the current frame; -1 before the first.
+    virtual double frame_time() const = 0;
+    // The current frame (invalid before the first). `version` grows with
+    // every new picture, so a caller uploads only what changed.
+    virtual const Image& frame() const = 0;
+    virtual uint64_t version() const = 0;
+    // Back to the start; false when the stream cannot be read again.
+    virtual bool rewind() = 0;
+};
+
+// An Ogg Theora file. Null, with one warning naming the path, when the file
+// is missing, holds no Theora stream, or this build has no Theora decoder.
+std::shared_ptr<VideoSource> open_theora(const std::string& path);
+bool have_video_decoder();
+
+class VideoPlayback {
+public:
+    // Stops whatever played and takes the new source (may be null).
+    void set_source(std::shared_ptr<VideoSource> s);
+    // Plays from the start.
+    void play();
+    void stop();
+    bool is_playing() const { return playing_; }
+    // Seconds into the video: the current frame's time, 0 before the first.
+    double position() const;
+    // Advances the clock by `delta` (long hitches are capped, so the video
+    // slows down instead of skipping) and shows the newest frame. When the
+    // stream runs out, playback stops and on_finished fires once.
+    void update(double delta);
+    // The picture to draw; null until the first frame.
+    const TexturePtr& texture() const { return texture_; }
+    std::function<void()> on_finished;
+
+private:
+    std::shared_ptr<VideoSource> source_;
+    TexturePtr texture_;
+    uint64_t shown_version_ = 0;
+    double clock_ = 0;
+    bool playing_ = false;
+};
