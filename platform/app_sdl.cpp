@@ -342,6 +342,8 @@ int run_app(int argc, char** argv, const SceneFactory& make_scene) {
         app.quit_after = std::strtoull(q, nullptr, 10);
     if (const char* q = std::getenv("GRABBLETON_QUIT_SCREENSHOT"); q && *q) app.quit_shot = q;
 
+    // The name the desktop sees (screensaver inhibit, audio mixers), not "My SDL application".
+    SDL_SetHint(SDL_HINT_APP_NAME, "Grabbleton");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -538,16 +539,15 @@ int64_t Collection::doc_saves(const json& d) {
     return std::max<int64_t>(0, n);
 }
 
-void Collection::move_unreadable_aside() {
-    if (unreadable_.empty() || unreadable_ != path) return;
+bool Collection::move_unreadable_aside() {
+    if (unreadable_.empty() || unreadable_ != path) return true;
     unreadable_.clear();
     const std::string aside = keep_aside(path);
     if (!aside.empty()) {
         log_warning("progress file " + path + " could not be read; kept as " + aside);
-    } else if (file_present(path)) {
-        log_warning("progress file " + path + " could not be read and could not be moved aside; " +
-                    "it is replaced");
+        return true;
     }
+    return !file_present(path);
 }
 
 int Collection::save_file() {
@@ -577,9 +577,15 @@ int Collection::save_file() {
     for (const std::string& id : adv_unlocked) au.emplace_back(id);
     cfg.set_value("meta", "adv_unlocked", ConfigValue(std::move(au)));
 
-    move_unreadable_aside();
+    const bool moved = move_unreadable_aside();
     make_parent_dirs(path);
     const int status = cfg.save(path);
+    // Said once the save has told what became of the file.
+    if (!moved)
+        log_warning("progress file " + path + " could not be read nor moved aside; " +
+                    (status == 0 ? std::string("this save replaced it")
+                                 : "this save failed too (" + std::string(std::strerror(status)) +
+                                       "); progress is kept for this session only"));
     if (status == 0) sync_user_dir();
     _save_local_storage();
     return status;

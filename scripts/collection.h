@@ -119,7 +119,8 @@ private:
     void add_new_item(const std::string& type_id, int64_t count, int64_t first);
     void reset();
     void end_load();
-    void move_unreadable_aside();
+    // False when an unreadable file is still in the way.
+    bool move_unreadable_aside();
     bool read_mirror(nlohmann::ordered_json& d);
     void merge_mirror_after_file();
     static int64_t doc_saves(const nlohmann::ordered_json& d);
