@@ -25,6 +25,7 @@
 #include "engine/texture_cache.h"
 #include "engine/timer.h"
 #include "engine/user_dir.h"
+#include "engine/window_fit.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -418,9 +419,25 @@ int run_app(int argc, char** argv, const SceneFactory& make_scene) {
         app.rasterize = r && std::strcmp(r, "1") == 0;
     }
 
-    app.window =
-        SDL_CreateWindow("Grabbleton", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(VIEW_W),
-                         int(VIEW_H), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    // On a small or portrait screen the view's size would hang off its edges.
+    // Headless windows keep the view's size, which the screenshots rely on;
+    // in the browser the page sizes the canvas.
+    int win_x = SDL_WINDOWPOS_CENTERED, win_y = SDL_WINDOWPOS_CENTERED;
+    int win_w = int(VIEW_W), win_h = int(VIEW_H);
+#ifndef __EMSCRIPTEN__
+    SDL_Rect usable{};
+    if (!app.headless && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        const Rect u{float(usable.x), float(usable.y), float(usable.w), float(usable.h)};
+        if (std::optional<Rect> r = initial_window_rect(u, {VIEW_W, VIEW_H})) {
+            win_x = int(r->x);
+            win_y = int(r->y);
+            win_w = int(r->w);
+            win_h = int(r->h);
+        }
+    }
+#endif
+    app.window = SDL_CreateWindow("Grabbleton", win_x, win_y, win_w, win_h,
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!app.window) {
         log_warning(std::string("could not open a window: ") + SDL_GetError());
         SDL_Quit();
