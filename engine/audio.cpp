@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "audio_impl.h"
+#include "file_read.h"
 #include "image.h"
 #include "log.h"
 
@@ -51,13 +52,19 @@ std::shared_ptr<AudioSource> AudioSource::vorbis_from_memory(std::vector<uint8_t
 }
 
 std::shared_ptr<AudioSource> AudioSource::load_vorbis(const std::string& path) {
-    std::ifstream in(resource_path(path), std::ios::binary);
-    if (!in) {
-        log_warning("audio: cannot open " + path);
+    // Decoding runs in the audio callback, which must never wait on a disk:
+    // the (bounded) file is read here, once, on the main thread.
+    std::string text;
+    const FileRead r = read_file_bounded(resource_path(path), text, MUSIC_MAX_BYTES);
+    if (r != FileRead::OK) {
+        log_warning("audio: cannot open " + path + ": " +
+                    (r == FileRead::MISSING ? std::string("file missing")
+                                            : "not a regular file of at most " +
+                                                  std::to_string(MUSIC_MAX_BYTES >> 20) + " MB"));
         return nullptr;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes(text.begin(), text.end());
+    text = std::string();
     return vorbis_from_memory(std::move(bytes), path);
 }
 

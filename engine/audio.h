@@ -15,6 +15,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -27,6 +28,9 @@ struct VorbisDecoder;
 
 // A sound a player can play. Immutable once made, except `loop`, which a
 // player reads when it starts the sound.
+// Music files are read only when regular and at most this large.
+constexpr size_t MUSIC_MAX_BYTES = size_t(32) << 20;
+
 class AudioSource {
 public:
     // Mono 16-bit PCM at `rate` samples per second.
@@ -35,7 +39,8 @@ public:
     static std::shared_ptr<AudioSource> pcm16_bytes(const std::vector<uint8_t>& bytes, int rate);
     // An Ogg Vorbis stream from a file (relative to the resource root unless
     // absolute) or from bytes. Only the compressed bytes are kept; decoding
-    // happens while it plays. None, with a warning, when it is not Vorbis.
+    // happens while it plays. None, with a warning, when it is not Vorbis, or
+    // the file is not a regular file of at most MUSIC_MAX_BYTES.
     static std::shared_ptr<AudioSource> load_vorbis(const std::string& path);
     static std::shared_ptr<AudioSource> vorbis_from_memory(std::vector<uint8_t> bytes,
                                                            const std::string& label = "memory");

@@ -24,6 +24,22 @@ float signed_area(const Vec2* p, size_t n) {
     return a * 0.5f;
 }
 
+// Quarter-octave steps (16, 19, 23, 27, 32, 38, 45, 54, 64, 76, 91, ...): an
+// animated text is drawn from the step at or above its size, scaled down by
+// at most a fifth, which linear filtering takes in its stride.
+int size_step(int px) {
+    if (px <= 8) return px;
+    const int k = int(std::ceil(4.0 * std::log2(double(px)) - 1e-9));
+    const int step = int(std::lround(std::exp2(k / 4.0)));
+    return std::min(std::max(step, px), FontImpl::MAX_PIXEL_SIZE);
+}
+
+uint64_t text_key(const Font& font, std::string_view text) {
+    uint64_t h = 1469598103934665603ull ^ uint64_t(reinterpret_cast<uintptr_t>(&font));
+    for (char ch : text) h = (h ^ uint8_t(ch)) * 1099511628211ull;
+    return h;
+}
+
 bool is_convex(const Vec2* p, size_t n) {
     if (n < 4) return true;
     int sign = 0;
@@ -71,6 +87,8 @@ void GeometryCanvas::begin_frame(int pixel_w, int pixel_h) {
     cmds_.clear();
     tex_refs_.clear();
     fonts_.clear();
+    std::swap(drawn_before_, drawn_);
+    drawn_.clear();
     tex_has_white_ = false;
     wu_ = wv_ = 0;
 }
@@ -425,6 +443,16 @@ void GeometryCanvas::ellipse_contour(Vec2 c, Vec2 radii) {
     for (const Vec2& d : u) tmp_.push_back({c.x + d.x * radii.x, c.y + d.y * radii.y});
 }
 
+int GeometryCanvas::raster_px(const Font& font, std::string_view text, int px) {
+    const uint64_t key = text_key(font, text);
+    const uint64_t sized = (key ^ uint64_t(px)) * 0x9E3779B97F4A7C15ull;
+    drawn_.texts.insert(key);
+    drawn_.sized.insert(sized);
+    // New this frame, or drawn at this size before: at its own size.
+    if (!drawn_before_.texts.count(key) || drawn_before_.sized.count(sized)) return px;
+    return size_step(px);
+}
+
 // ---- Canvas calls -------------------------------------------------------------------
 
 void GeometryCanvas::draw_rect(const Rect& r, Color c, bool filled, float width) {
@@ -587,7 +615,8 @@ void GeometryCanvas::draw_text(const Font& font, Vec2 pos, std::string_view text
     }
     if (std::find(fonts_.begin(), fonts_.end(), &f) == fonts_.end()) fonts_.push_back(&f);
     const float k = px_scale();
-    const int px = std::clamp(int(std::lround(size * k)), 1, FontImpl::MAX_PIXEL_SIZE);
+    const int px =
+        raster_px(font, text, std::clamp(int(std::lround(size * k)), 1, FontImpl::MAX_PIXEL_SIZE));
     // Atlas pixels per local unit; glyph boxes are divided by it.
     const float atlas_per_unit = float(px) / size;
     const float inv = 1.0f / atlas_per_unit;
@@ -625,7 +654,7 @@ void GeometryCanvas::draw_text(const Font& font, Vec2 pos, std::string_view text
             pen_units += f.advance(g);
             prev = g;
             if (gs.page < 0) continue;
-            const auto& page = *f.pages[size_t(gs.page)];
+            const FontImpl::Page& page = *f.pages[size_t(gs.page)];
             if (cmds_.empty() || cmds_.back().tex != page.tex.get() ||
                 !(cmds_.back().clip == clips_.back())) {
                 // Close the glyphs queued so far first: an unfinished command

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "canvas.h"
@@ -139,6 +141,11 @@ private:
     }
     void finish_cmd();
     int circle_segments(float radius_px) const;
+    // The pixel size to rasterise a text at: its own, unless the same text
+    // was drawn at another size in the frame before (a pop animation, a
+    // window being resized), which takes the next of a few size steps and
+    // is scaled down on the GPU, so no new size is rasterised every frame.
+    int raster_px(const Font& font, std::string_view text, int px);
 
     // Pixel-space primitives. Points are window pixels.
     // Both drop repeated points first (in place): a zero-length edge has no normal.
@@ -166,6 +173,16 @@ private:
     std::vector<Cmd> cmds_;
     std::vector<TexturePtr> tex_refs_;
     std::vector<FontImpl*> fonts_;
+    // Texts (by font and characters) and text-and-size pairs drawn in this
+    // frame and in the one before.
+    struct TextsDrawn {
+        std::unordered_set<uint64_t> texts, sized;
+        void clear() {
+            texts.clear();
+            sized.clear();
+        }
+    };
+    TextsDrawn drawn_, drawn_before_;
     // The last atlas page drawn from: solid shapes start their batches on
     // it (through its white block), so text and shapes share batches.
     TexturePtr solid_page_;

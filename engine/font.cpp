@@ -1,11 +1,15 @@
 // TrueType fonts with stb_truetype. Glyphs are rasterised on demand at the
 // pixel size the canvas asks for and packed (stb_rect_pack) into shared
 // 1024 x 1024 atlas pages; outlines are the glyph coverage dilated by a disc.
+// The pages are a cache with a budget: the least recently used page starts
+// over when a new glyph finds no room, idle pages are given back, and the
+// live glyphs of sparse pages are moved together. Pages keep coverage only
+// (a byte a pixel); renderers get the changed rectangles as RGBA.
 #include <algorithm>
 #include <climits>
 #include <cmath>
 
-#include "config_file.h"
+#include "file_read.h"
 #include "font_impl.h"
 #include "log.h"
 
@@ -56,39 +60,143 @@ int FontImpl::kern(int g1, int g2) {
     return k;
 }
 
-FontImpl::Page& FontImpl::new_page() {
-    pages.push_back(std::make_unique<Page>());
-    Page& p = *pages.back();
-    p.pixels = Image(ATLAS_SIZE, ATLAS_SIZE);
-    // White (transparent) everywhere so that filtered edges fade to white, not black.
-    for (size_t i = 0; i < p.pixels.rgba.size(); i += 4)
-        p.pixels.rgba[i] = p.pixels.rgba[i + 1] = p.pixels.rgba[i + 2] = 255;
+// ---- atlas pixels ------------------------------------------------------------
+
+void AtlasPixels::changed(uint64_t version, int x, int y, int w, int h) {
+    if (changes_.size() >= MAX_CHANGES) {
+        // Renderers this far behind take the whole page.
+        whole_at_ = changes_.front().version;
+        changes_.erase(changes_.begin());
+    }
+    changes_.push_back({version, x, y, w, h});
+}
+
+void AtlasPixels::changed_all(uint64_t version) {
+    changes_.clear();
+    whole_at_ = version;
+}
+
+void AtlasPixels::put_rect(int x, int y, int w, int h, const Put& put) const {
+    std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4, 255);
+    for (int yy = 0; yy < h; ++yy) {
+        const uint8_t* a = row(y + yy) + x;
+        uint8_t* out = &rgba[size_t(yy) * size_t(w) * 4 + 3];
+        for (int xx = 0; xx < w; ++xx, out += 4) *out = a[xx];
+    }
+    put(x, y, w, h, rgba.data(), w * 4);
+}
+
+void AtlasPixels::changes_since(uint64_t since, const Put& put) const {
+    if (since == 0 || since < whole_at_) {
+        put_rect(0, 0, size_, size_, put);
+        return;
+    }
+    for (const Change& c : changes_)
+        if (c.version > since) put_rect(c.x, c.y, c.w, c.h, put);
+}
+
+// ---- pages -----------------------------------------------------------------------
+
+int FontImpl::page_count() const {
+    return int(std::count_if(pages.begin(), pages.end(), [](const auto& p) { return bool(p); }));
+}
+
+void FontImpl::reset_page(Page& p) {
+    p.pixels->clear();
     p.nodes.resize(ATLAS_SIZE);
     stbrp_init_target(&p.ctx, ATLAS_SIZE, ATLAS_SIZE, p.nodes.data(), int(p.nodes.size()));
-    // The white block, for shapes drawn in the same batch as text.
+    // The white block, for shapes drawn in the same batch as text. It lands
+    // on the same spot every time, so a canvas still pointing at it is fine.
     stbrp_rect r{0, 4, 4, 0, 0, 0};
     stbrp_pack_rects(&p.ctx, &r, 1);
-    p.pixels.fill_rect(r.x, r.y, 4, 4, Color::white());
+    for (int y = 0; y < 4; ++y) std::fill_n(p.pixels->row(r.y + y) + r.x, 4, uint8_t(255));
     p.white_u = (r.x + 2.0f) / ATLAS_SIZE;
     p.white_v = (r.y + 2.0f) / ATLAS_SIZE;
-    p.tex = std::make_shared<Texture>(p.pixels, "font atlas " + path);
-    return p;
+    p.dirty = false;
+    p.tex->patched();
+    p.pixels->changed_all(p.tex->version());
+}
+
+int FontImpl::new_page() {
+    auto p = std::make_unique<Page>();
+    p->pixels = std::make_shared<AtlasPixels>(ATLAS_SIZE);
+    p->tex = std::make_shared<Texture>(ATLAS_SIZE, ATLAS_SIZE, p->pixels, "font atlas " + path);
+    reset_page(*p);
+    p->used = frame_;
+    for (size_t i = 0; i < pages.size(); ++i)
+        if (!pages[i]) {
+            pages[i] = std::move(p);
+            return int(i);
+        }
+    pages.push_back(std::move(p));
+    return int(pages.size()) - 1;
+}
+
+void FontImpl::drop_slots(Page& p) {
+    for (uint64_t key : p.keys) slots_.erase(key);
+    p.keys.clear();
+    // The flat tables may point at what was just erased.
+    runs_.clear();
+}
+
+void FontImpl::release_page(int page) {
+    Page& p = *pages[size_t(page)];
+    drop_slots(p);
+    // A canvas may still hold the texture for the frame it is drawing; the
+    // pixels go with the last holder.
+    pages[size_t(page)].reset();
+    if (open_ == page) open_ = -1;
+}
+
+int FontImpl::victim(bool in_use_too) const {
+    int best = -1;
+    for (size_t i = 0; i < pages.size(); ++i) {
+        const Page* p = pages[i].get();
+        if (!p || (!in_use_too && p->used >= frame_)) continue;
+        if (best < 0 || p->used < pages[size_t(best)]->used) best = int(i);
+    }
+    return best;
+}
+
+void FontImpl::mark_dirty(Page& p, int x, int y, int w, int h) {
+    if (!p.dirty) {
+        p.dirty_x0 = x, p.dirty_y0 = y, p.dirty_x1 = x + w, p.dirty_y1 = y + h;
+        p.dirty = true;
+        return;
+    }
+    p.dirty_x0 = std::min(p.dirty_x0, x), p.dirty_y0 = std::min(p.dirty_y0, y);
+    p.dirty_x1 = std::max(p.dirty_x1, x + w), p.dirty_y1 = std::max(p.dirty_y1, y + h);
 }
 
 bool FontImpl::pack(int w, int h, int& page, int& x, int& y) {
     if (w > ATLAS_SIZE || h > ATLAS_SIZE) return false;
-    if (pages.empty()) new_page();
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        Page& p = *pages.back();
-        stbrp_rect r{0, stbrp_coord(w), stbrp_coord(h), 0, 0, 0};
-        stbrp_pack_rects(&p.ctx, &r, 1);
-        if (r.was_packed) {
-            page = int(pages.size()) - 1;
-            x = r.x;
-            y = r.y;
-            return true;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (open_ >= 0 && pages[size_t(open_)]) {
+            Page& p = *pages[size_t(open_)];
+            stbrp_rect r{0, stbrp_coord(w), stbrp_coord(h), 0, 0, 0};
+            stbrp_pack_rects(&p.ctx, &r, 1);
+            if (r.was_packed) {
+                page = open_;
+                x = r.x;
+                y = r.y;
+                return true;
+            }
         }
-        new_page();
+        // The open page is full: a new page within the budget, else the
+        // least recently used one starts over (never one this frame has
+        // drawn from, unless the hard limit leaves no choice).
+        const int count = page_count();
+        int v = count < MAX_PAGES ? -1 : victim(false);
+        if (v < 0 && count >= HARD_MAX_PAGES) v = victim(true);
+        if (v >= 0) {
+            Page& p = *pages[size_t(v)];
+            drop_slots(p);
+            reset_page(p);
+            open_ = v;
+            ++started_over_;
+        } else {
+            open_ = new_page();
+        }
     }
     return false;
 }
@@ -96,6 +204,11 @@ bool FontImpl::pack(int w, int h, int& page, int& x, int& y) {
 const GlyphSlot& FontImpl::glyph(int glyph, int px, int outline) {
     px = std::clamp(px, 1, MAX_PIXEL_SIZE);
     outline = std::clamp(outline, 0, MAX_OUTLINE);
+    auto touch = [this](GlyphSlot& s) -> const GlyphSlot& {
+        s.used = frame_;
+        if (s.page >= 0) pages[size_t(s.page)]->used = frame_;
+        return s;
+    };
     // The last few (size, outline) pairs keep flat tables of their slots.
     SlotRun* run = nullptr;
     if (glyph >= 0 && glyph < FLAT_GLYPHS) {
@@ -106,16 +219,16 @@ const GlyphSlot& FontImpl::glyph(int glyph, int px, int outline) {
             }
         if (!run) {
             if (runs_.size() >= 16) runs_.erase(runs_.begin());
-            runs_.push_back({px, outline, std::vector<const GlyphSlot*>(FLAT_GLYPHS, nullptr)});
+            runs_.push_back({px, outline, std::vector<GlyphSlot*>(FLAT_GLYPHS, nullptr)});
             run = &runs_.back();
         }
-        if (const GlyphSlot* hit = run->slots[size_t(glyph)]) return *hit;
+        if (GlyphSlot* hit = run->slots[size_t(glyph)]) return touch(*hit);
     }
     uint64_t key = (uint64_t(uint32_t(glyph)) << 24) | (uint64_t(px) << 8) | uint64_t(outline);
     auto it = slots_.find(key);
     if (it != slots_.end()) {
         if (run) run->slots[size_t(glyph)] = &it->second;
-        return it->second;
+        return touch(it->second);
     }
     GlyphSlot slot;
     if (ok) {
@@ -159,12 +272,11 @@ const GlyphSlot& FontImpl::glyph(int glyph, int px, int outline) {
             if (pack(ow + 2, oh + 2, page, ax, ay)) {
                 Page& p = *pages[size_t(page)];
                 for (int y = 0; y < oh; ++y)
-                    for (int x = 0; x < ow; ++x)
-                        p.pixels
-                            .rgba[(size_t(ay + 1 + y) * ATLAS_SIZE + size_t(ax + 1 + x)) * 4 + 3] =
-                            out[size_t(y) * size_t(ow) + size_t(x)];
-                p.dirty = true;
+                    std::copy_n(&out[size_t(y) * size_t(ow)], ow, p.pixels->row(ay + 1 + y) + ax + 1);
+                mark_dirty(p, ax, ay, ow + 2, oh + 2);
+                p.keys.push_back(key);
                 slot.page = page;
+                slot.ax = ax, slot.ay = ay, slot.aw = ow + 2, slot.ah = oh + 2;
                 // The quad takes in the margin too, so edges fade out fully.
                 slot.x0 = float(ix0 - R - 1);
                 slot.y0 = float(iy0 - R - 1);
@@ -178,17 +290,118 @@ const GlyphSlot& FontImpl::glyph(int glyph, int px, int outline) {
         }
     }
     // Elements of an unordered_map keep their address: the run may point at them.
-    const GlyphSlot& stored = slots_.emplace(key, slot).first->second;
+    GlyphSlot& stored = slots_.emplace(key, slot).first->second;
     if (run) run->slots[size_t(glyph)] = &stored;
-    return stored;
+    return touch(stored);
+}
+
+// Moves the live glyphs of the sparsest pages together onto one fresh page
+// when two or more pages' worth fit there, and gives the emptied pages back.
+// Runs at the end of a frame: that frame's quads still point at the old
+// pages, whose textures the canvas keeps until it has drawn them.
+void FontImpl::compact() {
+    if (page_count() < 2) return;
+    const uint64_t live_from = frame_ > LIVE_FRAMES ? frame_ - LIVE_FRAMES : 0;
+    struct Candidate {
+        int page;
+        int64_t live_area;
+        std::vector<uint64_t> live;
+    };
+    std::vector<Candidate> cands;
+    for (size_t i = 0; i < pages.size(); ++i) {
+        if (!pages[i]) continue;
+        Candidate c{int(i), 0, {}};
+        for (uint64_t key : pages[i]->keys) {
+            const GlyphSlot& s = slots_.at(key);
+            if (s.used < live_from) continue;
+            c.live.push_back(key);
+            c.live_area += int64_t(s.aw) * s.ah;
+        }
+        cands.push_back(std::move(c));
+    }
+    std::sort(cands.begin(), cands.end(),
+              [](const Candidate& a, const Candidate& b) { return a.live_area < b.live_area; });
+    // Only worth a trial when the two sparsest pages' live glyphs take well
+    // under a page: the usual full pages cost no packing at all.
+    if (cands[0].live_area + cands[1].live_area > int64_t(ATLAS_SIZE) * ATLAS_SIZE * 7 / 10) return;
+    // A trial packing says how many of the sparsest pages fit together.
+    std::vector<stbrp_node> nodes(ATLAS_SIZE);
+    stbrp_context trial;
+    stbrp_init_target(&trial, ATLAS_SIZE, ATLAS_SIZE, nodes.data(), int(nodes.size()));
+    stbrp_rect white{0, 4, 4, 0, 0, 0};
+    stbrp_pack_rects(&trial, &white, 1);
+    size_t fit = 0;
+    for (; fit < cands.size(); ++fit) {
+        std::vector<stbrp_rect> rects;
+        for (uint64_t key : cands[fit].live) {
+            const GlyphSlot& s = slots_.at(key);
+            rects.push_back({0, stbrp_coord(s.aw), stbrp_coord(s.ah), 0, 0, 0});
+        }
+        if (!rects.empty() && !stbrp_pack_rects(&trial, rects.data(), int(rects.size()))) break;
+    }
+    if (fit < 2) return;
+    const int to = new_page();
+    Page& dst = *pages[size_t(to)];
+    for (size_t c = 0; c < fit; ++c) {
+        Page& src = *pages[size_t(cands[c].page)];
+        const std::vector<uint64_t>& live = cands[c].live;
+        std::vector<stbrp_rect> rects;
+        for (size_t k = 0; k < live.size(); ++k) {
+            const GlyphSlot& s = slots_.at(live[k]);
+            rects.push_back({int(k), stbrp_coord(s.aw), stbrp_coord(s.ah), 0, 0, 0});
+        }
+        if (!rects.empty()) stbrp_pack_rects(&dst.ctx, rects.data(), int(rects.size()));
+        for (const stbrp_rect& r : rects) {
+            if (!r.was_packed) continue;  // dropped with the page, drawn afresh when asked for
+            const uint64_t key = live[size_t(r.id)];
+            GlyphSlot& s = slots_.at(key);
+            for (int y = 0; y < s.ah; ++y)
+                std::copy_n(src.pixels->row(s.ay + y) + s.ax, s.aw, dst.pixels->row(r.y + y) + r.x);
+            mark_dirty(dst, r.x, r.y, s.aw, s.ah);
+            s.page = to;
+            s.ax = r.x, s.ay = r.y;
+            s.u0 = float(r.x) / ATLAS_SIZE;
+            s.v0 = float(r.y) / ATLAS_SIZE;
+            s.u1 = float(r.x + s.aw) / ATLAS_SIZE;
+            s.v1 = float(r.y + s.ah) / ATLAS_SIZE;
+            dst.keys.push_back(key);
+        }
+        // The page's dead glyphs go with it; the moved ones stay.
+        std::vector<uint64_t> left;
+        for (uint64_t key : src.keys)
+            if (slots_.at(key).page != to) left.push_back(key);
+        src.keys = std::move(left);
+        release_page(cands[c].page);
+    }
+    dst.used = frame_;
+    open_ = to;
 }
 
 void FontImpl::flush_pages() {
+    bool released = false;
+    // Over the budget, or idle for long: given back (never a page this
+    // frame has drawn from).
+    for (int v; page_count() > MAX_PAGES && (v = victim(false)) >= 0; released = true)
+        release_page(v);
+    for (size_t i = 0; i < pages.size(); ++i)
+        if (pages[i] && pages[i]->used + IDLE_FRAMES < frame_) {
+            release_page(int(i));
+            released = true;
+        }
+    if (frame_ % COMPACT_EVERY == 0 || page_count() > MAX_PAGES) {
+        const int before = page_count();
+        compact();
+        released = released || page_count() < before;
+    }
     for (auto& p : pages) {
-        if (!p->dirty) continue;
-        p->tex->update(p->pixels);
+        if (!p || !p->dirty) continue;
+        p->tex->patched();
+        p->pixels->changed(p->tex->version(), p->dirty_x0, p->dirty_y0,
+                           p->dirty_x1 - p->dirty_x0, p->dirty_y1 - p->dirty_y0);
         p->dirty = false;
     }
+    if (released) give_back_freed_memory();
+    ++frame_;
 }
 
 namespace {
@@ -223,8 +436,12 @@ std::shared_ptr<Font> Font::load(const std::string& path) {
     FontImpl& d = *f->impl_;
     d.path = resource_path(path);
     std::string bytes;
-    if (!read_file(d.path, bytes)) {
-        log_warning("could not load font " + d.path + ": file missing or unreadable");
+    const FileRead r = read_file_bounded(d.path, bytes, FONT_MAX_BYTES);
+    if (r != FileRead::OK) {
+        log_warning("could not load font " + d.path + ": " +
+                    (r == FileRead::MISSING ? std::string("file missing")
+                                            : "not a regular file of at most " +
+                                                  std::to_string(FONT_MAX_BYTES >> 20) + " MB"));
         return f;
     }
     d.data.assign(bytes.begin(), bytes.end());

@@ -4,6 +4,7 @@
 // on-screen pixel size so text stays crisp at any window scale.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,6 +13,9 @@
 #include "types.h"
 
 class FontImpl;
+
+// Font files are read only when regular and at most this large.
+constexpr size_t FONT_MAX_BYTES = size_t(16) << 20;
 
 class Font {
 public:

@@ -7,6 +7,7 @@
 #include <stb_rect_pack.h>
 #include <stb_truetype.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <memory>
@@ -23,6 +24,37 @@ struct GlyphSlot {
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
     int page = -1;  // -1: nothing to draw (space, or packing failed)
+    // Where it lies in its page, margin included.
+    int ax = 0, ay = 0, aw = 0, ah = 0;
+    uint64_t used = 0;  // the font's frame count when last asked for
+};
+
+// One atlas page's pixels: glyph coverage, one byte a pixel (the colour is
+// white throughout, so filtered edges fade to white, not black), and the
+// rectangles changed per version for the renderers' partial uploads.
+class AtlasPixels : public PixelPatches {
+public:
+    explicit AtlasPixels(int size) : size_(size), alpha_(size_t(size) * size_t(size), 0) {}
+    int size() const { return size_; }
+    uint8_t* row(int y) { return &alpha_[size_t(y) * size_t(size_)]; }
+    const uint8_t* row(int y) const { return &alpha_[size_t(y) * size_t(size_)]; }
+    void clear() { std::fill(alpha_.begin(), alpha_.end(), uint8_t(0)); }
+    // Records what changed for `version`: a rectangle, or the whole page.
+    void changed(uint64_t version, int x, int y, int w, int h);
+    void changed_all(uint64_t version);
+    void changes_since(uint64_t since, const Put& put) const override;
+
+private:
+    struct Change {
+        uint64_t version;
+        int x, y, w, h;
+    };
+    static constexpr size_t MAX_CHANGES = 64;
+    void put_rect(int x, int y, int w, int h, const Put& put) const;
+    int size_;
+    std::vector<uint8_t> alpha_;
+    std::vector<Change> changes_;  // oldest first, at most MAX_CHANGES
+    uint64_t whole_at_ = 0;        // renderers older than this take the whole page
 };
 
 class FontImpl {
@@ -30,6 +62,21 @@ public:
     static constexpr int ATLAS_SIZE = 1024;
     static constexpr int MAX_PIXEL_SIZE = 256;
     static constexpr int MAX_OUTLINE = 32;
+    // The budget: pages beyond it are only made while every page is in use
+    // by the frame being built (a very large window can need that many),
+    // and given back once a frame leaves one unused. Past the hard limit
+    // the least recently used page starts over even if this frame drew
+    // from it.
+    static constexpr int MAX_PAGES = 4;
+    static constexpr int HARD_MAX_PAGES = 16;
+    // Glyphs asked for within LIVE_FRAMES (15 s) are live; a page
+    // with none for IDLE_FRAMES is given back; every COMPACT_EVERY frames
+    // the live glyphs of sparse pages move together onto one page. Long
+    // enough that the texts of a turn (messages, banners, the HUD) stay,
+    // so that only sizes no longer drawn (an old window size) go.
+    static constexpr uint64_t LIVE_FRAMES = 900;
+    static constexpr uint64_t IDLE_FRAMES = 900;
+    static constexpr uint64_t COMPACT_EVERY = 120;
 
     bool ok = false;
     std::string path;
@@ -48,22 +95,32 @@ public:
 
     struct Page {
         TexturePtr tex;
-        Image pixels;  // CPU copy; tex re-uploads on version change
+        std::shared_ptr<AtlasPixels> pixels;
         stbrp_context ctx{};
         std::vector<stbrp_node> nodes;
+        std::vector<uint64_t> keys;  // the slots on this page
+        // The rectangle changed in the frame being built (w == 0: none).
+        int dirty_x0 = 0, dirty_y0 = 0, dirty_x1 = 0, dirty_y1 = 0;
         bool dirty = false;
+        uint64_t used = 0;  // frame count when a glyph on it was last asked for
         float white_u = 0, white_v = 0;  // centre of the white block
     };
-    // Stable addresses: stbrp_context points into itself.
+    // Stable addresses: stbrp_context points into itself. A page given back
+    // leaves a null in its place, so page numbers stay valid.
     std::vector<std::unique_ptr<Page>> pages;
-    // Pushes changed pages to their textures (called before a frame is submitted).
+    int page_count() const;
+    // Ends a frame: pushes the changed rectangles to the pages' textures,
+    // gives back pages over the budget or idle and compacts sparse ones.
     void flush_pages();
+    uint64_t frame() const { return frame_; }
+    // Pages started over for want of room (for tests and benchmarks).
+    uint64_t pages_started_over() const { return started_over_; }
 
 private:
     static constexpr int FLAT_GLYPHS = 512;
     struct SlotRun {
         int px, outline;
-        std::vector<const GlyphSlot*> slots;  // by glyph index < FLAT_GLYPHS
+        std::vector<GlyphSlot*> slots;  // by glyph index < FLAT_GLYPHS
     };
     int ascii_glyph_[128] = {
         -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
@@ -78,6 +135,15 @@ private:
     std::unordered_map<uint32_t, int> glyph_index_;
     std::unordered_map<uint64_t, int> kern_;
     std::unordered_map<uint64_t, GlyphSlot> slots_;
+    uint64_t frame_ = 1;
+    uint64_t started_over_ = 0;
+    int open_ = -1;  // the page new glyphs are packed into
     bool pack(int w, int h, int& page, int& x, int& y);
-    Page& new_page();
+    int new_page();  // its number
+    void reset_page(Page& p);
+    void drop_slots(Page& p);
+    void release_page(int page);
+    void mark_dirty(Page& p, int x, int y, int w, int h);
+    int victim(bool in_use_too) const;  // least recently used page, -1: none
+    void compact();
 };

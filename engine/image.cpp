@@ -5,11 +5,18 @@
 
 #include <stb_image.h>
 #include <stb_image_write.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <memory>
@@ -127,10 +134,52 @@ bool path_exists(const std::string& path) {
     return stat(resource_path(path).c_str(), &st) == 0;
 }
 
-Image load_image(const std::string& path) {
+void give_back_freed_memory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+namespace {
+// The image file opened for reading when it is a regular file of at most
+// IMAGE_MAX_BYTES (opening never blocks: a FIFO is refused), else null with
+// one warning naming what is wrong.
+FILE* open_image_file(const std::string& full) {
+    const int fd = ::open(full.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const bool missing = fd < 0 && (errno == ENOENT || errno == ENOTDIR);
+    struct stat st;
+    FILE* f = nullptr;
+    if (fd >= 0) {
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
+            uint64_t(st.st_size) <= IMAGE_MAX_BYTES)
+            f = ::fdopen(fd, "rb");
+        if (!f) ::close(fd);
+    }
+    if (!f && first_failure(full))
+        log_warning("could not load image " + full + ": " +
+                    (missing ? std::string("file missing")
+                             : "not a regular file of at most " +
+                                   std::to_string(IMAGE_MAX_BYTES >> 20) + " MB"));
+    return f;
+}
+}  // namespace
+
+Image load_image(const std::string& path, ImageLimit limit) {
     const std::string full = resource_path(path);
+    FILE* f = open_image_file(full);
+    if (!f) return {};
     int w = 0, h = 0, n = 0;
-    stbi_uc* data = stbi_load(full.c_str(), &w, &h, &n, 4);
+    // The header first: a small file may claim a picture of gigabytes.
+    if (stbi_info_from_file(f, &w, &h, &n) && (w > limit.w || h > limit.h)) {
+        std::fclose(f);
+        if (first_failure(full))
+            log_warning("could not load image " + full + ": " + std::to_string(w) + " x " +
+                        std::to_string(h) + " is larger than " + std::to_string(limit.w) + " x " +
+                        std::to_string(limit.h));
+        return {};
+    }
+    stbi_uc* data = stbi_load_from_file(f, &w, &h, &n, 4);
+    std::fclose(f);
     if (!data) {
         if (first_failure(full))
             log_warning("could not load image " + full + ": " +
@@ -146,8 +195,13 @@ Image load_image(const std::string& path) {
 }
 
 bool image_size(const std::string& path, int& w, int& h) {
+    const std::string full = resource_path(path);
+    FILE* f = open_image_file(full);
+    if (!f) return false;
     int n = 0;
-    return stbi_info(resource_path(path).c_str(), &w, &h, &n) != 0;
+    const bool ok = stbi_info_from_file(f, &w, &h, &n) != 0;
+    std::fclose(f);
+    return ok;
 }
 
 bool write_png(const std::string& path, const Image& img) {
@@ -164,27 +218,45 @@ bool write_png(const std::string& path, const Image& img) {
 }
 
 Texture::Texture(Image img, std::string source)
-    : img_(std::move(img)), source_(std::move(source)), id_(next_texture_id++) {}
+    : img_(std::move(img)),
+      w_(img_.w),
+      h_(img_.h),
+      source_(std::move(source)),
+      id_(next_texture_id++) {}
+
+Texture::Texture(int w, int h, std::shared_ptr<const PixelPatches> patches, std::string source)
+    : patches_(std::move(patches)),
+      w_(std::max(w, 0)),
+      h_(std::max(h, 0)),
+      source_(std::move(source)),
+      id_(next_texture_id++) {}
 
 void Texture::update(Image img) {
     img_ = std::move(img);
+    w_ = img_.w;
+    h_ = img_.h;
     ++version_;
 }
 
 namespace {
-std::deque<std::weak_ptr<Texture>>& pending_textures() {
-    static std::deque<std::weak_ptr<Texture>> q;
+// Textures whose file is still on its way (web), with the limit they were asked for.
+struct Pending {
+    std::weak_ptr<Texture> tex;
+    ImageLimit limit;
+};
+std::deque<Pending>& pending_textures() {
+    static std::deque<Pending> q;
     return q;
 }
 }  // namespace
 
-TexturePtr load_texture(const std::string& path) {
+TexturePtr load_texture(const std::string& path, ImageLimit limit) {
     const bool waits = !path_exists(path) && !web_late_data_ready();
-    Image img = waits ? Image{} : load_image(path);
+    Image img = waits ? Image{} : load_image(path, limit);
     if (img.valid()) return std::make_shared<Texture>(std::move(img), path);
     auto t = std::make_shared<Texture>(placeholder_image(), path);
     t->loaded_ = false;
-    if (waits) pending_textures().push_back(t);
+    if (waits) pending_textures().push_back({t, limit});
     return t;
 }
 
@@ -196,10 +268,11 @@ bool load_pending_textures(double budget_ms) {
     while (!q.empty()) {
         if (std::chrono::duration<double, std::milli>(Clock::now() - start).count() >= budget_ms)
             return false;
-        TexturePtr t = q.front().lock();
+        TexturePtr t = q.front().tex.lock();
+        const ImageLimit limit = q.front().limit;
         q.pop_front();
         if (!t || t->loaded_) continue;
-        Image img = load_image(t->source_);  // warns if it is still missing
+        Image img = load_image(t->source_, limit);  // warns if it is still missing
         if (!img.valid()) continue;
         t->update(std::move(img));
         t->loaded_ = true;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,23 +25,53 @@ struct Image {
     Color get_pixel(int x, int y) const;                     // transparent outside
 };
 
-// Decodes a PNG or JPEG. Returns an invalid Image (and logs one warning) on failure.
-Image load_image(const std::string& path);
+// The largest picture decoded: a small file may claim 16000 x 16000 (a
+// gigabyte of pixels). Pictures that fill the view need no more than twice
+// its size, a 1440p window's.
+struct ImageLimit {
+    int w = 4096, h = 4096;
+};
+constexpr ImageLimit FULL_VIEW_IMAGE{2560, 1440};
+// Image files are read only when regular and at most this large.
+constexpr size_t IMAGE_MAX_BYTES = size_t(64) << 20;
+
+// Decodes a PNG or JPEG. Returns an invalid Image (and logs one warning) on
+// failure, and for a picture larger than `limit` without decoding it.
+Image load_image(const std::string& path, ImageLimit limit = {});
 // Pixel size without decoding the whole file; false when unreadable.
 bool image_size(const std::string& path, int& w, int& h);
 bool write_png(const std::string& path, const Image& img);
+
+// Pixels kept by their maker and changed a rectangle at a time (the font's
+// atlas pages). A renderer holding an older version asks for what changed
+// since, and uploads only that; nobody keeps a whole RGBA copy on the CPU.
+class PixelPatches {
+public:
+    virtual ~PixelPatches() = default;
+    // RGBA rows of one rectangle; valid only during the call.
+    using Put = std::function<void(int x, int y, int w, int h, const uint8_t* rgba, int pitch)>;
+    // Every rectangle changed after version `since`; all of the picture
+    // when `since` is 0 or too old to be told apart.
+    virtual void changes_since(uint64_t since, const Put& put) const = 0;
+};
 
 // A picture the canvas can draw. The pixels stay on the CPU side until a
 // canvas first draws it; the renderer keeps its own copy keyed by `id`.
 class Texture {
 public:
     explicit Texture(Image img, std::string source = {});
-    int width() const { return img_.w; }
-    int height() const { return img_.h; }
-    Vec2 size() const { return {float(img_.w), float(img_.h)}; }
+    // A picture of w x h whose pixels `patches` hands out piecewise.
+    Texture(int w, int h, std::shared_ptr<const PixelPatches> patches, std::string source = {});
+    int width() const { return w_; }
+    int height() const { return h_; }
+    Vec2 size() const { return {float(w_), float(h_)}; }
+    // Empty for a texture made of patches.
     const Image& image() const { return img_; }
+    const PixelPatches* patches() const { return patches_.get(); }
     // Replaces the pixels (same or new size); the renderer re-uploads.
     void update(Image img);
+    // The patches changed: renderers ask them again.
+    void patched() { ++version_; }
     uint64_t id() const { return id_; }
     uint64_t version() const { return version_; }
     // False for the placeholder that stands in for a file that failed to load.
@@ -48,9 +79,11 @@ public:
     const std::string& source() const { return source_; }
 
 private:
-    friend std::shared_ptr<Texture> load_texture(const std::string& path);
+    friend std::shared_ptr<Texture> load_texture(const std::string& path, ImageLimit limit);
     friend bool load_pending_textures(double budget_ms);
     Image img_;
+    std::shared_ptr<const PixelPatches> patches_;
+    int w_ = 0, h_ = 0;
     std::string source_;
     uint64_t id_;
     uint64_t version_ = 1;
@@ -60,7 +93,7 @@ using TexturePtr = std::shared_ptr<Texture>;
 
 // Never returns null: on failure, a small neutral grey-checker placeholder.
 // Paths are relative to the resource root (see resource_path) unless absolute.
-TexturePtr load_texture(const std::string& path);
+TexturePtr load_texture(const std::string& path, ImageLimit limit = {});
 TexturePtr texture_from_image(Image img);
 // The web build downloads most pictures after its first frame: a texture
 // asked for before they are in is a placeholder that waits, without a
@@ -75,3 +108,6 @@ bool load_pending_textures(double budget_ms);
 // assets/ (a source checkout), else the current directory.
 std::string resource_path(const std::string& rel);
 bool path_exists(const std::string& path);  // relative paths resolve as resource paths
+// Hands memory freed in bulk (textures, atlas pages) back to the system:
+// the C library keeps freed heap pages otherwise.
+void give_back_freed_memory();

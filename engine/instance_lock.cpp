@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/config_file.h"
 #include "engine/user_dir.h"
 #include "web.h"
 
@@ -36,8 +37,12 @@ InstanceLock::InstanceLock(std::string dir) : dir_(std::move(dir)) {
         return;
     }
     state_ = try_lock() ? State::HELD : State::BUSY;
-    // A request left by a window that has gone is not meant for this one.
-    if (state_ == State::HELD) ::unlink((dir_ + TAKEOVER_FILE).c_str());
+    if (state_ == State::HELD) {
+        // A request left by a window that has gone is not meant for this one,
+        // nor are the temporary files of saves that a kill cut short.
+        ::unlink((dir_ + TAKEOVER_FILE).c_str());
+        remove_stale_temp_files(dir_);
+    }
 }
 
 InstanceLock::~InstanceLock() { release(); }

@@ -1,13 +1,17 @@
 // Ogg Theora decoding with libtheora and libogg, one frame at a time as
-// playback reaches it, and the playback clock that drives it. The file's
-// bytes are read once (a cutscene is a few megabytes); pictures are decoded
-// only when due, converted from Y'CbCr to RGBA into one reused image.
+// playback reaches it, and the playback clock that drives it. The file is
+// read in chunks as the decoder needs them (never whole); pictures are
+// decoded only when due, converted from Y'CbCr to RGBA into one reused image.
 #include "video.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "log.h"
@@ -73,10 +77,14 @@ inline uint8_t clamp_u8(int v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); 
 
 class TheoraSource : public VideoSource {
 public:
-    ~TheoraSource() override { close(); }
+    ~TheoraSource() override {
+        close();
+        if (file_) std::fclose(file_);
+    }
 
-    bool open(std::vector<unsigned char> bytes, std::string& why) {
-        bytes_ = std::move(bytes);
+    // Takes the file over.
+    bool open(FILE* file, std::string& why) {
+        file_ = file;
         return start(why);
     }
 
@@ -118,9 +126,12 @@ public:
 
 private:
     bool start(std::string& why) {
+        if (std::fseek(file_, 0, SEEK_SET) != 0) {
+            why = "it cannot be read from the start";
+            return false;
+        }
         ogg_sync_init(&sync_);
         sync_ready_ = true;
-        read_at_ = 0;
         th_info_init(&info_);
         th_comment_init(&comment_);
         th_setup_info* setup = nullptr;
@@ -142,6 +153,18 @@ private:
                     stream_ = probe;
                     stream_ready_ = true;
                     headers = 1;
+                    // The picture size is known now, before any buffer is
+                    // made for it: a larger video would play slowly.
+                    if (info_.pic_width > VIDEO_MAX_W || info_.pic_height > VIDEO_MAX_H ||
+                        info_.frame_width > VIDEO_MAX_W + 16 ||
+                        info_.frame_height > VIDEO_MAX_H + 16) {
+                        why = std::to_string(info_.pic_width) + " x " +
+                              std::to_string(info_.pic_height) + " is larger than " +
+                              std::to_string(VIDEO_MAX_W) + " x " + std::to_string(VIDEO_MAX_H);
+                        th_setup_free(setup);
+                        close();
+                        return false;
+                    }
                 } else {
                     ogg_stream_clear(&probe);
                 }
@@ -167,12 +190,13 @@ private:
         if (ok) dec_ = th_decode_alloc(&info_, setup);
         th_setup_free(setup);
         if (!dec_) {
-            why = stream_ready_ ? "its Theora headers are damaged" : "no Theora stream in it";
+            if (why.empty())
+                why = stream_ready_ ? "its Theora headers are damaged" : "no Theora stream in it";
             close();
             return false;
         }
         if (info_.pic_width == 0 || info_.pic_height == 0 || info_.fps_numerator == 0 ||
-            info_.fps_denominator == 0 || info_.pic_width > 4096 || info_.pic_height > 4096) {
+            info_.fps_denominator == 0) {
             why = "unusable picture size or frame rate";
             close();
             return false;
@@ -201,13 +225,12 @@ private:
             const int r = ogg_sync_pageout(&sync_, &page);
             if (r == 1) return true;
             if (r < 0) continue;  // lost sync: skip to the next page
-            if (read_at_ >= bytes_.size()) return false;
-            const size_t n = std::min<size_t>(64 * 1024, bytes_.size() - read_at_);
-            char* buf = ogg_sync_buffer(&sync_, long(n));
+            constexpr size_t CHUNK = 64 * 1024;
+            char* buf = ogg_sync_buffer(&sync_, long(CHUNK));
             if (!buf) return false;
-            std::memcpy(buf, bytes_.data() + read_at_, n);
+            const size_t n = std::fread(buf, 1, CHUNK, file_);
+            if (n == 0) return false;
             ogg_sync_wrote(&sync_, long(n));
-            read_at_ += n;
         }
     }
 
@@ -263,8 +286,7 @@ private:
         ++version_;
     }
 
-    std::vector<unsigned char> bytes_;
-    size_t read_at_ = 0;
+    FILE* file_ = nullptr;
     ogg_sync_state sync_{};
     ogg_stream_state stream_{};
     bool sync_ready_ = false;
@@ -287,17 +309,28 @@ bool have_video_decoder() { return true; }
 
 std::shared_ptr<VideoSource> open_theora(const std::string& path) {
     const std::string full = resource_path(path);
-    std::ifstream in(full, std::ios::binary);
-    std::vector<unsigned char> bytes;
-    if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in && !in.eof()) bytes.clear();
-    if (bytes.empty()) {
-        log_warning("could not load video " + path + ": file missing or unreadable");
+    // Only a regular file of at most VIDEO_MAX_BYTES, opened without waiting
+    // (a FIFO would block forever).
+    const int fd = ::open(full.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st;
+    FILE* f = nullptr;
+    if (fd >= 0) {
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+            uint64_t(st.st_size) <= VIDEO_MAX_BYTES)
+            f = ::fdopen(fd, "rb");
+        if (!f) ::close(fd);
+    }
+    if (!f) {
+        log_warning("could not load video " + path + ": " +
+                    (fd < 0 && errno == ENOENT ? std::string("file missing")
+                                               : "not a regular file of at most " +
+                                                     std::to_string(VIDEO_MAX_BYTES >> 20) +
+                                                     " MB"));
         return nullptr;
     }
     auto src = std::make_shared<TheoraSource>();
     std::string why;
-    if (!src->open(std::move(bytes), why)) {
+    if (!src->open(f, why)) {
         log_warning("could not load video " + path + ": " + why);
         return nullptr;
     }

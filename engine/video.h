@@ -3,6 +3,7 @@
 // and says when it has ended. Videos have no sound track.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,8 +28,14 @@ public:
     virtual bool rewind() = 0;
 };
 
-// An Ogg Theora file. Null, with one warning naming the path, when the file
-// is missing, holds no Theora stream, or this build has no Theora decoder.
+// Videos larger than this are refused (they would play slowly), as are files
+// that are not regular files of at most VIDEO_MAX_BYTES.
+constexpr unsigned VIDEO_MAX_W = 1920, VIDEO_MAX_H = 1080;
+constexpr size_t VIDEO_MAX_BYTES = size_t(64) << 20;
+
+// An Ogg Theora file, read as it plays. Null, with one warning naming the
+// path, when the file is missing or refused, holds no Theora stream, or this
+// build has no Theora decoder.
 std::shared_ptr<VideoSource> open_theora(const std::string& path);
 bool have_video_decoder();
 

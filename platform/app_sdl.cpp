@@ -21,6 +21,7 @@
 #include "engine/log.h"
 #include "engine/timer.h"
 #include "engine/user_dir.h"
+#include "engine/window_fit.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -341,6 +342,8 @@ int run_app(int argc, char** argv, const SceneFactory& make_scene) {
         app.quit_after = std::strtoull(q, nullptr, 10);
     if (const char* q = std::getenv("GRABBLETON_QUIT_SCREENSHOT"); q && *q) app.quit_shot = q;
 
+    // The name the desktop sees (screensaver inhibit, audio mixers), not "My SDL application".
+    SDL_SetHint(SDL_HINT_APP_NAME, "Grabbleton");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -364,9 +367,25 @@ int run_app(int argc, char** argv, const SceneFactory& make_scene) {
         app.rasterize = r && std::strcmp(r, "1") == 0;
     }
 
-    app.window =
-        SDL_CreateWindow("Grabbleton", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(VIEW_W),
-                         int(VIEW_H), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    // On a small or portrait screen the view's size would hang off its edges.
+    // Headless windows keep the view's size, which the screenshots rely on;
+    // in the browser the page sizes the canvas.
+    int win_x = SDL_WINDOWPOS_CENTERED, win_y = SDL_WINDOWPOS_CENTERED;
+    int win_w = int(VIEW_W), win_h = int(VIEW_H);
+#ifndef __EMSCRIPTEN__
+    SDL_Rect usable{};
+    if (!app.headless && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        const Rect u{float(usable.x), float(usable.y), float(usable.w), float(usable.h)};
+        if (std::optional<Rect> r = initial_window_rect(u, {VIEW_W, VIEW_H})) {
+            win_x = int(r->x);
+            win_y = int(r->y);
+            win_w = int(r->w);
+            win_h = int(r->h);
+        }
+    }
+#endif
+    app.window = SDL_CreateWindow("Grabbleton", win_x, win_y, win_w, win_h,
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!app.window) {
         log_warning(std::string("could not open a window: ") + SDL_GetError());
         SDL_Quit();

@@ -55,14 +55,20 @@ void SdlCanvas::drop_all() {
 }
 
 void SdlCanvas::evict_dead() {
+    bool freed = false;
     for (auto it = cache_.begin(); it != cache_.end();) {
         if (it->second.owner.expired()) {
-            if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+            if (it->second.tex) {
+                SDL_DestroyTexture(it->second.tex);
+                freed = true;
+            }
             it = cache_.erase(it);
         } else {
             ++it;
         }
     }
+    // The software renderer's copies are heap memory.
+    if (freed) give_back_freed_memory();
 }
 
 GeometryCanvas& SdlCanvas::begin_frame() {
@@ -76,31 +82,40 @@ SDL_Texture* SdlCanvas::texture_for(const Texture* t) {
     if (!t || !renderer_) return nullptr;
     Entry& e = cache_[t->id()];
     if (e.tex && e.version == t->version()) return e.tex;
+    const PixelPatches* patches = t->patches();
     const Image& img = t->image();
-    if (!img.valid()) return nullptr;
-    if (e.tex && (e.w != img.w || e.h != img.h)) {
+    if (!patches && !img.valid()) return nullptr;
+    const int w = t->width(), h = t->height();
+    if (w <= 0 || h <= 0) return nullptr;
+    if (e.tex && (e.w != w || e.h != h)) {
         SDL_DestroyTexture(e.tex);
         e.tex = nullptr;
     }
-    if (!e.tex) {
-        e.tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                  img.w, img.h);
+    const bool fresh = !e.tex;
+    if (fresh) {
+        e.tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
         if (!e.tex) {
             log_warning(std::string("could not create a texture: ") + SDL_GetError());
             return nullptr;
         }
         SDL_SetTextureBlendMode(e.tex, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(e.tex, SDL_ScaleModeLinear);
-        e.w = img.w;
-        e.h = img.h;
+        e.w = w;
+        e.h = h;
     }
-    if (t->source().rfind("font atlas ", 0) == 0) {
-        // Atlas pages are white throughout already.
-        SDL_UpdateTexture(e.tex, nullptr, img.rgba.data(), img.w * 4);
+    if (patches) {
+        // Only the rectangles that changed since this renderer's copy.
+        patches->changes_since(fresh ? 0 : e.version, [&](int x, int y, int rw, int rh,
+                                                          const uint8_t* rgba, int pitch) {
+            const SDL_Rect r{x, y, rw, rh};
+            SDL_UpdateTexture(e.tex, &r, rgba, pitch);
+            ++uploads_;
+        });
     } else {
         upload_.assign(img.rgba.begin(), img.rgba.end());
         bleed_edges(upload_, img.w, img.h);
         SDL_UpdateTexture(e.tex, nullptr, upload_.data(), img.w * 4);
+        ++uploads_;
     }
     e.version = t->version();
     // Remember who owns the pixels, so the renderer's copy goes when they do.

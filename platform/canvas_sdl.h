@@ -28,6 +28,8 @@ public:
     // Reads back what the renderer holds now (RGBA, opaque).
     Image read_pixels();
     int draw_calls() const { return draw_calls_; }
+    // Texture uploads (whole pictures or changed rectangles) since creation.
+    uint64_t uploads() const { return uploads_; }
 
 private:
     struct Entry {
@@ -45,5 +47,6 @@ private:
     std::unordered_map<uint64_t, Entry> cache_;
     std::vector<uint8_t> upload_;
     int draw_calls_ = 0;
+    uint64_t uploads_ = 0;
     uint64_t frames_ = 0;
 };

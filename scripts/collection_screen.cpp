@@ -29,7 +29,7 @@ void CollectionScreen::setup(Game& g) {
     // none of its buttons takes focus.
     back_btn->focus_mode = ui::FocusMode::NONE;
     look::style_button(back_btn, Color(0.2f, 0.75f, 1.0f), 33, 0.95f);
-    back_btn->pressed.connect([this] { game->show_menu(); });
+    back_btn->pressed.connect([this] { leave(); });
 
     tidy_btn = add_new<ui::Button>("Tidy up", 30);
     tidy_btn->name = "room_tidy";
@@ -134,6 +134,15 @@ void CollectionScreen::release() {
     dragging.clear();
 }
 
+void CollectionScreen::leave() {
+    // A drag still held (its release would reach a hidden room) or a key
+    // walk not come to rest has not been saved yet.
+    if (game->collection() && (!dragging.empty() || _dirty)) game->collection()->save_file();
+    dragging.clear();
+    _dirty = false;
+    game->show_menu();
+}
+
 void CollectionScreen::cycle_selection(int step) {
     std::vector<std::string> owned;
     if (game->collection())
@@ -181,7 +190,7 @@ bool CollectionScreen::unhandled_input(const InputEvent& e) {
     };
     const bool pad_down = e.type == InputEvent::Type::PAD_BUTTON && e.pressed;
     if (map.is_action_press(e, "game_pause") || (pad_down && e.pad_button == PadButton::B)) {
-        game->show_menu();
+        leave();
         return consume();
     }
     const bool key_down = e.type == InputEvent::Type::KEY && e.pressed && !e.repeat;

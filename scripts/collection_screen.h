@@ -53,6 +53,8 @@ public:
     bool press_at(Vec2 p);
     void drag_to(Vec2 p);
     void release();
+    // Back to the menu, saving a move not saved yet.
+    void leave();
     void cycle_selection(int step);
     // Input no widget consumed, while the room shows; true when consumed.
     bool unhandled_input(const InputEvent& e);

@@ -10,6 +10,7 @@
 #include "scripts/collection_screen.h"
 #include "scripts/music.h"
 #include "scripts/sfx.h"
+#include "scripts/text_fit.h"
 #include "ui/ui.h"
 
 Game::Game(App& a) : app(a), round_(*this), view_(round_.rng(), font_) {
@@ -150,18 +151,26 @@ void Game::show_results() {
 std::string Game::results_text_for(int prize_lines, int compact) const {
     const RoundData::ResultsParts& p = round_.results_parts();
     std::string prize_line;
-    if (prize_lines > 0 && !p.prizes.empty() && w_.results_label) {
+    if (!p.prizes.empty() && w_.results_label) {
         const ui::Label* label = w_.results_label;
+        const Font* font = label->get_font().get();
         const float width = label->custom_min_size.x;
-        auto lines = [&](const std::string& t) {
-            return int(ui::wrap_text(label->get_font().get(), t, label->font_size, width).size());
+        auto fits = [&](const std::string& t) {
+            return ui::text_width(font, t, label->font_size) <= width;
         };
+        // The first k names, each kept whole on its line.
+        auto names = [&](size_t k) {
+            return text_fit::join_whole(std::vector(p.prizes.begin(), p.prizes.begin() + long(k)),
+                                        ", ", fits);
+        };
+        auto lines = [&](const std::string& t) {
+            return int(ui::wrap_text(font, t, label->font_size, width).size());
+        };
+        prize_line = names(p.prizes.size());
         // As many names as fit, the rest counted; at least the first name.
-        prize_line = Round::join(p.prizes, ", ");
-        for (size_t k = p.prizes.size(); lines(prize_line) > prize_lines && k > 1;) {
+        for (size_t k = p.prizes.size(); prize_lines > 0 && lines(prize_line) > prize_lines && k > 1;) {
             --k;
-            prize_line = Round::join(std::vector(p.prizes.begin(), p.prizes.begin() + long(k)), ", ") +
-                         format(" and %lld more", (long long)(p.prizes.size() - k));
+            prize_line = names(k) + format(" and %lld more", (long long)(p.prizes.size() - k));
         }
     }
     return Round::results_text(p, compact, prize_line);

@@ -89,8 +89,8 @@ void Game::build_tap_screen() {
     screen_w->on_tap = [this] { start_from_tap(); };
     w_.tap_screen = screen_w;
 
-    auto* backdrop = w_.tap_screen->add_new<ui::ImageWidget>(load_texture(intro_frame_path(0)),
-                                                          ui::Stretch::COVER);
+    auto* backdrop = w_.tap_screen->add_new<ui::ImageWidget>(
+        load_texture(intro_frame_path(0), FULL_VIEW_IMAGE), ui::Stretch::COVER);
     backdrop->set_rect({0, 0, VIEW_W, VIEW_H});
     auto* dim = w_.tap_screen->add_new<ui::ColorRect>(Color(0.12f, 0.02f, 0.2f, 0.45f));
     dim->set_rect({0, 0, VIEW_W, VIEW_H});
@@ -191,7 +191,7 @@ bool Game::start_intro_fallback() {
     if (!path_exists(intro_frame_path(INTRO_FRAME_COUNT - 1))) return fetch_intro_frames();
     intro_fallback_ = true;
     intro_fallback_t_ = 0;
-    w_.intro_frames->texture = load_texture(intro_frame_path(0));
+    w_.intro_frames->texture = load_texture(intro_frame_path(0), FULL_VIEW_IMAGE);
     w_.intro_frames->scale = {1, 1};
     w_.intro_frames->show();
     show_skip(true);
@@ -204,7 +204,7 @@ bool Game::fetch_intro_frames() {
     const int job = web_fetch_files(paths);
     if (web_fetch_state(job) == WebFetch::FAILED) return false;
     // The first frame stands still meanwhile; the skip works as in the video.
-    w_.intro_frames->texture = load_texture(intro_frame_path(0));
+    w_.intro_frames->texture = load_texture(intro_frame_path(0), FULL_VIEW_IMAGE);
     w_.intro_frames->scale = {1, 1};
     w_.intro_frames->show();
     cutscene_active_ = true;
@@ -245,7 +245,7 @@ void Game::tick_intro_fallback(double delta) {
     if (!shown || shown->source() != path || !shown->loaded()) {
         // A frame that will not load leaves black for its third of a second;
         // the next frame step tries it again.
-        TexturePtr t = path_exists(path) ? load_texture(path) : nullptr;
+        TexturePtr t = path_exists(path) ? load_texture(path, FULL_VIEW_IMAGE) : nullptr;
         w_.intro_frames->texture = t && t->loaded() ? t : nullptr;
     }
     const float zoom = float(1.0 + 0.05 * intro_fallback_t_ / (INTRO_FRAME_COUNT / INTRO_FRAME_FPS));

@@ -87,9 +87,17 @@ void style_button(ui::Button* b, Color col, float radius, float alpha) {
         return s;
     };
     b->style_normal = box(col);
-    b->style_hover = box(col.lightened(0.12f));
+    // Hover is brighter all over, with a fully white border and a wider glow,
+    // so it shows under a mouse at a glance.
+    constexpr float HOVER_LIGHTEN = 0.3f;
+    b->style_hover = box(col.lightened(HOVER_LIGHTEN));
+    b->style_hover.box.border = Color::white();
+    b->style_hover.box.shadow = col.lightened(HOVER_LIGHTEN).with_alpha(0.85f);
+    b->style_hover.box.shadow_size = 20;
     b->style_pressed = box(col.darkened(0.25f));
-    b->style_focus = box(col);
+    // Keyboard and gamepad focus: a thick white ring with a soft glow, outside
+    // the button, over whatever look it has, like the machine cards' focus.
+    b->style_focus = ui::StyleBox::ring(Color::white(), 6, 4, radius, 14);
     ui::TextLook t;
     t.color = Color::white();
     t.outline_size = 8;

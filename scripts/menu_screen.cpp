@@ -72,7 +72,8 @@ void MenuScreen::setup(Game& g) {
     set_rect({0, 0, VIEW.x, VIEW.y});
     mouse_filter = ui::MouseFilter::STOP;
     name = "menu";
-    bg_tex = load_texture("assets/intro_frames/f20.jpg");  // on the web it may still be on its way
+    // On the web it may still be on its way.
+    bg_tex = load_texture("assets/intro_frames/f20.jpg", FULL_VIEW_IMAGE);
 
     for (size_t i = 0; i < machines::all().size(); ++i) build_card(i);
 

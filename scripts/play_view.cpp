@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "scripts/landing_cue.h"
 #include "scripts/look.h"
 #include "scripts/play_view.h"
+#include "scripts/prize_fall.h"
 
 namespace {
 
@@ -80,9 +82,14 @@ void PlayView::draw(Canvas& c, const Round& round) {
             draw_claw(c, round, cs, ds);
             claw_drawn = true;
         }
-        draw_plush(c, *s, Round::floor_to_screen(s->x, s->z), float(Round::depth_scale(s->z)), true);
+        draw_pile_stuffie(c, round, *s);
     }
-    if (!claw_drawn) draw_claw(c, round, cs, ds);
+    if (!claw_drawn) {
+        // Both lie above the pile and under the claw, which hangs high then.
+        if (round.state() == Round::State::READY) draw_landing_cue(c, round, cs, ds);
+        draw_prize_fall(c, round);
+        draw_claw(c, round, cs, ds);
+    }
 
     draw_fx(c, round);
     draw_glass(c, round);
@@ -92,21 +99,35 @@ void PlayView::draw(Canvas& c, const Round& round) {
     draw_unlock_banner(c, round);
 }
 
-void PlayView::draw_plush(Canvas& c, const RoundData::PileStuffie& s, Vec2 p, float ds, bool shadow) {
+Rect PlayView::plush_rect(const RoundData::PileStuffie& s, Vec2 p, float ds) const {
     const StuffieType& type = *s.type;
     TexturePtr t = tex(type.id);
     const float size = type.size > 0 ? float(type.size) : 1.0f;
     const float h = PLUSH_PX * ds * size;
     const float aspect = (t && t->height() > 0) ? float(t->width()) / float(t->height()) : 0.8f;
     const float w = h * aspect;
+    const float b = 1.5f * ds * std::sin(1.3f * float(s.wob));
+    return {p.x - w / 2, p.y - h + 10 * ds + b, w, h};
+}
+
+void PlayView::draw_plush(Canvas& c, const RoundData::PileStuffie& s, Vec2 p, float ds, bool shadow,
+                          Vec2 squash) {
+    const StuffieType& type = *s.type;
+    TexturePtr t = tex(type.id);
+    const Rect pic = plush_rect(s, p, ds);
+    const float w = pic.w, h = pic.h;
 
     if (shadow)
         look::soft_ellipse(c, p + Vec2{0, -4 * ds}, 0.48f * w, 14 * ds, Color(0.15f, 0.0f, 0.2f, 0.45f));
 
-    const float b = 1.5f * ds * std::sin(1.3f * float(s.wob));
     const float haze = clampf(0.35f * (float(s.z) - 0.2f), 0, 0.3f);
     const Color tint = Color::white().lerp(Color(0.75f, 0.6f, 0.95f), haze);
-    const Rect dst{p.x - w / 2, p.y - h + 10 * ds + b, w, h};
+    // A squash keeps the picture's bottom edge where it is.
+    const bool squashed = squash.x != 1 || squash.y != 1;
+    const float bottom = pic.y + pic.h;
+    const Rect dst = squashed ? Rect{p.x - w * squash.x / 2, bottom - h * squash.y, w * squash.x,
+                                     h * squash.y}
+                              : pic;
     if (t) c.draw_texture_rect(t, dst, tint);
 
     // Point tag: its colour tells the points at a glance.
@@ -130,10 +151,7 @@ void PlayView::draw_claw(Canvas& c, const Round& round, Vec2 cs, float ds) {
     const float H = whole && whole->height() > 0 ? float(whole->height()) : 250.0f;
     const float scale = Round::CLAW_PX * ds / H;
 
-    float sw = 0.25f * clampf(float(round.swing()) + 0.03f * std::sin(2.2f * float(round.time())), -0.35f, 0.35f);
-    if (round.state() == Round::State::LIFTING || round.state() == Round::State::RETURNING)
-        sw += 0.05f * (1.0f - float(round.grab_centered())) * std::sin(9.0f * float(round.time()));
-
+    const float sw = claw_sway(round);
     const Vec2 top{cs.x, Round::RAIL_Y};
     const Vec2 hub_top = top + (cs - top).rotated(sw);
 
@@ -159,11 +177,8 @@ void PlayView::draw_claw(Canvas& c, const Round& round, Vec2 cs, float ds) {
 
     // The load hangs under the hub and swings with it.
     const size_t count = round.carried().size();
-    for (size_t i = 0; i < count; ++i) {
-        float off_x = 50 * ds * (float(i) - (float(count) - 1) / 2);
-        Vec2 at = hub_top + Vec2{off_x, 1.12f * Round::CLAW_PX * ds}.rotated(sw);
-        draw_plush(c, round.carried()[i], at, 0.9f * ds, false);
-    }
+    for (size_t i = 0; i < count; ++i)
+        draw_plush(c, round.carried()[i], load_point(round, i, count), 0.9f * ds, false);
 
     const float close_a = 0.32f * (1.0f - float(round.claw_open()));
     const Vec2 origin = hub_top - Vec2{W / 2, 0} * scale;
@@ -180,6 +195,24 @@ void PlayView::draw_claw(Canvas& c, const Round& round, Vec2 cs, float ds) {
         for (int i = 0; i < 4; ++i) corners[i] = hub_top + (local[i] * scale).rotated(sw);
         c.draw_texture_quad(hub, corners);
     }
+}
+
+float PlayView::claw_sway(const Round& round) {
+    const float t = float(round.time());
+    float sw = 0.25f * clampf(float(round.swing()) + 0.03f * std::sin(2.2f * t), -0.35f, 0.35f);
+    if (round.state() == Round::State::LIFTING || round.state() == Round::State::RETURNING)
+        sw += 0.05f * (1.0f - float(round.grab_centered())) * std::sin(9.0f * t);
+    return sw;
+}
+
+Vec2 PlayView::load_point(const Round& round, size_t i, size_t n) {
+    const Vec2 cs = round.claw_screen();
+    const float ds = float(Round::depth_scale(round.claw().z));
+    const float sw = claw_sway(round);
+    const Vec2 top{cs.x, Round::RAIL_Y};
+    const Vec2 hub_top = top + (cs - top).rotated(sw);
+    const float off_x = 50 * ds * (float(i) - (float(n) - 1) / 2);
+    return hub_top + Vec2{off_x, 1.12f * Round::CLAW_PX * ds}.rotated(sw);
 }
 
 void PlayView::draw_prong(Canvas& c, const TexturePtr& t, Vec2 origin, float scale, Vec2 pivot_px,

@@ -75,14 +75,30 @@ public:
     // The time panel's text and colour for the round's state.
     static std::string time_text(const Round& round);
     static Color time_color(const Round& round);
+    // Where a stuffie's picture goes when it stands on p at depth scale ds.
+    Rect plush_rect(const RoundData::PileStuffie& s, Vec2 p, float ds) const;
 
 private:
     friend struct PlayViewTestHook;
 
     void update_fx(double delta, const Machine& m);
     void update_confetti(double delta);
-    void draw_plush(Canvas& c, const RoundData::PileStuffie& s, Vec2 p, float ds, bool shadow);
+    void draw_plush(Canvas& c, const RoundData::PileStuffie& s, Vec2 p, float ds, bool shadow,
+                    Vec2 squash = {1, 1});
     void draw_claw(Canvas& c, const Round& round, Vec2 cs, float ds);
+    // The claw's sway angle this frame, and where load i of n hangs from it.
+    static float claw_sway(const Round& round);
+    static Vec2 load_point(const Round& round, size_t i, size_t n);
+    // READY: the halo round the stuffie a drop would grab and the drop line
+    // (scripts/landing_cue.*).
+    void draw_landing_cue(Canvas& c, const Round& round, Vec2 cs, float ds);
+    // Stuffies on their way out of the claw (scripts/prize_fall.*): noticed
+    // after each tick, the prizes drawn falling into the chute during RESULT,
+    // slipped ones falling onto the pile.
+    void note_falls(const Round& round);
+    void draw_prize_fall(Canvas& c, const Round& round);
+    // Draws pile stuffie s, which may still be falling from the claw.
+    void draw_pile_stuffie(Canvas& c, const Round& round, const RoundData::PileStuffie& s);
     void draw_prong(Canvas& c, const TexturePtr& t, Vec2 origin, float scale, Vec2 pivot_px,
                     Vec2 tex_off_px, float ang);
     void draw_glass(Canvas& c, const Round& round);
@@ -105,4 +121,20 @@ private:
     double msg_t_ = 99;
     std::string banner_id_;
     double banner_t_ = 99;
+    // The claw's load as last drawn, and the state then.
+    struct Held {
+        RoundData::PileStuffie s;
+        Vec2 at;       // where it hung under the claw
+        float ds = 1;  // the depth scale it hung at
+    };
+    std::vector<Held> held_;
+    Round::State held_state_ = Round::State::READY;
+    std::vector<RoundData::PileStuffie> fallen_;  // the last award's prizes
+    struct SlipFall {
+        int uid = 0;
+        Vec2 from;
+        float from_ds = 1;
+        double at = 0;  // the play clock when it let go
+    };
+    std::vector<SlipFall> slip_falls_;
 };

@@ -51,6 +51,7 @@ int PlayView::fx_want(const std::string& kind) {
 }
 
 void PlayView::update(double delta, const Round& round) {
+    note_falls(round);
     update_confetti(delta);
     update_fx(delta, round.machine());
 }

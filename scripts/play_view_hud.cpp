@@ -6,6 +6,7 @@
 #include "engine/format.h"
 #include "scripts/look.h"
 #include "scripts/play_view.h"
+#include "scripts/text_fit.h"
 
 namespace {
 
@@ -26,7 +27,8 @@ int PlayView::title_size(const std::string& title) const {
 
 int PlayView::message_size(float pop) const {
     int size = int(70 * pop);
-    while (size > 24 && font_ && font_->measure(msg_, float(size)).x > 900) size -= 2;
+    while (size > 24 && font_ && font_->measure(msg_, float(size)).x > text_fit::MESSAGE_MAX_W)
+        size -= 2;
     return size;
 }
 
@@ -52,9 +54,10 @@ void PlayView::draw_hud(Canvas& c, const Round& round) {
     const Rect tr{14, 10, 430, 70};
     look::neon_panel(c, tr, neon);
     look::claw_slashes(c, {330, 74}, 80, neon.with_alpha(0.55f), 3, 22);
-    const int ts = title_size(title);
-    text(c, {tr.x, 45 + 0.36f * float(ts)}, title, float(ts), accent, tr.w,
-          Color(neon.r * 0.4f, neon.g * 0.4f, neon.b * 0.4f, neon.a), 12);
+    const text_fit::Line tl = font_ ? text_fit::plate_title(*font_, title, title_size(title))
+                                    : text_fit::Line{tr.x, tr.w, title_size(title)};
+    text(c, {tl.x, 45 + 0.36f * float(tl.size)}, title, float(tl.size), accent, tl.span,
+         Color(neon.r * 0.4f, neon.g * 0.4f, neon.b * 0.4f, neon.a), 12);
     look::claw_slashes(c, {36, 70}, 44, Color(1, 1, 1, 0.75f), 3, 10, -1.15f);
 
     // Goal with its progress bar
@@ -88,13 +91,20 @@ void PlayView::draw_message(Canvas& c, const Round& round) {
     const Color col = msg_color_.with_alpha(alpha);
     const int size = message_size(pop);
     const float tw = font_ ? font_->measure(msg_, float(size)).x : 0;
-    look::claw_slashes(c, {620 + tw / 2 + 10, 260}, 70, msg_color_.with_alpha(0.45f * alpha), 3, 18);
+    // The marks stay inside the glass (they reach about 70 to the right).
+    const float slash_x = std::min(620 + tw / 2 + 10, Round::GLASS.x + Round::GLASS.w - 70);
+    look::claw_slashes(c, {slash_x, 260}, 70, msg_color_.with_alpha(0.45f * alpha), 3, 18);
     const float span = VIEW.x - 140;
     text(c, {0, 250}, msg_, float(size), col, span, MSG_OUTLINE.with_alpha(alpha), 16);
     draw_win_card(c, round, alpha, pop);
-    if (!msg_sub_.empty())
-        text(c, {0, 298}, msg_sub_, 32, Color(1, 1, 1, alpha), span, MSG_OUTLINE.with_alpha(alpha),
-              10);
+    if (!msg_sub_.empty()) {
+        const int sub = font_ ? text_fit::shrink_to_width(*font_, msg_sub_, 32,
+                                                          text_fit::MESSAGE_MAX_W,
+                                                          text_fit::MIN_LINE_SIZE)
+                              : 32;
+        text(c, {0, 298}, msg_sub_, float(sub), Color(1, 1, 1, alpha), span,
+             MSG_OUTLINE.with_alpha(alpha), 10);
+    }
 }
 
 void PlayView::draw_win_card(Canvas& c, const Round& round, float alpha, float pop) {
@@ -137,8 +147,11 @@ void PlayView::draw_unlock_banner(Canvas& c, const Round& round) {
     const float pop = 1 + 0.25f * std::max(0.0f, 1 - 4 * t);
     const float alpha = clampf(std::min(5 * t, 2.5f * (4.5f - t)), 0, 1);
 
-    const float pw = 760 * pop, phh = 250 * pop;
-    const Rect panel{620 - pw / 2, 400 - phh / 2, pw, phh};
+    // Centred on the glass and never wider than it, so the pad beside the
+    // glass does not cover its end.
+    const float mid = Round::GLASS.x + Round::GLASS.w / 2;
+    const float pw = std::min(760 * pop, Round::GLASS.w - 2 * 26), phh = 250 * pop;
+    const Rect panel{mid - pw / 2, 400 - phh / 2, pw, phh};
     BoxStyle st;
     st.bg = Color(0.2f, 0.05f, 0.3f, 0.9f * alpha);
     st.border_width = 8;
@@ -148,6 +161,8 @@ void PlayView::draw_unlock_banner(Canvas& c, const Round& round) {
     st.shadow = Color(1.0f, 0.8f, 0.2f, 0.45f * alpha);
     c.draw_style_box(panel, st);
 
+    // The texts keep to the room between the two pictures.
+    float left = panel.x + 20, right = panel.x + panel.w - 20;
     for (size_t k = 0; k < std::min<size_t>(2, m.types.size()); ++k) {
         TexturePtr pic = tex(m.types[k].id);
         if (!pic) continue;
@@ -156,15 +171,27 @@ void PlayView::draw_unlock_banner(Canvas& c, const Round& round) {
         const float x = k == 0 ? panel.x + 20 : panel.x + panel.w - 20 - w;
         const float cy = 400 + 6 * std::sin(4 * float(round.time()) + float(k));
         c.draw_texture_rect(pic, Rect{x, cy - h / 2, w, h}, Color(1, 1, 1, alpha));
+        if (k == 0)
+            left = x + w;
+        else
+            right = x;
     }
+    // Centred between the pictures, which need not be equally wide.
+    const float room = right - left;
+    auto fit = [&](const std::string& line, int size, float thickness) {
+        if (!font_ || room <= thickness) return float(size);
+        return float(text_fit::shrink_to_width(*font_, line, size, room - thickness,
+                                               text_fit::MIN_LINE_SIZE));
+    };
 
-    const float span = VIEW.x - 40;
+    const float span = left + right;  // from x 0: centred on the room's middle
     const float shine = 0.5f + 0.5f * std::sin(6 * float(round.time()));
     const Color gold = Color(1.0f, 0.88f, 0.3f).lerp(Color(1, 1, 0.85f), shine).with_alpha(alpha);
-    text(c, {0, 400 - 30 * pop}, "UNLOCKED!", float(int(78 * pop)), gold, span,
+    text(c, {0, 400 - 30 * pop}, "UNLOCKED!", fit("UNLOCKED!", int(78 * pop), 18), gold, span,
           Color(0.45f, 0.15f, 0.0f, alpha), 18);
-    text(c, {0, 400 + 34 * pop}, m.name, float(int(30 * pop)), Color(1, 1, 1, alpha), span,
+    text(c, {0, 400 + 34 * pop}, m.name, fit(m.name, int(30 * pop), 10), Color(1, 1, 1, alpha), span,
           Color(0.3f, 0.05f, 0.4f, alpha), 10);
-    text(c, {0, 400 + 78 * pop}, "Play it from the menu!", float(int(24 * pop)),
+    text(c, {0, 400 + 78 * pop}, "Play it from the menu!",
+         fit("Play it from the menu!", int(24 * pop), 8),
           Color(0.7f, 1.0f, 1.0f, alpha), span, Color(0.1f, 0.2f, 0.4f, alpha), 8);
 }

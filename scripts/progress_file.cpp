@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 
 #include "engine/config_file.h"
 #include "engine/log.h"
@@ -168,16 +169,15 @@ ProgressFile::Loaded ProgressFile::load(Collection& c) {
     return Loaded::ITEMS;
 }
 
-void ProgressFile::move_unreadable_aside() {
-    if (unreadable_.empty() || unreadable_ != path_) return;
+bool ProgressFile::move_unreadable_aside() {
+    if (unreadable_.empty() || unreadable_ != path_) return true;
     unreadable_.clear();
     const std::string aside = keep_aside(path_);
     if (!aside.empty()) {
         log_warning("progress file " + path_ + " could not be read; kept as " + aside);
-    } else if (file_present(path_)) {
-        log_warning("progress file " + path_ + " could not be read and could not be moved aside; " +
-                    "it is replaced");
+        return true;
     }
+    return !file_present(path_);
 }
 
 int ProgressFile::save(const Collection& c) {
@@ -206,9 +206,15 @@ int ProgressFile::save(const Collection& c) {
     for (const std::string& id : c.adv_unlocked) au.emplace_back(id);
     cfg.set_value("meta", "adv_unlocked", ConfigValue(std::move(au)));
 
-    move_unreadable_aside();
+    const bool moved = move_unreadable_aside();
     make_parent_dirs(path_);
     const int status = cfg.save(path_);
+    // Said once the save has told what became of the file.
+    if (!moved)
+        log_warning("progress file " + path_ + " could not be read nor moved aside; " +
+                    (status == 0 ? std::string("this save replaced it")
+                                 : "this save failed too (" + std::string(std::strerror(status)) +
+                                       "); progress is kept for this session only"));
     if (status == 0) sync_user_dir();  // the one sync of this save
     return status;
 }

@@ -36,7 +36,8 @@ public:
     void reset();
 
 private:
-    void move_unreadable_aside();
+    // False when an unreadable file is still in the way.
+    bool move_unreadable_aside();
     std::string path_;
     int64_t saves_ = 0;
     std::string unreadable_;  // a progress file that exists but could not be read

@@ -5,25 +5,13 @@
 #include <cmath>
 
 #include "scripts/claw_logic.h"
+#include "scripts/landing_cue.h"
 #include "scripts/round.h"
 
 namespace {
 
 double floor_dist(double ax, double az, double bx, double bz) {
     return std::hypot(ax - bx, az - bz);
-}
-
-// Index of the pile stuffie nearest to (x, z); the first wins ties. -1 when empty.
-int nearest(const std::vector<RoundData::PileStuffie>& pile, double x, double z, double& dist) {
-    int best = -1;
-    for (size_t i = 0; i < pile.size(); ++i) {
-        double d = floor_dist(pile[i].x, pile[i].z, x, z);
-        if (best < 0 || d < dist) {
-            best = int(i);
-            dist = d;
-        }
-    }
-    return best;
 }
 
 }  // namespace
@@ -42,7 +30,7 @@ Round::FloorPos Round::away_from_chute(FloorPos p) {
 
 void Round::resolve_grab() {
     double dist = 0;
-    int i = nearest(d_.stuffies, d_.claw.x, d_.claw.z, dist);
+    int i = landing_cue::nearest(d_.stuffies, d_.claw.x, d_.claw.z, dist);
     if (i < 0) return;
     PileStuffie target = d_.stuffies[size_t(i)];
     double centered = claw_logic::centered_score(dist);
@@ -55,7 +43,7 @@ void Round::resolve_grab() {
     pick_up(target, centered);
 
     double bdist = 0;
-    int b = nearest(d_.stuffies, target.x, target.z, bdist);
+    int b = landing_cue::nearest(d_.stuffies, target.x, target.z, bdist);
     if (b >= 0 && roll() < claw_logic::pair_chance(centered, bdist))
         pick_up(d_.stuffies[size_t(b)], centered * 0.8);
     d_.last_result.grabbed = int(d_.carried.size());

@@ -3,11 +3,14 @@
 #include <cmath>
 
 #include "scripts/look.h"
+#include "scripts/pad_fit.h"
 #include "ui/ui.h"
 
 namespace {
 
 constexpr Vec2 PAD_SIZE{76, 76};
+// From the pad's centre to the outer edge of a side arrow.
+constexpr float PAD_REACH = 80 + 76 / 2;
 constexpr Color PAD_COLOR{0.2f, 0.75f, 1.0f};
 constexpr Color DROP_COLOR{1.0f, 0.25f, 0.55f};
 constexpr Color PAUSE_COLOR{0.75f, 0.45f, 1.0f};
@@ -127,6 +130,13 @@ Vec2 TouchControls::layout(Vec2 win_size, Rect safe) {
     // position is already taken out of it.
     shift_ = shift_for(win_size, {0, 0}, safe);
     drop_btn_->set_position(DROP_POS - shift_);
-    for (auto& p : pad_) p.btn->set_position(p.base - shift_);
+    const bool fit = pad_fit::wanted(win_size);
+    for (auto& p : pad_) {
+        const pad_fit::Place at = fit ? pad_fit::fitted(p.base, PAD_SIZE, PAD_CENTER, PAD_REACH)
+                                      : pad_fit::Place{p.base - shift_, 1};
+        p.btn->set_position(at.pos);
+        p.btn->pivot = PAD_SIZE / 2;
+        p.btn->scale = {at.scale, at.scale};
+    }
     return shift_;
 }

@@ -196,6 +196,52 @@ TEST_F(Room, BackButtonPauseAndPadBLeadToTheMenu) {
     EXPECT_EQ(g().screen(), Game::Screen::MENU);
 }
 
+// A move not saved yet (a drag still held, a key walk not come to rest) is
+// saved when the room is left, by Escape or pad B: quitting from the menu
+// would lose it otherwise.
+struct LeaveCase {
+    const char* name;
+    bool walk;     // a key walk, else a drag still held
+    bool pad;      // left by pad B, else by Escape
+};
+void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
+class RoomLeft : public Room, public ::testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(RoomLeft, WithAMoveNotYetSavedSavesIt) {
+    const LeaveCase& c = GetParam();
+    const Vec2 before = coll().get_pos("trex");
+    if (c.walk) {
+        room().selected = "trex";
+        h.press(Key::DOWN);
+        h.step(0.1, 3);
+    } else {
+        const Vec2 at = room().item_rect("trex").center();
+        h.mouse_down(at);
+        h.send(InputEvent::mouse_motion(at + Vec2{200, 90}));
+    }
+    const Vec2 moved = coll().get_pos("trex");
+    ASSERT_GT((moved - before).length(), 0.05f);
+    if (c.pad)
+        h.send(InputEvent::pad_button_event(PadButton::B, true));
+    else
+        h.press(Key::ESCAPE);
+    ASSERT_EQ(g().screen(), Game::Screen::MENU);
+    if (c.walk) h.release(Key::DOWN);
+    h.step(0.1, 2);
+    ConfigFile f;
+    ASSERT_TRUE(f.load(coll().path()));
+    const ConfigValue& rec = f.get_value("stuffies", "trex");
+    EXPECT_NEAR(rec.get("x").as_real(), moved.x, 1e-6);
+    EXPECT_NEAR(rec.get("y").as_real(), moved.y, 1e-6);
+    EXPECT_TRUE(room().dragging.empty());
+}
+INSTANTIATE_TEST_SUITE_P(Moves, RoomLeft,
+                         ::testing::Values(LeaveCase{"drag_then_escape", false, false},
+                                           LeaveCase{"drag_then_pad_b", false, true},
+                                           LeaveCase{"walk_then_escape", true, false},
+                                           LeaveCase{"walk_then_pad_b", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Room, TidyAndDragReachTheProgressFile) {
     Rect r = room().item_rect("trex");
     h.mouse_down(r.center());

@@ -2,6 +2,7 @@
 // panel, played headless from start-up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -351,6 +352,20 @@ std::vector<std::string> long_prize_names(int n) {
     return names;
 }
 
+// Every name the panel shows stands whole on one of its wrapped lines.
+void expect_names_whole(const ui::Label &label, const std::vector<std::string> &names) {
+    const std::vector<std::string> lines = label.lines();
+    std::string joined;
+    for (const std::string &l : lines) joined += l + " ";
+    for (const std::string &n : names) {
+        if (joined.find(n) == std::string::npos) continue;  // counted in "and N more"
+        const bool whole = std::any_of(lines.begin(), lines.end(), [&](const std::string &l) {
+            return l.find(n) != std::string::npos;
+        });
+        EXPECT_TRUE(whole) << "\"" << n << "\" is broken across lines";
+    }
+}
+
 bool inside_view(const Rect &r) {
     return r.x >= 0 && r.y >= 0 && r.x + r.w <= VIEW_W && r.y + r.h <= VIEW_H;
 }
@@ -398,6 +413,7 @@ TEST_P(ResultsFit, ThePanelAndItsButtonsStayInsideTheView) {
     if (size_t at = text.find(" more"); at != std::string::npos)
         more = std::atoi(text.c_str() + text.rfind(" and ", at) + 5);
     EXPECT_EQ(named + more, c.prizes);
+    expect_names_whole(*h->widgets().results_label, long_prize_names(c.prizes));
     // The button can be reached by a click.
     EXPECT_TRUE(h.click(centre(h->widgets().play_again_btn)));
     EXPECT_EQ(h->round().state(), Game::State::READY);
@@ -486,4 +502,27 @@ TEST(PausePictures, OverlayAndResultsPanel) {
     Color pink = c.get_pixel(int(rr.x + 2), int(rr.y + rr.h / 2));
     EXPECT_GT(pink.r, 0.8f);
     EXPECT_LT(pink.g, 0.6f);
+}
+
+TEST(ResultsNames, LongNamesWrapBetweenNamesNeverInsideOne) {
+    GameHarness h;
+    ASSERT_TRUE(h->start_machine("classic", 3));
+    // Names whose words a plain word wrap parts at the panel's width.
+    h.play().tokens = 0;
+    h.play().prizes = {"Bunny", "Squishy", "Ringed Planet", "Glowing Trooper Buddy", "Dino Plush",
+                       "Ringed Planet", "Hatching Egg", "Glowing Trooper", "Ringed Planet"};
+    h.play().wins = int(h.play().prizes.size());
+    RoundTestHook::end_game(h->round());
+    h.step();
+    const ui::Label &label = *h->widgets().results_label;
+    // At this width a plain word wrap gives "... Glowing Trooper / Buddy, ...".
+    expect_names_whole(label, {"Ringed Planet", "Glowing Trooper Buddy", "Dino Plush",
+                                           "Hatching Egg", "Glowing Trooper"});
+    // The names are all there, in order, with commas between them.
+    std::string flat = label.text();
+    std::replace(flat.begin(), flat.end(), '\n', ' ');
+    EXPECT_NE(flat.find("Bunny, Squishy, Ringed Planet, Glowing Trooper Buddy, Dino Plush, "
+                        "Ringed Planet, Hatching Egg, Glowing Trooper, Ringed Planet"),
+              std::string::npos)
+        << label.text();
 }

@@ -1,6 +1,7 @@
 // The headless platform that tests drive Game with, the view mapping and the
 // random generator.
 #include <gtest/gtest.h>
+#include <SDL.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -139,3 +140,26 @@ TEST(RngTest, EntropySeedsDiffer) {
 }
 
 }  // namespace
+
+// The desktop knows the game by its name (screensaver inhibit, audio
+// mixers), not as SDL's default "My SDL application".
+TEST(SdlAppTest, TellsSdlTheApplicationName) {
+    struct Quitter : Scene {
+        explicit Quitter(App& a, std::string& n) : app(a), name(n) {}
+        void input(const InputEvent&) override {}
+        void frame(double) override {
+            const char* h = SDL_GetHint(SDL_HINT_APP_NAME);
+            name = h ? h : "(none)";
+            app.quit();
+        }
+        void draw(Canvas&) override {}
+        App& app;
+        std::string& name;
+    };
+    std::string name;
+    char prog[] = "grabbleton";
+    char* argv[] = {prog, nullptr};
+    const int rc = run_app(1, argv, [&name](App& a) { return std::make_unique<Quitter>(a, name); });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(name, "Grabbleton");
+}

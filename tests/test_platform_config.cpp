@@ -285,3 +285,96 @@ TEST_F(ConfigDir, UserDirFollowsOverrideAndXdg) {
 }
 
 }  // namespace
+
+// The quick reader takes the plain form the game writes and gives up on the
+// rest; either way a text reads exactly as toml++ reads it. Cases of both
+// kinds, and damaged ones that neither may accept.
+struct SameReading {
+    const char* name;
+    const char* text;
+};
+void PrintTo(const SameReading& r, std::ostream* os) { *os << r.name; }
+class QuickReader : public ::testing::TestWithParam<SameReading> {};
+
+TEST_P(QuickReader, ReadsAsTomlppDoes) {
+    const std::string text = GetParam().text;
+    ConfigFile quick, toml;
+    const bool a = quick.parse(text), b = toml.parse_toml(text);
+    ASSERT_EQ(a, b);
+    if (!a) return;
+    EXPECT_EQ(quick.to_string(), toml.to_string());
+    ASSERT_EQ(quick.sections(), toml.sections());
+    for (const std::string& s : quick.sections()) {
+        ASSERT_EQ(quick.keys(s), toml.keys(s));
+        for (const std::string& k : quick.keys(s))
+            EXPECT_TRUE(quick.get_value(s, k) == toml.get_value(s, k)) << s << "." << k;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, QuickReader,
+    ::testing::Values(
+        SameReading{"progress_as_written",
+                    "[meta]\nversion = 3\nwins = 5\nunlocked = true\nmachine_wins = { classic = 4, "
+                    "dino = 1 }\nadv_unlocked = [\"heroes_super\"]\n\n[stuffies]\nbear = { count = "
+                    "2, machine = \"classic\", x = 0.25, y = 0.75, first = 1767000000, order = 3 "
+                    "}\n"},
+        SameReading{"loose_keys_first", "a = 1\nb = \"x\"\n[s]\nc = false\n"},
+        SameReading{"quoted_keys_and_escapes",
+                    "[\"odd name\"]\n\"a b\" = \"tab\\there \\\"q\\\" \\\\ \\u00e9 \\U0001F600\"\n"
+                    "\"\" = 1\n"},
+        SameReading{"numbers",
+                    "a = -0\nb = +5\nc = 1e5\nd = 1E-3\ne = -inf\nf = nan\ng = 0.5\nh = "
+                    "9223372036854775807\ni = -9223372036854775808\nj = 3.0e+2\nk = 1e05\n"},
+        SameReading{"arrays_over_lines",
+                    "a = [\n  1, # one\n  2,\n]\nb = [[1, 2], [\"x\"], []]\nc = [ { k = 1 }, {} ]\n"},
+        SameReading{"comments_blank_lines_crlf",
+                    "# top\r\n\r\n[s] # header\r\n  a = 1 # trailing\r\n\tb = \"#not\"\r\n"},
+        SameReading{"no_final_newline", "[s]\na = 1"},
+        SameReading{"empty", ""},
+        // Given up on by the quick reader; toml++ decides.
+        SameReading{"dotted_keys", "a.b = 1\n[s.t]\nc = 2\n"},
+        SameReading{"literal_and_multiline_strings", "a = 'x\\y'\nb = \"\"\"two\nlines\"\"\"\n"},
+        SameReading{"dates_hex_underscores", "a = 1979-05-27\nb = 0x1F\nc = 1_000\nd = 07:32:00\n"},
+        SameReading{"beyond_ascii", "a = \"\xC3\xA9t\xC3\xA9\"\n# caf\xC3\xA9\n"},
+        SameReading{"byte_order_mark", "\xEF\xBB\xBF" "a = 1\n"},
+        SameReading{"unnamed_table", "a = 1\n[\"\"]\nb = 2\na = 3\n"},
+        SameReading{"table_before_headers", "meta = { wins = 4 }\n\"\" = { a = 1 }\n[s]\nb = 2\n"},
+        SameReading{"array_of_tables", "[[t]]\na = 1\n[[t]]\na = 2\n"},
+        // Damaged: neither accepts.
+        SameReading{"key_twice", "[s]\na = 1\na = 2\n"},
+        SameReading{"table_twice", "[s]\na = 1\n[s]\nb = 2\n"},
+        SameReading{"table_over_key", "s = 1\n[s]\na = 2\n"},
+        SameReading{"inline_key_twice", "a = { x = 1, x = 2 }\n"},
+        SameReading{"leading_zero", "a = 01\n"},
+        SameReading{"half_floats", "a = 1.\n"},
+        SameReading{"int_overflow", "a = 99999999999999999999\n"},
+        SameReading{"no_value", "a = \n"},
+        SameReading{"two_on_a_line", "a = 1 b = 2\n"},
+        SameReading{"trailing_comma_inline", "a = { x = 1, }\n"},
+        SameReading{"bad_escape", "a = \"\\q\"\n"},
+        SameReading{"surrogate_escape", "a = \"\\uD800\"\n"},
+        SameReading{"lone_cr", "a = 1\rb = 2\n"},
+        SameReading{"unclosed", "a = [1, 2\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Every key found again after many set and reset, in the order first set,
+// with its last value.
+TEST(ConfigIndexTest, ManyKeysKeepOrderAndTakeTheirLastValue) {
+    ConfigFile f;
+    const int n = 5000;
+    for (int i = 0; i < n; ++i) f.set_value("s", "k" + std::to_string(i), ConfigValue(i));
+    for (int i = n - 1; i >= 0; i -= 3) f.set_value("s", "k" + std::to_string(i), ConfigValue(-i));
+    const std::vector<std::string> keys = f.keys("s");
+    ASSERT_EQ(keys.size(), size_t(n));
+    for (int i = 0; i < n; ++i) {
+        EXPECT_EQ(keys[size_t(i)], "k" + std::to_string(i));
+        const bool reset = (n - 1 - i) % 3 == 0;
+        EXPECT_EQ(f.get_value("s", keys[size_t(i)]).as_int(), reset ? -i : i);
+    }
+    EXPECT_FALSE(f.has_key("s", "k5000"));
+    EXPECT_FALSE(f.has_key("t", "k1"));
+    ConfigFile back;
+    ASSERT_TRUE(back.parse(f.to_string()));
+    EXPECT_EQ(back.keys("s"), keys);
+}

@@ -355,3 +355,95 @@ TEST_F(PlayDraw, ClawSlashesAreCrescentsSteppingClockwise) {
         EXPECT_NEAR(off(p[18]), 2, 0.01);
     }
 }
+
+// ---- texts that fit -----------------------------------------------------
+
+class LongTexts : public PlayDraw, public ::testing::WithParamInterface<const char*> {
+protected:
+    void start(const char* id) {
+        h.play().machine = &machines::get_machine(id);
+        view_of(g()).msg().clear();
+    }
+};
+
+TEST_P(LongTexts, TitleKeepsClearOfTheClawScratchIcon) {
+    start(GetParam());
+    const std::string& name = g().round().machine().name;
+    RecordingCanvas& r = draw();
+    std::vector<DrawCall> title;
+    for (const DrawCall& t : r.texts_containing(name))
+        if (t.rect.y < 80) title.push_back(t);
+    ASSERT_EQ(title.size(), 1u);
+    const Rect& t = title[0].rect;
+    // Beside the icon (its marks end near x 74), inside the plate's round end.
+    EXPECT_GE(t.x - title[0].outline_size / 2, 74.0f) << name;
+    EXPECT_LE(t.x + t.w + title[0].outline_size / 2, 444 - 14.0f) << name;
+    const int plate_rule = g().view().title_size(name);
+    if (14 + (430 - g().font()->measure(name, float(plate_rule)).x) / 2 >= 84) {
+        // Short enough: exactly where and as large as the plate's rule puts it.
+        EXPECT_EQ(title[0].size, plate_rule);
+        EXPECT_NEAR(t.x + t.w / 2, 14 + 215, 0.01);
+    }
+}
+
+TEST_P(LongTexts, WelcomeLineStaysInsideTheGlassAndClearOfThePad) {
+    start(GetParam());
+    view_of(g()).msg() = g().round().machine().name + "!";
+    view_of(g()).msg_sub() = "+6 points!  Glowing Trooper & Glowing Trooper Buddy   NEW for your collection!";
+    for (double t : {0.0, 0.1, 1.0}) {
+        view_of(g()).msg_t() = t;
+        RecordingCanvas& r = draw();
+        for (const std::string& line : {view_of(g()).msg(), view_of(g()).msg_sub()}) {
+            auto drawn = r.texts_containing(line);
+            ASSERT_EQ(drawn.size(), 1u) << line;
+            const DrawCall& d = drawn[0];
+            const float half_outline = d.outline_size / 2;
+            EXPECT_GE(d.rect.x - half_outline, Round::GLASS.x) << line << " at " << t;
+            // The pad's left arrow starts at x 992 in a 1280 x 720 window.
+            EXPECT_LT(d.rect.x + d.rect.w + half_outline, 992.0f) << line << " at " << t;
+        }
+        // The claw-scratch marks beside the main line stay in the glass too.
+        for (const DrawCall& p : r.of_kind(Kind::POLYGON)) {
+            if (p.color.a > 0 && std::abs(p.points[0].y - 260) < 40) {
+                for (Vec2 q : p.points) EXPECT_LE(q.x, Round::GLASS.x + Round::GLASS.w);
+            }
+        }
+    }
+}
+
+TEST_P(LongTexts, UnlockBannerStaysInTheGlassWithItsTextsBetweenThePictures) {
+    start("classic");
+    view_of(g()).banner_id() = GetParam();
+    for (double t : {0.0, 0.1, 1.0}) {
+        view_of(g()).banner_t() = t;
+        RecordingCanvas& r = draw();
+        // The panel is the banner's one style box with an 8 wide border.
+        std::vector<DrawCall> panels;
+        for (const DrawCall& b : r.of_kind(Kind::STYLE_BOX))
+            if (b.style.border_width == 8) panels.push_back(b);
+        ASSERT_EQ(panels.size(), 1u);
+        const Rect& p = panels[0].rect;
+        EXPECT_GE(p.x - panels[0].style.shadow_size, Round::GLASS.x);
+        EXPECT_LE(p.x + p.w + panels[0].style.shadow_size, Round::GLASS.x + Round::GLASS.w);
+        // The pictures flank the texts without being covered by them.
+        float left = p.x, right = p.x + p.w;
+        for (const DrawCall& pic : r.of_kind(Kind::TEXTURE)) {
+            if (pic.rect.y < p.y || pic.rect.x < p.x || pic.rect.x + pic.rect.w > p.x + p.w) continue;
+            if (pic.rect.x + pic.rect.w / 2 < p.x + p.w / 2) left = std::max(left, pic.rect.x + pic.rect.w);
+            else right = std::min(right, pic.rect.x);
+        }
+        const std::string& name = machines::get_machine(GetParam()).name;
+        for (const std::string& line : {std::string("UNLOCKED!"), name,
+                                        std::string("Play it from the menu!")}) {
+            auto drawn = r.texts_containing(line);
+            ASSERT_FALSE(drawn.empty()) << line;
+            const DrawCall& d = drawn.back();
+            EXPECT_GE(d.rect.x - d.outline_size / 2, left - 0.5f) << line << " at " << t;
+            EXPECT_LE(d.rect.x + d.rect.w + d.outline_size / 2, right + 0.5f) << line << " at " << t;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Machines, LongTexts,
+                         ::testing::Values("holiday", "heroes_super", "spooky_super",
+                                           "galaxy_super", "classic", "dino"));

@@ -16,22 +16,12 @@
 #include "engine/log.h"
 #include "scripts/collection.h"
 #include "support/game_harness.h"
+#include "support/file_text.h"
 #include "support/scratch_user_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string slurp(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
-void write(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 enum class Kind { REGULAR, LINK, FIFO, OTHER, NONE };
 Kind kind_at(const std::string& p) {

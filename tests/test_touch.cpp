@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "scripts/look.h"
+#include "scripts/pad_fit.h"
 #include "support/game_harness.h"
 
 namespace {
@@ -141,19 +142,30 @@ TEST(ButtonLooks, FourLooksFromOneColour) {
     ui::Button b("x");
     look::style_button(&b, {0.2f, 0.75f, 1.0f}, 38, 0.8f);
     expect_color(b.style_normal.box.bg, {0.2f, 0.75f, 1.0f, 0.8f});
-    expect_color(b.style_focus.box.bg, {0.2f, 0.75f, 1.0f, 0.8f});
-    expect_color(b.style_hover.box.bg, {0.296f, 0.78f, 1.0f, 0.8f});
+    expect_color(b.style_hover.box.bg, {0.44f, 0.825f, 1.0f, 0.8f});
     expect_color(b.style_pressed.box.bg, {0.15f, 0.5625f, 0.75f, 0.8f});
-    for (const ui::StyleBox *s :
-         {&b.style_normal, &b.style_hover, &b.style_pressed, &b.style_focus}) {
+    for (const ui::StyleBox *s : {&b.style_normal, &b.style_hover, &b.style_pressed}) {
         EXPECT_EQ(s->box.radius, 38);
         EXPECT_EQ(s->box.border_width, 4);
-        expect_color(s->box.border, {1, 1, 1, 0.85f});
-        EXPECT_EQ(s->box.shadow_size, 14);
-        expect_color(s->box.shadow, {0.2f, 0.75f, 1.0f, 0.6f});
         EXPECT_EQ(s->margin_left, 10);
         EXPECT_EQ(s->margin_bottom, 10);
     }
+    for (const ui::StyleBox *s : {&b.style_normal, &b.style_pressed}) {
+        expect_color(s->box.border, {1, 1, 1, 0.85f});
+        EXPECT_EQ(s->box.shadow_size, 14);
+        expect_color(s->box.shadow, {0.2f, 0.75f, 1.0f, 0.6f});
+    }
+    // Hover stands out: a white border and a wider, brighter glow.
+    expect_color(b.style_hover.box.border, Color::white());
+    EXPECT_GT(b.style_hover.box.shadow_size, b.style_normal.box.shadow_size);
+    EXPECT_GT(b.style_hover.box.shadow.a, b.style_normal.box.shadow.a);
+    // Focus is a white ring outside the button, with nothing inside it.
+    EXPECT_FALSE(b.style_focus.box.draw_center);
+    expect_color(b.style_focus.box.border, Color::white());
+    EXPECT_GE(b.style_focus.box.border_width, 5);
+    EXPECT_GT(b.style_focus.expand, b.style_focus.box.border_width);
+    EXPECT_EQ(b.style_focus.box.radius, 38);
+    EXPECT_GT(b.style_focus.outer_glow, 0);
     for (const ui::TextLook *t : {&b.text_normal, &b.text_hover, &b.text_pressed, &b.text_focus}) {
         expect_color(t->color, Color::white());
         EXPECT_EQ(t->outline_size, 8);
@@ -295,5 +307,65 @@ TEST(TouchControls, PressAndDragOffTheDropButtonDoesNotDrop) {
     h.mouse_up({600, 300});
     EXPECT_EQ(h->round().tokens(), Round::START_TOKENS);
 }
+
+}  // namespace
+
+// ---- the pad in a window that is not wider than tall ----------------------
+
+namespace {
+
+// Where a button is drawn, with its scale about its pivot.
+Rect drawn_rect(const ui::Button *b) {
+    const Rect r = b->rect();
+    const Vec2 k = b->scale;
+    return {r.x + b->pivot.x * (1 - k.x), r.y + b->pivot.y * (1 - k.y), r.w * k.x, r.h * k.y};
+}
+
+class PortraitPad : public ::testing::TestWithParam<Vec2> {};
+
+TEST_P(PortraitPad, StaysInsideThePaintedPanelAndStillSteers) {
+    GameHarness h;
+    h.new_game(1);
+    h.app().set_window_size(GetParam());
+    h->size_changed();
+    const Rect panel = pad_fit::PANEL;
+    Rect right_arrow;
+    for (const auto &p : h->touch().pad()) {
+        const Rect r = drawn_rect(p.btn);
+        EXPECT_GE(r.x, panel.x) << p.dir;
+        EXPECT_LE(r.x + r.w, panel.x + panel.w) << p.dir;
+        EXPECT_GE(r.y, panel.y) << p.dir;
+        EXPECT_LE(r.y + r.h, panel.y + panel.h) << p.dir;
+        EXPECT_GT(r.w, 50) << "still a finger's size";
+        if (p.dir == "right") right_arrow = r;
+    }
+    // The arrows do not overlap one another.
+    for (const auto &a : h->touch().pad()) {
+        for (const auto &b : h->touch().pad()) {
+            if (a.btn == b.btn) continue;
+            EXPECT_FALSE(drawn_rect(a.btn).intersects(drawn_rect(b.btn))) << a.dir << b.dir;
+        }
+    }
+    // The drop button keeps its place there.
+    EXPECT_EQ(h->touch().drop_button()->rect().position(), TouchControls::DROP_POS);
+    // A press on the smaller arrow still steers.
+    const Vec2 mid = right_arrow.position() + right_arrow.size() / 2;
+    h.mouse_down(mid);
+    EXPECT_TRUE(h.play().hold["right"]);
+    h.mouse_up(mid);
+    EXPECT_FALSE(h.play().hold["right"]);
+
+    // Back to a landscape window: full size, placed by the layout rule.
+    h.app().set_window_size({1280, 720});
+    h->size_changed();
+    for (const auto &p : h->touch().pad()) {
+        EXPECT_EQ(p.btn->scale, Vec2(1, 1));
+        EXPECT_EQ(p.btn->rect().position(), p.base - Vec2(50, 50));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, PortraitPad,
+                         ::testing::Values(Vec2{720, 1280}, Vec2{800, 1280}, Vec2{900, 900},
+                                           Vec2{1080, 1920}));
 
 }  // namespace

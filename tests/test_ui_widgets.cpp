@@ -180,6 +180,15 @@ TEST(UiButton, MinimumHitSizeGrowsSmallButtonsOnly) {
     tap({500, 95});  // above the big button: it does not grow
     tap({500, 105});
     EXPECT_EQ(big_hits, 1);
+
+    // Drawn at half size about its centre, it still takes 81 view units.
+    small->pivot = {30, 25};
+    small->scale = {0.5f, 0.5f};
+    small_hits = 0;
+    tap({92, 125});   // 38 left of the centre: inside
+    tap({130, 163});  // 38 below
+    tap({130, 170});  // 45 below: outside
+    EXPECT_EQ(small_hits, 2);
 }
 
 TEST(UiStacking, LaterWidgetIsHitFirstAndFiltersDecide) {
@@ -323,6 +332,44 @@ TEST(UiFocus, AcceptActivatesAndModesLimitFocus) {
     click_only->hide();
     EXPECT_EQ(layer.focus_owner(), nullptr);
     EXPECT_FALSE(layer.handle_input(key(Key::LEFT)));
+}
+
+TEST(UiFocus, FocusRingLiesOutsideTheButtonAndLeavesItsInsideClear) {
+    Layer layer;
+    int n = 0;
+    Button* b = add_button(layer, {100, 100, 200, 80}, &n);
+    b->style_normal = StyleBox::flat({0.2f, 0.5f, 1, 1}, 20);
+    b->style_focus = StyleBox::ring(Color::white(), 6, 4, 20, 12);
+    const Rect r{100, 100, 200, 80};
+
+    RecCanvas focused;
+    layer.draw(focused);
+    ASSERT_EQ(focused.boxes.size(), 1u);
+
+    b->grab_focus();
+    focused.boxes.clear();
+    layer.draw(focused);
+    ASSERT_GT(focused.boxes.size(), 2u);
+    // The button's own look first, then only rings over it.
+    EXPECT_TRUE(focused.boxes.front().second.draw_center);
+    const Rect inner = r.grown(4);  // where the ring's inner edge lies
+    bool solid_ring = false;
+    for (size_t i = 1; i < focused.boxes.size(); ++i) {
+        const auto& [box, st] = focused.boxes[i];
+        EXPECT_FALSE(st.draw_center);
+        EXPECT_EQ(st.shadow_size, 0);
+        // Every stroke lies wholly outside the gap round the button.
+        EXPECT_LE(box.x + st.border_width, inner.x + 0.01f);
+        EXPECT_GE(box.x + box.w - st.border_width, inner.x + inner.w - 0.01f);
+        EXPECT_GT(st.radius, 20);
+        if (st.border.a == 1 && st.border_width == 6) {
+            solid_ring = true;
+            EXPECT_FLOAT_EQ(box.x, inner.x - 6);
+        }
+    }
+    EXPECT_TRUE(solid_ring);
+    // The glow fades outward.
+    EXPECT_GT(focused.boxes[1].second.border.a, focused.boxes[focused.boxes.size() - 2].second.border.a);
 }
 
 TEST(UiLayout, ColumnsRowsAndPanelContainers) {

@@ -8,8 +8,15 @@ namespace ui {
 
 bool Button::has_point(Vec2 local) const {
     const Vec2 s = size();
-    const float gx = std::max(0.0f, (min_hit_size - s.x) / 2);
-    const float gy = std::max(0.0f, (min_hit_size - s.y) / 2);
+    // The minimum is in view units; a button drawn scaled needs it in its own.
+    float kx = 1, ky = 1;
+    if (min_hit_size > 0) {
+        const Transform2D t = global_transform();
+        kx = t.x_axis.length() > 0 ? t.x_axis.length() : 1;
+        ky = t.y_axis.length() > 0 ? t.y_axis.length() : 1;
+    }
+    const float gx = std::max(0.0f, (min_hit_size / kx - s.x) / 2);
+    const float gy = std::max(0.0f, (min_hit_size / ky - s.y) / 2);
     return Rect({-gx, -gy}, {s.x + 2 * gx, s.y + 2 * gy}).contains(local);
 }
 

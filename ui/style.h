@@ -14,6 +14,13 @@ struct StyleBox {
     float margin_left = 0, margin_top = 0, margin_right = 0, margin_bottom = 0;
     // An empty style draws nothing (but its margins still count).
     bool empty = false;
+    // Drawn this much larger than the widget on every side, corners rounded
+    // to match: a ring around the widget rather than over it.
+    float expand = 0;
+    // A soft glow this wide just outside the box, fading outward; unlike the
+    // shadow it leaves the inside of the box clear.
+    float outer_glow = 0;
+    Color outer_glow_color = Color::white();
 
     void set_margin_all(float m) { margin_left = margin_top = margin_right = margin_bottom = m; }
     Vec2 margin_size() const { return {margin_left + margin_right, margin_top + margin_bottom}; }
@@ -30,6 +37,10 @@ struct StyleBox {
     }
     // A rounded box in one colour; the other fields stay at "none".
     static StyleBox flat(Color bg, float radius = 0, float margin = 0);
+    // A focus ring: a `width` wide border in `col` that lies `gap` outside a
+    // box of corner radius `radius`, with a soft glow `glow` wide beyond it.
+    // Nothing inside, so it can lie over any look.
+    static StyleBox ring(Color col, float width, float gap, float radius, float glow);
 };
 
 // Text colours with an optional outline (no outline at size 0 or when the
