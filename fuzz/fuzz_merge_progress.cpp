@@ -17,9 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     std::string stored;
     auto attach = [&stored](Collection& c, const std::string& mirror) {
-        c.use_local_storage = true;
-        c.local_storage.get = [mirror] { return mirror; };
-        c.local_storage.set = [&stored](const std::string& s) { stored = s; };
+        c.mirror().attach({[mirror] { return mirror; },
+                           [&stored](const std::string& s) { stored = s; }});
     };
 
     // No file: the mirror decides everything, items included.

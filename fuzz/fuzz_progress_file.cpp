@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // What was read is what gets written: a second load of the saved file
     // gives the same collection.
-    c.path = out;
+    c.set_path(out);
     CHECK(c.save_file() == 0);
     Collection again(out);
     again.load_file();

@@ -1,68 +1,31 @@
-// The collection: unlock rules, the room's slot grid, the TOML progress file
-// and the browser mirror. Every counter saturates and every value read from a
-// file or the mirror is range-checked, so a hand-edited or damaged file can
-// never push the state outside its invariants.
+// The collection: unlock rules, the room's slot grid, and the order of a load
+// and a save across the progress file and the browser mirror. Every counter
+// saturates and every value merged from the mirror is range-checked, so a
+// hand-edited document can never push the state outside its invariants.
 #include "scripts/collection.h"
-
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <ctime>
-#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "engine/app.h"
-#include "engine/file_read.h"
-#include "engine/file_writer.h"
-#include "engine/log.h"
 #include "engine/rng.h"
 #include "engine/user_dir.h"
-#include "engine/web.h"
 #include "scripts/machines.h"
+#include "scripts/saturate.h"
 
 using json = nlohmann::ordered_json;
 
 namespace {
 
-constexpr int64_t I64_MAX = std::numeric_limits<int64_t>::max();
-constexpr int64_t I64_MIN = std::numeric_limits<int64_t>::min();
+using saturate::I64_MAX;
+using saturate::real_to_int;
 constexpr double SLOT_TAKEN = 0.06;  // a little over the column spacing 1/16.75
 
-int64_t sat_add(int64_t a, int64_t b) {
-    int64_t r;
-    if (__builtin_add_overflow(a, b, &r)) return b > 0 ? I64_MAX : I64_MIN;
-    return r;
-}
+int64_t sat_add(int64_t a, int64_t b) { return saturate::add(a, b); }
 
-// A real to an integer by dropping the fraction, clamped to the int64 range
-// (a plain cast of 1e300 is undefined).
-int64_t real_to_int(double d) {
-    if (std::isnan(d)) return 0;
-    if (d >= 9.2233720368547758e18) return I64_MAX;
-    if (d <= -9.2233720368547758e18) return I64_MIN;
-    return int64_t(d);
-}
-
-// A file value as an integer: integers as they are, reals without their
-// fraction; `def` for any other kind.
-int64_t cfg_int(const ConfigValue& v, int64_t def) {
-    if (v.is_int()) return v.as_int(def);
-    if (v.is_real()) return real_to_int(v.as_real(0));
-    return def;
-}
-
-// A room coordinate from a file: clamped to 0..1; `def` when missing, of the
-// wrong kind or not a number at all.
-double cfg_unit(const ConfigValue& v, double def) {
-    if (!v.is_number()) return def;
-    double d = v.as_real(def);
-    if (std::isnan(d)) return def;
-    return std::clamp(d, 0.0, 1.0);
-}
 
 // A JSON number as an integer, fraction dropped; nullopt-like flag for others.
 bool json_int(const json& v, int64_t& out) {
@@ -92,72 +55,6 @@ int64_t now_unix() {
     return int64_t(std::time(nullptr));
 }
 
-bool file_present(const std::string& p) {
-    struct stat st;
-    return ::stat(p.c_str(), &st) == 0;
-}
-
-// Whether a file may be handed to the TOML parser. TOML allows no control
-// characters but tab and line ends anywhere, and non-ASCII text only inside
-// strings and comments; a file breaking either rule is damaged anyway. The
-// check matters because toml++ 3.3 reaches __builtin_unreachable() when it
-// tests some non-ASCII characters for whitespace, which it does outside
-// single-line strings and comments. Multi-line strings (never written by us)
-// are refused non-ASCII text for the same reason.
-bool safe_for_toml_parser(const std::string& text) {
-    enum { NORMAL, COMMENT, BASIC, LITERAL, ML_BASIC, ML_LITERAL } st = NORMAL;
-    const size_t n = text.size();
-    const size_t from = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;  // byte order mark
-    auto triple = [&](size_t i, char q) {
-        return i + 2 < n && text[i] == q && text[i + 1] == q && text[i + 2] == q;
-    };
-    for (size_t i = from; i < n; ++i) {
-        const unsigned char ch = static_cast<unsigned char>(text[i]);
-        if ((ch < 0x20 && ch != '\t' && ch != '\n' && ch != '\r') || ch == 0x7f) return false;
-        const bool ascii = ch < 0x80;
-        switch (st) {
-            case NORMAL:
-                if (!ascii) return false;
-                if (ch == '#')
-                    st = COMMENT;
-                else if (triple(i, '"'))
-                    st = ML_BASIC, i += 2;
-                else if (triple(i, '\''))
-                    st = ML_LITERAL, i += 2;
-                else if (ch == '"')
-                    st = BASIC;
-                else if (ch == '\'')
-                    st = LITERAL;
-                break;
-            case COMMENT:
-                if (ch == '\n') st = NORMAL;
-                break;
-            case BASIC:
-                if (ch == '\\') {
-                    if (i + 1 < n && static_cast<unsigned char>(text[i + 1]) >= 0x80) return false;
-                    i += 1;
-                } else if (ch == '"' || ch == '\n') {
-                    st = NORMAL;
-                }
-                break;
-            case LITERAL:
-                if (ch == '\'' || ch == '\n') st = NORMAL;
-                break;
-            case ML_BASIC:
-                if (!ascii) return false;
-                if (ch == '\\')
-                    i += 1;
-                else if (triple(i, '"'))
-                    st = NORMAL, i += 2;
-                break;
-            case ML_LITERAL:
-                if (!ascii) return false;
-                if (triple(i, '\'')) st = NORMAL, i += 2;
-                break;
-        }
-    }
-    return true;
-}
 
 bool contains(const std::vector<std::string>& v, const std::string& s) {
     return std::find(v.begin(), v.end(), s) != v.end();
@@ -167,20 +64,8 @@ bool contains(const std::vector<std::string>& v, const std::string& s) {
 
 std::string Collection::DEFAULT_PATH() { return user_path("collection.cfg"); }
 
-Collection::Collection(std::string path_) : path(std::move(path_)), use_local_storage(is_web()) {
-    local_storage.get = [] { return web_eval(_get_script()); };
-    local_storage.set = [](const std::string& text) { web_eval(_set_script(text)); };
-}
+Collection::Collection(std::string path_) : file_(std::move(path_)) {}
 
-std::string Collection::_set_script(const std::string& json_text) {
-    return "try { localStorage.setItem(" + json_string_literal(LS_KEY) + ", " +
-           json_string_literal(json_text) + "); } catch (e) {}";
-}
-
-std::string Collection::_get_script() {
-    return "(function () { try { var v = localStorage.getItem(" + json_string_literal(LS_KEY) +
-           "); return typeof v === \"string\" ? v : \"\"; } catch (e) { return \"\"; } })()";
-}
 
 // ---- progression -----------------------------------------------------------
 
@@ -408,11 +293,6 @@ void Collection::free_slot_xy(double& x, double& y) const {
     y = global_rng().randf_range(0.15, 0.85);
 }
 
-Vec2 Collection::_free_slot() const {
-    double x, y;
-    free_slot_xy(x, y);
-    return {float(x), float(y)};
-}
 
 // ---- storage -------------------------------------------------------------------
 
@@ -425,8 +305,7 @@ void Collection::reset() {
     adv_unlocked.clear();
     adv_news.clear();
     legacy.clear();
-    saves = 0;
-    unreadable_.clear();
+    file_.reset();
 }
 
 void Collection::end_load() {
@@ -439,75 +318,21 @@ void Collection::end_load() {
 
 void Collection::load_file() {
     reset();
-    ConfigFile cfg;
-    std::string text;
-    const FileRead got = read_file_bounded(path, text, CONFIG_MAX_BYTES);
-    if (got != FileRead::OK || !safe_for_toml_parser(text) || !cfg.parse(text)) {
-        // No readable file: the mirror may bring items back. Whatever stands
-        // there (damaged text, a FIFO, a device, a huge file) is kept aside at
-        // the first save.
-        if (got != FileRead::MISSING) unreadable_ = path;
-        json d;
-        if (read_mirror(d)) {
-            merge_progress(d, true);
-            saves = doc_saves(d);
+    switch (file_.load(*this)) {
+        case ProgressFile::Loaded::NONE: {
+            // No readable file: the mirror may bring items back.
+            json d;
+            if (mirror_.read(d)) {
+                merge_progress(d, true);
+                file_.set_saves(doc_saves(d));
+            }
+            break;
         }
-        end_load();
-        return;
+        case ProgressFile::Loaded::NO_STUFFIES:
+        case ProgressFile::Loaded::ITEMS:
+            merge_mirror_after_file();
+            break;
     }
-    saves = std::max<int64_t>(0, cfg_int(cfg.get_value("meta", "saves"), 0));
-
-    wins = std::max<int64_t>(0, cfg_int(cfg.get_value("meta", "wins"), 0));
-    unlocked = cfg.get_value("meta", "unlocked").as_bool(false);
-    secret_used = cfg.get_value("meta", "secret_used").as_bool(false);
-    const ConfigValue& mw = cfg.get_value("meta", "machine_wins");
-    if (mw.is_map()) {
-        for (const auto& [id, v] : mw.as_map()) {
-            if (!v.is_number()) continue;
-            machine_wins[id] = std::max<int64_t>(0, cfg_int(v, 0));
-        }
-    }
-    const ConfigValue& au = cfg.get_value("meta", "adv_unlocked");
-    if (au.is_list()) {
-        for (const ConfigValue& v : au.as_list()) {
-            std::string id = v.as_string("");
-            if (machines::is_advanced(id) && !contains(adv_unlocked, id))
-                adv_unlocked.push_back(id);
-        }
-    }
-
-    if (!cfg.has_section("stuffies")) {
-        merge_mirror_after_file();
-        end_load();
-        return;
-    }
-
-    for (const std::string& id : cfg.keys("stuffies")) {
-        const ConfigValue& rec = cfg.get_value("stuffies", id);
-        if (!rec.is_map()) continue;  // dropped at the next save
-        if (machines::find_type(id).id.empty()) {
-            legacy[id] = rec;
-            continue;
-        }
-        CollectionItem it;
-        it.count = std::max<int64_t>(1, cfg_int(rec.get("count"), 1));
-        it.machine = machines::machine_of(id);
-        it.x = cfg_unit(rec.get("x"), 0.5);
-        it.y = cfg_unit(rec.get("y"), 0.5);
-        it.first = cfg_int(rec.get("first"), 0);
-        it.order = cfg_int(rec.get("order"), _order);
-        _order = std::max(_order, sat_add(it.order, 1));
-        items[id] = std::move(it);
-    }
-
-    wins = std::max(wins, total());
-    for (const Machine& m : machines::all()) {
-        int64_t n = 0;
-        for (const StuffieType& t : m.types) n = sat_add(n, count(t.id));
-        int64_t& w = machine_wins[m.id];
-        w = std::max(w, n);
-    }
-    merge_mirror_after_file();
     end_load();
 }
 
@@ -518,12 +343,12 @@ void Collection::load_file() {
 // the kinds only it has come back; nothing the file holds is dropped.
 void Collection::merge_mirror_after_file() {
     json d;
-    if (!read_mirror(d)) return;
+    if (!mirror_.read(d)) return;
     const int64_t mirror_saves = doc_saves(d);
-    const bool newer = mirror_saves > saves;
+    const bool newer = mirror_saves > file_.saves();
     merge_progress(d, newer);
     if (!newer) return;
-    saves = mirror_saves;
+    file_.set_saves(mirror_saves);
     if (const json* st = json_member(d, "stuffies"); st && st->is_object()) {
         for (auto it = st->begin(); it != st->end(); ++it) {
             auto item = items.find(it.key());
@@ -540,95 +365,29 @@ int64_t Collection::doc_saves(const json& d) {
     return std::max<int64_t>(0, n);
 }
 
-bool Collection::move_unreadable_aside() {
-    if (unreadable_.empty() || unreadable_ != path) return true;
-    unreadable_.clear();
-    const std::string aside = keep_aside(path);
-    if (!aside.empty()) {
-        log_warning("progress file " + path + " could not be read; kept as " + aside);
-        return true;
-    }
-    return !file_present(path);
-}
-
-std::string Collection::_progress_text() {
-    ConfigFile cfg;
-    for (const auto& [id, rec] : legacy) cfg.set_value("stuffies", id, rec);
-    for (const auto& [id, it] : items) {
-        ConfigMap rec;
-        rec.emplace_back("count", ConfigValue(it.count));
-        rec.emplace_back("machine", ConfigValue(it.machine));
-        rec.emplace_back("x", ConfigValue(it.x));
-        rec.emplace_back("y", ConfigValue(it.y));
-        rec.emplace_back("first", ConfigValue(it.first));
-        rec.emplace_back("order", ConfigValue(it.order));
-        cfg.set_value("stuffies", id, ConfigValue(std::move(rec)));
-    }
-    saves = sat_add(saves, 1);
-    cfg.set_value("meta", "version", ConfigValue(int64_t(3)));
-    cfg.set_value("meta", "saves", ConfigValue(saves));
-    cfg.set_value("meta", "wins", ConfigValue(wins));
-    cfg.set_value("meta", "unlocked", ConfigValue(unlocked));
-    cfg.set_value("meta", "secret_used", ConfigValue(secret_used));
-    ConfigMap mw;
-    for (const auto& [id, n] : machine_wins) mw.emplace_back(id, ConfigValue(n));
-    cfg.set_value("meta", "machine_wins", ConfigValue(std::move(mw)));
-    ConfigList au;
-    for (const std::string& id : adv_unlocked) au.emplace_back(id);
-    cfg.set_value("meta", "adv_unlocked", ConfigValue(std::move(au)));
-    return cfg.to_string();
-}
-
-namespace {
-// Said once the save has told what became of a file that could not be
-// moved aside.
-void report_unmoved(const std::string& path, bool moved, int status) {
-    if (!moved)
-        log_warning("progress file " + path + " could not be read nor moved aside; " +
-                    (status == 0 ? std::string("this save replaced it")
-                                 : "this save failed too (" + std::string(std::strerror(status)) +
-                                       "); progress is kept for this session only"));
-}
-}  // namespace
-
 int Collection::save_file() {
     if (!may_save) return EBUSY;
-    const std::string text = _progress_text();
-    const bool moved = move_unreadable_aside();
-    make_parent_dirs(path);
-    const int status = write_file_atomic(path, text);
-    report_unmoved(path, moved, status);
-    if (status == 0) sync_user_dir();
-    _save_local_storage();
+    const int status = file_.save(*this);
+    mirror_.write(progress_dict());  // whatever the file write gave
     return status;
 }
 
 
 void Collection::save_soon() {
     if (!may_save) return;
-    // The text is taken now, so later changes wait for their own save.
-    std::string text = _progress_text();
-    const bool moved = move_unreadable_aside();
-    make_parent_dirs(path);
+    // The text and the mirror's document are taken now (the save counted),
+    // so later changes wait for their own save.
+    std::string text = file_.next_text(*this);
+    ProgressMirror mirror = mirror_;
+    auto doc = progress_dict();
     // The mirror goes with the file, after it, as save_file does it.
-    const std::string mirror =
-        use_local_storage && local_storage.set ? _mirror_text() : std::string();
-    auto set_mirror = local_storage.set;
-    const std::string target = path;
-    FileWriter::shared().write(path, std::move(text), [target, mirror, set_mirror, moved](int status) {
-        report_unmoved(target, moved, status);
-        if (status == 0)
-            sync_user_dir();
-        else if (moved)
-            log_warning("could not save the progress to " + target + ": " + std::strerror(status));
-        if (!mirror.empty() && set_mirror) set_mirror(mirror);
-    });
+    file_.write_soon(std::move(text), [mirror, doc](int) mutable { mirror.write(doc); });
 }
 
 json Collection::progress_dict() const {
     json d = json::object();
     d["v"] = 3;
-    d["saves"] = saves;
+    d["saves"] = file_.saves();
     d["wins"] = wins;
     d["unlocked"] = unlocked;
     d["secret_used"] = secret_used;
@@ -678,30 +437,4 @@ void Collection::merge_progress(const json& d, bool restore_items) {
         json_int(it.value(), cnt);
         add_new_item(id, cnt, 0);
     }
-}
-
-std::string Collection::_mirror_text() const {
-    return progress_dict().dump(-1, ' ', false, json::error_handler_t::replace);
-}
-
-void Collection::_save_local_storage() {
-    if (!use_local_storage || !local_storage.set) return;
-    local_storage.set(_mirror_text());
-}
-
-bool Collection::read_mirror(json& d) {
-    if (!use_local_storage || !local_storage.get) return false;
-    const std::string text = local_storage.get();
-    if (text.empty()) return false;
-    if (text.size() > MIRROR_MAX_BYTES) {
-        log_warning("browser progress mirror is too large to be ours; ignored");
-        return false;
-    }
-    d = json::parse(text, nullptr, false);
-    return !d.is_discarded() && d.is_object();
-}
-
-void Collection::_merge_local_storage(bool restore_items) {
-    json d;
-    if (read_mirror(d)) merge_progress(d, restore_items);
 }

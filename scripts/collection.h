@@ -1,13 +1,12 @@
 // The collection: every stuffie type ever won, with its count and its place
 // in the collection room; the wins in all and per machine; which lockable
-// machines are open; and the unlock news, handed out once. It is stored in a
-// TOML progress file in the per-user directory and, on the web, mirrored as a
-// JSON document in the browser's local storage.
+// machines are open; and the unlock news, handed out once. A ProgressFile
+// stores it in the per-user directory and, on the web, a ProgressMirror in the
+// browser's local storage; each save writes both.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
@@ -15,6 +14,8 @@
 
 #include "engine/config_file.h"
 #include "engine/types.h"
+#include "scripts/progress_file.h"
+#include "scripts/progress_mirror.h"
 
 // One owned stuffie type. The same keys form its entry in the progress file.
 struct CollectionItem {
@@ -31,17 +32,12 @@ class Collection {
 public:
     static constexpr int COLS = 17;  // slot grid: 17 x 4 = 68, one per type
     static constexpr int ROWS = 4;
-    static constexpr const char* LS_KEY = "grabbleton_progress";
-    // Our own mirror is a few KB; anything far larger is not ours and is
-    // ignored rather than parsed.
-    static constexpr size_t MIRROR_MAX_BYTES = 64 * 1024;
     // The game's progress file, user_path("collection.cfg"). A function, since
     // the per-user directory is only known at run time.
     static std::string DEFAULT_PATH();
 
     explicit Collection(std::string path_ = DEFAULT_PATH());
 
-    std::string path;
     std::map<std::string, CollectionItem> items;  // type id -> item
     int64_t _order = 0;                           // next draw-order number
     int64_t wins = 0;                             // stuffies won in all
@@ -52,25 +48,15 @@ public:
     std::vector<std::string> adv_unlocked;        // open advanced machines, in opening order
     std::vector<std::string> adv_news;            // opened since last taken; never stored
     std::map<std::string, ConfigValue> legacy;    // file entries the catalogue lacks, as read
-    bool use_local_storage = false;               // on the web: keep the browser mirror
-    // Saves so far, stored in the file ("saves" in "meta") and the mirror
-    // ("saves"), so that a load can tell which of the two is newer. Older
-    // files and mirrors lack it and count as 0.
-    int64_t saves = 0;
     // False while another window has the user folder: saves write nothing.
     bool may_save = true;
 
-    // The browser's local storage as the mirror sees it. The defaults run the
-    // scripts below through the web bridge; tests put a fake in their place.
-    struct LocalStorage {
-        std::function<std::string()> get;             // stored text, "" when none
-        std::function<void(const std::string&)> set;  // stores the text
-    };
-    LocalStorage local_storage;
-    // The two browser scripts: store `json_text` under LS_KEY, and read it back
-    // ("" when absent). Both swallow every storage error inside the browser.
-    static std::string _set_script(const std::string& json_text);
-    static std::string _get_script();
+    // ---- the stores --------------------------------------------------------
+    const std::string& path() const { return file_.path(); }
+    void set_path(std::string p) { file_.set_path(std::move(p)); }
+    int64_t saves() const { return file_.saves(); }
+    ProgressMirror& mirror() { return mirror_; }
+    const ProgressMirror& mirror() const { return mirror_; }
 
     // ---- progression -------------------------------------------------------
     // Counts one won stuffie; the type's count afterwards, 0 for an unknown id.
@@ -101,7 +87,6 @@ public:
     void _check_unlock();
     void _check_advanced();
     static Vec2 _slot(int i);
-    Vec2 _free_slot() const;
 
     // ---- storage -----------------------------------------------------------
     void load_file();
@@ -110,13 +95,9 @@ public:
     // The same through FileWriter: the running game writes it off the frame
     // (a failure is logged then). The operations' `save` arguments use this.
     void save_soon();
-    std::string _progress_text();  // counts the save
     // The progress document (JSON object; keys keep their order).
     nlohmann::ordered_json progress_dict() const;
     void merge_progress(const nlohmann::ordered_json& d, bool restore_items);
-    void _save_local_storage();
-    std::string _mirror_text() const;
-    void _merge_local_storage(bool restore_items);
 
 private:
     static void slot_xy(int i, double& x, double& y);
@@ -124,10 +105,8 @@ private:
     void add_new_item(const std::string& type_id, int64_t count, int64_t first);
     void reset();
     void end_load();
-    // False when an unreadable file is still in the way.
-    bool move_unreadable_aside();
-    bool read_mirror(nlohmann::ordered_json& d);
     void merge_mirror_after_file();
     static int64_t doc_saves(const nlohmann::ordered_json& d);
-    std::string unreadable_;  // a progress file that exists but could not be read
+    ProgressFile file_;
+    ProgressMirror mirror_;
 };

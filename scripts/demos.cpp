@@ -184,7 +184,7 @@ private:
 // progress (and, on the web, its browser mirror) is never touched.
 void use_demo_collection(Game& g, const char* file) {
     auto c = std::make_unique<Collection>(user_path(file));
-    c->use_local_storage = false;
+    c->mirror().set_enabled(false);
     g.use_collection(std::move(c));
 }
 

@@ -79,7 +79,7 @@ void MenuScreen::setup(Game& g) {
     // size the menu shows it.
     bg_tex = TextureCache::shared().get_later("assets/intro_frames/f20.jpg");
 
-    for (size_t i = 0; i < machines::all().size(); ++i) _build_card(i);
+    for (size_t i = 0; i < machines::all().size(); ++i) build_card(i);
 
     collection_btn = add_new<ui::Button>("My Collection", 34);
     collection_btn->name = "my_collection";
@@ -99,10 +99,10 @@ void MenuScreen::setup(Game& g) {
     _build_code_box();
 
     _build_music_toggle();
-    _set_focus_neighbours();
+    set_focus_neighbours();
 }
 
-void MenuScreen::_build_card(size_t i) {
+void MenuScreen::build_card(size_t i) {
     const Machine& m = machines::all()[i];
     const float gap = (VIEW.x - 60 - CARD.x * COLS) / (COLS - 1);
     const Vec2 home{30 + float(i % COLS) * (CARD.x + gap),
@@ -150,7 +150,7 @@ void MenuScreen::_build_card(size_t i) {
     lock->set_rect({0, 0, CARD.x, CARD.y});
     lock->mouse_filter = ui::MouseFilter::IGNORE;
     const size_t index = cards.size();
-    lock->on_draw = [this, index](ui::Widget&, Canvas& c) { _draw_padlock(cards[index], c); };
+    lock->on_draw = [this, index](ui::Widget&, Canvas& c) { draw_padlock(cards[index], c); };
     card.lock = lock;
 
     card.badge =
@@ -168,11 +168,11 @@ void MenuScreen::_build_music_toggle() {
     music_btn->focus_mode = ui::FocusMode::NONE;
     music_btn->tooltip = "Music on / off";
     look::style_button(music_btn, Color(0.35f, 0.8f, 1.0f), 33, 0.9f);
-    music_btn->on_draw = [this](ui::Widget& w, Canvas& c) { _draw_music_icon(w, c); };
+    music_btn->on_draw = [this](ui::Widget& w, Canvas& c) { draw_music_icon(w, c); };
     music_btn->pressed.connect([this] { game->set_music_on(!game->music_on()); });
 }
 
-void MenuScreen::_set_focus_neighbours() {
+void MenuScreen::set_focus_neighbours() {
     const int n = int(cards.size());
     if (n == 0) return;
     for (int i = 0; i < n; ++i) {
@@ -303,7 +303,7 @@ void MenuScreen::draw_self(Canvas& c) {
     centred(subtitle_text(), 126, 32, subtitle_color(), 10, Color(0.1f, 0.3f, 0.6f));
 }
 
-void MenuScreen::_draw_padlock(const Card& card, Canvas& c) const {
+void MenuScreen::draw_padlock(const Card& card, Canvas& c) const {
     if (!card.locked) return;
     BoxStyle veil;
     veil.bg = Color(0.05f, 0.0f, 0.1f, 0.6f);
@@ -321,7 +321,7 @@ void MenuScreen::_draw_padlock(const Card& card, Canvas& c) const {
     c.draw_rect({55.5f, 71, 5, 12}, brown);
 }
 
-void MenuScreen::_draw_music_icon(ui::Widget& b, Canvas& c) const {
+void MenuScreen::draw_music_icon(ui::Widget& b, Canvas& c) const {
     const Vec2 ctr = b.size() / 2;
     const Color ink(0.05f, 0.15f, 0.4f);
     const Vec2 h1 = ctr + Vec2{-9, 10}, h2 = ctr + Vec2{9, 7};
@@ -431,7 +431,7 @@ void MenuScreen::_build_code_box() {
     look.box.shadow = Color(1.0f, 0.55f, 0.15f, 0.5f);
     look.box.shadow_size = 24;
     auto* panel = code_panel->add_new<ui::Panel>(look);
-    _code_frame = panel;
+    code_frame_ = panel;
     panel->name = "code_panel";
     panel->set_rect({CODE_PANEL_POS, CODE_PANEL_SIZE});
 
@@ -474,12 +474,12 @@ void MenuScreen::_build_code_box() {
     code_msg->name = "code_msg";
     code_msg->font = game->font();
 
-    _set_code_focus_neighbours();
+    set_code_focus_neighbours();
     code_panel->hide();
 }
 
 ui::Button* MenuScreen::_code_button(const std::string& text, Color col, Vec2 pos, Vec2 sz) {
-    auto* b = _code_frame->add_new<ui::Button>(text, 30);
+    auto* b = code_frame_->add_new<ui::Button>(text, 30);
     b->set_rect({pos, sz});
     b->focus_mode = ui::FocusMode::ALL;
     b->font = game->font();
@@ -487,7 +487,7 @@ ui::Button* MenuScreen::_code_button(const std::string& text, Color col, Vec2 po
     return b;
 }
 
-void MenuScreen::_set_code_focus_neighbours() {
+void MenuScreen::set_code_focus_neighbours() {
     // Explicit on every side, so no arrow ever finds a card beneath the box.
     const bool phone = code_phone->visible();
     code_edit->set_focus_neighbor(ui::Side::TOP, code_edit);
@@ -529,7 +529,7 @@ void MenuScreen::open_code_box() {
     code_msg->look.color = CODE_HINT;
     code_ok->set_text("OK");
     code_phone->set_visible(_web_touch());
-    _set_code_focus_neighbours();
+    set_code_focus_neighbours();
     code_panel->show();
     // Focusing the field turns text input on, and with it an on-screen
     // keyboard where there is one.

@@ -99,14 +99,14 @@ public:
     void draw_self(Canvas& c) override;
 
 private:
-    void _build_card(size_t i);
+    void build_card(size_t i);
     void _build_music_toggle();
-    void _set_focus_neighbours();
-    void _draw_padlock(const Card& card, Canvas& c) const;
-    void _draw_music_icon(ui::Widget& b, Canvas& c) const;
-    ui::Panel* _code_frame = nullptr;  // the box's panel inside code_panel
+    void set_focus_neighbours();
+    void draw_padlock(const Card& card, Canvas& c) const;
+    void draw_music_icon(ui::Widget& b, Canvas& c) const;
+    ui::Panel* code_frame_ = nullptr;  // the box's panel inside code_panel
     void _build_code_box();
     ui::Button* _code_button(const std::string& text, Color col, Vec2 pos, Vec2 sz);
-    void _set_code_focus_neighbours();
+    void set_code_focus_neighbours();
     void _draw_key(ui::Widget& b, Canvas& c) const;
 };

@@ -39,7 +39,7 @@ const std::vector<StuffieType>& types() { return machines::all_types(); }
 
 TEST_F(CollectionTest, NewCollectionIsEmptyLockedAndQuiet) {
     Collection c(file);
-    EXPECT_EQ(c.path, file);
+    EXPECT_EQ(c.path(), file);
     EXPECT_EQ(c.wins_to_unlock(), 3);
     EXPECT_TRUE(c.is_machine_unlocked("classic"));
     EXPECT_TRUE(c.is_machine_unlocked("space"));
@@ -51,14 +51,14 @@ TEST_F(CollectionTest, NewCollectionIsEmptyLockedAndQuiet) {
     EXPECT_EQ(c.unique(), 0);
     EXPECT_FALSE(c.take_unlock_news());
     EXPECT_TRUE(c.take_adv_news().empty());
-    EXPECT_FALSE(c.use_local_storage);  // not on the web
+    EXPECT_FALSE(c.mirror().enabled());  // not on the web
     EXPECT_FALSE(exists(file));
 }
 
 TEST(CollectionDefaults, DefaultPathIsInTheUserDirectory) {
     setenv("GRABBLETON_USER_DIR", "/tmp/grabbleton_somewhere", 1);
     EXPECT_EQ(Collection::DEFAULT_PATH(), "/tmp/grabbleton_somewhere/collection.cfg");
-    EXPECT_EQ(Collection().path, "/tmp/grabbleton_somewhere/collection.cfg");
+    EXPECT_EQ(Collection().path(), "/tmp/grabbleton_somewhere/collection.cfg");
 }
 
 TEST_F(CollectionTest, ThirdAddOpensTheFurtherMachinesWithNewsOnce) {
@@ -412,7 +412,7 @@ TEST(GameStartUp, LoadsTheCollectionFromTheUserDirectory) {
     GameHarness h;
     ASSERT_TRUE(h->collection());
     EXPECT_EQ(h->collection_path(), h.user_dir() + "collection.cfg");
-    EXPECT_EQ(h->collection()->path, h->collection_path());
+    EXPECT_EQ(h->collection()->path(), h->collection_path());
     EXPECT_TRUE(h->collection()->items.empty());
 
     Collection saved(h.user_dir() + "collection.cfg");
@@ -421,7 +421,7 @@ TEST(GameStartUp, LoadsTheCollectionFromTheUserDirectory) {
     ASSERT_EQ(saved.save_file(), 0);
     const std::string before = [&] {
         ConfigFile f;
-        f.load(saved.path);
+        f.load(saved.path());
         return f.to_string();
     }();
 
@@ -432,7 +432,7 @@ TEST(GameStartUp, LoadsTheCollectionFromTheUserDirectory) {
     EXPECT_TRUE(again.collection()->is_machine_unlocked("heroes"));
     EXPECT_FALSE(again.collection()->take_unlock_news());  // loads bring no news
     ConfigFile after;
-    ASSERT_TRUE(after.load(saved.path));
+    ASSERT_TRUE(after.load(saved.path()));
     EXPECT_EQ(after.to_string(), before);
 }
 

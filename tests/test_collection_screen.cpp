@@ -31,9 +31,8 @@ protected:
 // Counts save_file calls through the mirror hook, which every save runs.
 struct SaveCounter {
     explicit SaveCounter(Collection& c) {
-        c.use_local_storage = true;
-        c.local_storage.get = [] { return std::string(); };
-        c.local_storage.set = [this](const std::string&) { ++count; };
+        c.mirror().attach({[] { return std::string(); },
+                           [this](const std::string&) { ++count; }});
     }
     int count = 0;
 };
@@ -230,7 +229,7 @@ TEST_P(RoomLeft, WithAMoveNotYetSavedSavesIt) {
     if (c.walk) h.release(Key::DOWN);
     h.step(0.1, 2);
     ConfigFile f;
-    ASSERT_TRUE(f.load(coll().path));
+    ASSERT_TRUE(f.load(coll().path()));
     const ConfigValue& rec = f.get_value("stuffies", "trex");
     EXPECT_NEAR(rec.get("x").as_real(), moved.x, 1e-6);
     EXPECT_NEAR(rec.get("y").as_real(), moved.y, 1e-6);
@@ -250,13 +249,13 @@ TEST_F(Room, TidyAndDragReachTheProgressFile) {
     h.mouse_up(r.center() + Vec2{300, 120});
     const Vec2 moved = coll().get_pos("trex");
     ConfigFile f;
-    ASSERT_TRUE(f.load(coll().path));
+    ASSERT_TRUE(f.load(coll().path()));
     const ConfigValue& rec = f.get_value("stuffies", "trex");
     EXPECT_NEAR(rec.get("x").as_real(), moved.x, 1e-6);
     EXPECT_NEAR(rec.get("y").as_real(), moved.y, 1e-6);
 
     h.click(room().tidy_btn->global_rect().center());
-    ASSERT_TRUE(f.load(coll().path));
+    ASSERT_TRUE(f.load(coll().path()));
     EXPECT_NE(f.get_value("stuffies", "trex").get("x").as_real(), moved.x);
     h.click(room().tabs[2].btn->global_rect().center());
     EXPECT_EQ(room().shelf_machine, machines::all()[2].id);

@@ -175,7 +175,7 @@ TEST(DemoRun, V32KeepsToItsDemoFileAndQuits) {
     ASSERT_TRUE(h.step_until([&] { return h.app().quitting(); }, FRAME, 60 * 60));
 
     const std::string demo = h.user_dir() + "demo_collection_v32.cfg";
-    EXPECT_EQ(h->collection()->path, demo);
+    EXPECT_EQ(h->collection()->path(), demo);
     EXPECT_TRUE(std::filesystem::exists(demo));
     EXPECT_FALSE(std::filesystem::exists(h.user_dir() + "collection.cfg"))
         << "the player's progress file is never written";
@@ -209,7 +209,7 @@ TEST(DemoRun, CutShortMidRun) {
     GameHarness h({"--v38-shots=" + out.path()});
     h.step(FRAME, 60 * 4);  // inside the first forced win
     EXPECT_FALSE(h.app().quitting());
-    EXPECT_EQ(h->collection()->path, h.user_dir() + "demo_collection_v38.cfg");
+    EXPECT_EQ(h->collection()->path(), h.user_dir() + "demo_collection_v38.cfg");
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ TEST(PlayedThrough, MenuGameResultsPauseAndRoom) {
     EXPECT_NEAR(dragged.x, 0.8f, 1e-3);
     EXPECT_NEAR(dragged.y, 0.7f, 1e-3);
     ConfigFile f;
-    ASSERT_TRUE(f.load(g.collection()->path));
+    ASSERT_TRUE(f.load(g.collection()->path()));
     EXPECT_NEAR(f.get_value("stuffies", id).get("x").as_real(), dragged.x, 1e-6);
 
     // Tidy up lays the room out again and saves; a tab changes the shelf.
@@ -108,7 +108,7 @@ TEST(PlayedThrough, MenuGameResultsPauseAndRoom) {
     ASSERT_EQ(g.screen(), Game::Screen::MENU);
 
     // The progress file holds every item at its tidied place.
-    ASSERT_TRUE(f.load(g.collection()->path));
+    ASSERT_TRUE(f.load(g.collection()->path()));
     for (const auto& [type, item] : g.collection()->items) {
         const ConfigValue& rec = f.get_value("stuffies", type);
         EXPECT_NEAR(rec.get("x").as_real(), item.x, 1e-6) << type;

@@ -45,15 +45,14 @@ struct FakeStorage {
     std::string text;
     int gets = 0, sets = 0;
     void attach(Collection& c) {
-        c.use_local_storage = true;
-        c.local_storage.get = [this] {
-            gets += 1;
-            return text;
-        };
-        c.local_storage.set = [this](const std::string& t) {
-            sets += 1;
-            text = t;
-        };
+        c.mirror().attach({[this] {
+                               gets += 1;
+                               return text;
+                           },
+                           [this](const std::string& t) {
+                               sets += 1;
+                               text = t;
+                           }});
     }
 };
 
@@ -361,6 +360,12 @@ INSTANTIATE_TEST_SUITE_P(
                    false},
         DamageCase{"utf8_multiline_string",
                    "[meta]\nwins = 4\nnote = \"\"\"\xc3\xa9\"\"\"\n[stuffies]\nold = {}\n", false},
+        DamageCase{"backslash_before_utf8",
+                   "[meta]\nwins = 4\n[stuffies]\nold = { note = \"a\\\xc3\xa9\" }\n", false},
+        DamageCase{"control_character_in_comment",
+                   "# note\x01\n[meta]\nwins = 4\n[stuffies]\nold = {}\n", false},
+        DamageCase{"delete_in_string", "[meta]\nwins = 4\n[stuffies]\nold = { n = \"a\x7f\" }\n",
+                   false},
         DamageCase{"control_character", "[meta]\nwins = 4\x01\n[stuffies]\nold = {}\n", false},
         DamageCase{"truncated", "[meta]\nwins = 4\n[stuffies]\nold = { count = ", false}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -415,12 +420,12 @@ TEST_F(ProgressTest, AMirrorNewerThanTheFileDecidesTheCounts) {
     EXPECT_EQ(back.count("octopus"), 1);
     EXPECT_NEAR(back.get_pos("bear").x, 0.25, 1e-6);  // positions still from the file
     EXPECT_EQ(back.wins, 3);
-    EXPECT_EQ(back.saves, 4);
+    EXPECT_EQ(back.saves(), 4);
     back.add("dino");  // and the next save writes it all, counter on top
     Collection again = loaded();
     EXPECT_EQ(again.count("octopus"), 1);
     EXPECT_EQ(again.count("bear"), 2);
-    EXPECT_EQ(again.saves, 5);
+    EXPECT_EQ(again.saves(), 5);
 }
 
 // Files and mirrors from before the counter count as save 0: the mirror only
@@ -454,12 +459,9 @@ TEST_F(ProgressTest, AFailedFileWriteStillWritesTheMirror) {
 TEST_F(ProgressTest, OffTheWebTheMirrorIsNeitherReadNorWritten) {
     FakeStorage mirror{slurp(fixture("mirror_restore.json"))};
     Collection c(file);
-    ASSERT_FALSE(c.use_local_storage);
-    c.local_storage.get = [&] {
-        mirror.gets += 1;
-        return mirror.text;
-    };
-    c.local_storage.set = [&](const std::string&) { mirror.sets += 1; };
+    ASSERT_FALSE(c.mirror().enabled());
+    mirror.attach(c);
+    c.mirror().set_enabled(false);  // as off the web, with a storage that would answer
     c.load_file();
     c.add("bear");
     EXPECT_EQ(mirror.gets, 0);
@@ -522,7 +524,7 @@ TEST_F(ProgressTest, MergeNeverLowersAndDropsFractions) {
 
 TEST_F(ProgressTest, AnOversizedMirrorIsIgnored) {
     std::string big =
-        R"({"wins": 5, "pad": ")" + std::string(Collection::MIRROR_MAX_BYTES, 'x') + "\"}";
+        R"({"wins": 5, "pad": ")" + std::string(ProgressMirror::MIRROR_MAX_BYTES, 'x') + "\"}";
     FakeStorage mirror{big};
     Collection c = loaded(&mirror);
     EXPECT_EQ(c.wins, 0);
@@ -566,34 +568,34 @@ TEST_F(BrowserScriptTest, SetStoresTheTextExactlyAndGetReadsItBack) {
     const std::string tricky =
         R"({"stuffies":{"a\"b'c\\d</script>\u2028":1},"x":"line\nbreak ${x} `tick`"})";
     std::string out;
-    if (!run_node(working, Collection::_set_script(tricky), out))
+    if (!run_node(working, ProgressMirror::set_script(tricky), out))
         GTEST_SKIP() << "node not installed";
     ojson r = ojson::parse(out, nullptr, false);
     ASSERT_TRUE(r.is_object()) << out;
     EXPECT_EQ(r["s"], tricky);
 
     ASSERT_TRUE(run_node(working + " stored = " + json_string_literal(tricky) + ";",
-                         Collection::_get_script(), out));
+                         ProgressMirror::get_script(), out));
     r = ojson::parse(out, nullptr, false);
     ASSERT_TRUE(r.is_object()) << out;
     EXPECT_EQ(r["v"], tricky);
 
-    ASSERT_TRUE(run_node(working, Collection::_get_script(), out));
+    ASSERT_TRUE(run_node(working, ProgressMirror::get_script(), out));
     r = ojson::parse(out, nullptr, false);
     EXPECT_EQ(r["v"], "");  // nothing stored
 }
 
 TEST_F(BrowserScriptTest, StorageErrorsAreSwallowedInTheBrowser) {
     std::string out;
-    if (!run_node(failing, Collection::_set_script("{}"), out))
+    if (!run_node(failing, ProgressMirror::set_script("{}"), out))
         GTEST_SKIP() << "node not installed";
     EXPECT_EQ(out.find("THREW"), std::string::npos) << out;
-    ASSERT_TRUE(run_node(failing, Collection::_get_script(), out));
+    ASSERT_TRUE(run_node(failing, ProgressMirror::get_script(), out));
     EXPECT_EQ(out.find("THREW"), std::string::npos) << out;
     ojson r = ojson::parse(out, nullptr, false);
     EXPECT_EQ(r["v"], "");
     // no localStorage at all (storage disabled)
-    ASSERT_TRUE(run_node("", Collection::_set_script("{}"), out));
+    ASSERT_TRUE(run_node("", ProgressMirror::set_script("{}"), out));
     EXPECT_EQ(out.find("THREW"), std::string::npos) << out;
 }
 

@@ -6,6 +6,7 @@
 
 #include "scripts/collection.h"
 #include "support/game_harness.h"
+#include "support/recording_canvas.h"
 
 using Launch = Game::Launch;
 
@@ -269,3 +270,28 @@ TEST(ScreenFlow, ResizingRunsTheTouchLayoutAgain) {
 }
 
 }  // namespace
+
+// A frame lays the widget tree out for its update and for its draw; each
+// layout repeats its pass only when the first one moved or resized something.
+TEST(Frames, ASteadyScreenLaysTheTreeOutOncePerUpdateAndDraw) {
+    GameHarness h;
+    RecordingCanvas canvas;
+    auto passes_per_frame = [&] {
+        auto frames = [&](int n) {
+            for (int i = 0; i < n; ++i) {
+                canvas.clear();
+                h.app().step(1.0 / 60, &canvas);
+            }
+        };
+        frames(30);  // let the screen settle
+        const uint64_t before = h->ui()->layout_passes();
+        frames(10);
+        return double(h->ui()->layout_passes() - before) / 10;
+    };
+    EXPECT_EQ(passes_per_frame(), 2.0) << "the menu";
+    ASSERT_TRUE(h->start_machine("classic", 1));
+    EXPECT_EQ(passes_per_frame(), 2.0) << "play";
+    h->toggle_pause();
+    ASSERT_TRUE(h->paused());
+    EXPECT_EQ(passes_per_frame(), 2.0) << "the pause panel";
+}

@@ -192,7 +192,7 @@ public:
     // What is on disk loads back to what the game holds.
     void check_progress_file() {
         const Collection &live = *h->collection();
-        Collection back(live.path);
+        Collection back(live.path());
         back.load_file();
         ASSERT_EQ(back.wins, live.wins);
         ASSERT_EQ(back.items.size(), live.items.size());

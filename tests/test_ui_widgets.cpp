@@ -444,6 +444,39 @@ TEST(UiText, WrappedLabelGrowsDownward) {
     set_default_font(nullptr);
 }
 
+// The second pass of a layout waits for a first one that moved or resized
+// something; a text that wraps anew still gets it.
+TEST(UiText, ALayoutRepeatsItsPassOnlyAfterAChange) {
+    set_default_font(
+        Font::load(std::string(GRABBLETON_SOURCE_DIR) + "/assets/fonts/LilitaOne-Regular.ttf"));
+    const std::string longer = "one two three four five six seven eight nine ten eleven twelve";
+    auto build = [](Layer& layer, const std::string& text) {
+        auto* col = layer.add_new<Column>(0);
+        auto* l = col->add_new<Label>(text, 26);
+        l->autowrap = true;
+        l->custom_min_size = {200, 0};
+        col->add_new<Label>("below", 26);
+        return l;
+    };
+    Layer layer;
+    Label* l = build(layer, "one two");
+    layer.layout();
+    EXPECT_EQ(layer.layout_passes(), 2u);
+    layer.layout();
+    EXPECT_EQ(layer.layout_passes(), 3u) << "nothing changed: one pass";
+
+    l->set_text(longer);
+    layer.layout();
+    EXPECT_EQ(layer.layout_passes(), 5u);
+    Layer fresh;
+    Label* want = build(fresh, longer);
+    fresh.layout();
+    EXPECT_EQ(l->rect(), want->rect());
+    EXPECT_EQ(layer.children()[0]->child(1)->rect(), fresh.children()[0]->child(1)->rect());
+    EXPECT_GT(l->size().y, 2 * default_font()->line_height(26));
+    set_default_font(nullptr);
+}
+
 TEST(UiImage, CoverCropsAndFitLetterboxes) {
     auto tex = texture_from_image(Image(200, 100));
     ImageWidget cover(tex, Stretch::COVER);

@@ -144,9 +144,22 @@ void Widget::draw_tree(Canvas& c) {
     c.pop_transform();
 }
 
+void Widget::move_to(Vec2 p) {
+    // NaN compares unequal, so it always counts as a change.
+    if (p.x == pos_.x && p.y == pos_.y) return;
+    pos_ = p;
+    ++geometry_changes_;
+}
+
+void Widget::resize_to(Vec2 s) {
+    if (s.x == size_.x && s.y == size_.y) return;
+    size_ = s;
+    ++geometry_changes_;
+}
+
 void Widget::layout_tree() {
     Vec2 m = combined_min_size();
-    if (size_.x < m.x || size_.y < m.y) size_ = {std::max(size_.x, m.x), std::max(size_.y, m.y)};
+    if (size_.x < m.x || size_.y < m.y) resize_to({std::max(size_.x, m.x), std::max(size_.y, m.y)});
     layout_children();
     // Hidden children wait: they are laid out again before they are drawn.
     for (auto& ch : children_)
@@ -239,11 +252,18 @@ void Layer::widget_visibility_changed(Widget* w) {
 }
 
 void Layer::layout() {
-    size_ = {VIEW_W, VIEW_H};
+    resize_to({VIEW_W, VIEW_H});
     // Twice: a wrapped label's height depends on the width its container
-    // gave it in the first pass.
+    // gave it in the first pass. A pass is a function of the positions and
+    // sizes it finds (and of what it does not touch), and it changes only
+    // those; so a first pass that changed nothing would be repeated exactly
+    // by the second, which is then left out.
+    const uint64_t before = geometry_changes_;
     layout_tree();
+    ++layout_passes_;
+    if (geometry_changes_ == before) return;
     layout_tree();
+    ++layout_passes_;
 }
 
 void Layer::update(double delta) {

@@ -14,6 +14,7 @@
 // so raw pointers to widgets in the tree stay valid for the tree's life.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -106,8 +107,8 @@ public:
     Vec2 position() const { return pos_; }
     Vec2 size() const { return size_; }
     Rect rect() const { return {pos_, size_}; }
-    void set_position(Vec2 p) { pos_ = p; }
-    void set_size(Vec2 s) { size_ = {std::max(0.0f, s.x), std::max(0.0f, s.y)}; }
+    void set_position(Vec2 p) { move_to(p); }
+    void set_size(Vec2 s) { resize_to({std::max(0.0f, s.x), std::max(0.0f, s.y)}); }
     void set_rect(const Rect& r) {
         set_position(r.position());
         set_size(r.size());
@@ -208,6 +209,12 @@ public:
 
 protected:
     friend class Layer;
+    // Every change of a widget's position or size, anywhere, goes through
+    // these and counts in geometry_changes_, so that a layout pass can tell
+    // whether it changed anything.
+    void move_to(Vec2 p);
+    void resize_to(Vec2 s);
+    static inline uint64_t geometry_changes_ = 0;
     Vec2 pos_{0, 0};
     Vec2 size_{0, 0};
     bool visible_ = true;
@@ -231,6 +238,8 @@ public:
     // Layout, then the whole tree, then the tooltip.
     void draw(Canvas& c);
     void layout();
+    // Passes over the tree that layout() has made so far (a debug figure).
+    uint64_t layout_passes() const { return layout_passes_; }
 
     Widget* focus_owner();
     void set_focus(Widget* w);
@@ -268,6 +277,7 @@ private:
     std::map<int, Widget*> capture_;
     Vec2 mouse_pos_{-1, -1};
     double hover_time_ = 0;
+    uint64_t layout_passes_ = 0;
     int stick_x_ = 0, stick_y_ = 0;  // last navigation step of the left stick
 };
 
