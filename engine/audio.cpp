@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "audio_impl.h"
 #include "file_read.h"
@@ -48,24 +46,51 @@ std::shared_ptr<AudioSource> AudioSource::vorbis_from_memory(std::vector<uint8_t
     s->frames_ = frames;
     s->ogg_ = std::move(bytes);
     s->arena_ = arena;
+    s->label_ = label;
     return s;
 }
 
+std::string music_refusal(FileRead why) {
+    return why == FileRead::MISSING ? std::string("file missing")
+                                    : "not a regular file of at most " +
+                                          std::to_string(MUSIC_MAX_BYTES >> 20) + " MB";
+}
+
 std::shared_ptr<AudioSource> AudioSource::load_vorbis(const std::string& path) {
-    // Decoding runs in the audio callback, which must never wait on a disk:
-    // the (bounded) file is read here, once, on the main thread.
+    const std::string full = resource_path(path);
+    auto refuse = [&path](FileRead why) {
+        log_warning("audio: cannot open " + path + ": " + music_refusal(why));
+        return nullptr;
+    };
+#ifdef __EMSCRIPTEN__
+    // The packaged file already sits in memory, and render runs on the main
+    // thread between frames: decoding from a copy of the bytes never waits,
+    // where a ring fed by the main loop would run dry at every long frame.
     std::string text;
-    const FileRead r = read_file_bounded(resource_path(path), text, MUSIC_MAX_BYTES);
-    if (r != FileRead::OK) {
-        log_warning("audio: cannot open " + path + ": " +
-                    (r == FileRead::MISSING ? std::string("file missing")
-                                            : "not a regular file of at most " +
-                                                  std::to_string(MUSIC_MAX_BYTES >> 20) + " MB"));
+    const FileRead r = read_file_bounded(full, text, MUSIC_MAX_BYTES);
+    if (r != FileRead::OK) return refuse(r);
+    return vorbis_from_memory(std::vector<uint8_t>(text.begin(), text.end()), path);
+#else
+    // Only measured here; the feeder reads it as it plays.
+    FileRead why = FileRead::OK;
+    size_t size = 0;
+    int fd = open_file_bounded(full, MUSIC_MAX_BYTES, why, size);
+    if (fd < 0) return refuse(why);
+    int rate = 0, channels = 0;
+    int64_t frames = 0;
+    if (!vorbis_probe_file(fd, size, rate, channels, frames)) {
+        log_warning("audio: not an Ogg Vorbis stream: " + path);
         return nullptr;
     }
-    std::vector<uint8_t> bytes(text.begin(), text.end());
-    text = std::string();
-    return vorbis_from_memory(std::move(bytes), path);
+    auto s = std::make_shared<AudioSource>();
+    s->stream_ = true;
+    s->rate_ = rate;
+    s->channels_ = channels;
+    s->frames_ = frames;
+    s->file_ = full;
+    s->label_ = path;
+    return s;
+#endif
 }
 
 float db_to_gain(double db) {
@@ -92,7 +117,7 @@ AudioPlayer::~AudioPlayer() {
     c.type = Mixer::Command::Type::DETACH;
     c.voice = voice_;
     uint64_t seq = mixer_->push(c);
-    mixer_->retire(seq, std::move(source_), decoder_, voice_);
+    mixer_->retire(seq, std::move(source_), std::move(decoder_), voice_);
     mixer_->voices_alive_ -= 1;
 }
 
@@ -102,7 +127,7 @@ void AudioPlayer::set_source(AudioSourcePtr source) {
     c.type = Mixer::Command::Type::STOP;
     c.voice = voice_;
     uint64_t seq = mixer_->push(c);
-    mixer_->retire(seq, std::move(source_), decoder_, nullptr);
+    mixer_->retire(seq, std::move(source_), std::move(decoder_), nullptr);
     decoder_ = nullptr;
     source_ = std::move(source);
     playing_ = false;
@@ -140,26 +165,27 @@ void AudioPlayer::play() {
     c.gen = ++gen_;
     c.loop = source_->loop;
     c.src_rate = source_->rate();
-    VorbisDecoder* old = decoder_;
+    std::shared_ptr<VorbisDecoder> old = std::move(decoder_);
     decoder_ = nullptr;
     if (source_->is_stream()) {
-        // Each start gets a fresh decoder, set up here on the main thread;
-        // render only ever decodes with it.
-        decoder_ = vorbis_decoder_open(*source_);
+        // Each start gets a fresh decoder, set up and primed here on the
+        // main thread; render only takes its frames.
+        decoder_ = vorbis_decoder_open(*source_, source_->loop);
         if (!decoder_) {
             c.type = Mixer::Command::Type::STOP;
             uint64_t seq = mixer_->push(c);
-            mixer_->retire(seq, nullptr, old, nullptr);
+            mixer_->retire(seq, nullptr, std::move(old), nullptr);
             playing_ = false;
             return;
         }
-        c.decoder = decoder_;
+        mixer_->adopt(decoder_);
+        c.decoder = decoder_.get();
     } else {
         c.pcm = source_->samples().data();
         c.length = source_->frames();
     }
     uint64_t seq = mixer_->push(c);
-    if (old) mixer_->retire(seq, nullptr, old, nullptr);
+    if (old) mixer_->retire(seq, nullptr, std::move(old), nullptr);
     playing_ = true;
 }
 
@@ -168,7 +194,7 @@ void AudioPlayer::stop() {
     c.type = Mixer::Command::Type::STOP;
     c.voice = voice_;
     uint64_t seq = mixer_->push(c);
-    if (decoder_) mixer_->retire(seq, nullptr, decoder_, nullptr);
+    if (decoder_) mixer_->retire(seq, nullptr, std::move(decoder_), nullptr);
     decoder_ = nullptr;
     playing_ = false;
 }
@@ -180,7 +206,8 @@ bool AudioPlayer::is_playing() const {
 
 // ---- mixer: main-thread side ------------------------------------------------
 
-Mixer::Mixer(int rate) : rate_(rate > 0 ? rate : 48000), ring_(RING) {
+Mixer::Mixer(int rate)
+    : rate_(rate > 0 ? rate : 48000), ring_(RING), feeder_(std::make_unique<StreamFeeder>(underruns_)) {
     bus_names_ = {"Master", "Music"};
     bus_db_ = {0.0, 0.0};
     bus_parent_ = {-1, 0};
@@ -192,11 +219,33 @@ Mixer::Mixer(int rate) : rate_(rate > 0 ? rate : 48000), ring_(RING) {
 
 Mixer::~Mixer() {
     // Whoever rendered has stopped by now; nothing points into us any more.
-    for (Retired& r : retired_) {
-        vorbis_decoder_free(r.decoder);
-        delete r.voice;
-    }
+    for (Retired& r : retired_) release(r);
     retired_.clear();
+    feeder_.reset();  // stops its thread before the decoders go
+}
+
+void Mixer::start_feeder_thread() { feeder_->start_thread(); }
+
+void Mixer::feed_streams() {
+    feeder_->pump();
+    collect();
+}
+
+void Mixer::adopt(const std::shared_ptr<VorbisDecoder>& d) {
+    live_.push_back(d);
+    if (d->from_file) feeder_->add(d);
+}
+
+void Mixer::release(Retired& r) {
+    if (r.decoder) {
+        feeder_->remove(r.decoder.get());
+        vorbis_report_damage(*r.decoder);
+        live_.erase(std::remove(live_.begin(), live_.end(), r.decoder), live_.end());
+        // The feeder may hold it a moment longer; the last holder closes it.
+        r.decoder.reset();
+    }
+    delete r.voice;
+    r.voice = nullptr;
 }
 
 int Mixer::bus_index(const std::string& name) const {
@@ -262,9 +311,10 @@ uint64_t Mixer::push(const Command& c) {
     return seq;
 }
 
-void Mixer::retire(uint64_t seq, AudioSourcePtr source, VorbisDecoder* decoder, AudioVoice* voice) {
+void Mixer::retire(uint64_t seq, AudioSourcePtr source, std::shared_ptr<VorbisDecoder> decoder,
+                   AudioVoice* voice) {
     if (!source && !decoder && !voice) return;
-    retired_.push_back({seq, std::move(source), decoder, voice});
+    retired_.push_back({seq, std::move(source), std::move(decoder), voice});
     collect();
 }
 
@@ -278,14 +328,13 @@ void Mixer::collect() {
         }
         head_.store(h, std::memory_order_release);
     }
+    // A stream that render decodes cannot warn from there.
+    for (auto& d : live_) vorbis_report_damage(*d);
     if (retired_.empty()) return;
     uint64_t done = tail_.load(std::memory_order_acquire);
     auto keep = std::partition(retired_.begin(), retired_.end(),
                                [done](const Retired& r) { return r.seq > done; });
-    for (auto it = keep; it != retired_.end(); ++it) {
-        vorbis_decoder_free(it->decoder);
-        delete it->voice;
-    }
+    for (auto it = keep; it != retired_.end(); ++it) release(*it);
     retired_.erase(keep, retired_.end());
 }
 
@@ -311,7 +360,7 @@ static void prime_stream(AudioVoice* v) {
     VorbisDecoder* d = v->decoder;
     d->n = 0;
     d->buf[0] = d->buf[1] = 0;
-    if (vorbis_decoder_refill(d, v->loop) == 0) {
+    if (d->ring.available() == 0 && d->finished.load(std::memory_order_acquire)) {
         v->active = false;
         v->ended.store(v->gen, std::memory_order_release);
         return;
@@ -447,7 +496,11 @@ void mix_pcm(AudioVoice* v, float* out, int frames, int rate, float g0, float g1
     }
 }
 
-void mix_stream(AudioVoice* v, float* out, int frames, int rate, float g0, float g1) {
+// Frames come from the decoder's ring. A ring that ran dry before the end
+// (a file feeder held up) leaves the rest of the block silent and the
+// position where it was: the music resumes where it stopped, never jumps.
+void mix_stream(AudioVoice* v, float* out, int frames, int rate, float g0, float g1,
+                std::atomic<uint64_t>& underruns) {
     VorbisDecoder* d = v->decoder;
     const uint64_t step = uint64_t(double(v->src_rate) / rate * FIX_ONE);
     const float dg = (g1 - g0) / float(frames);
@@ -457,7 +510,14 @@ void mix_stream(AudioVoice* v, float* out, int frames, int rate, float g0, float
         int64_t idx = int64_t(pos >> 32);
         while (idx >= d->n) {
             int was = d->n;
-            if (vorbis_decoder_refill(d, v->loop) == 0) {
+            int got = vorbis_decoder_take(*d);
+            if (got < 0) {
+                underruns.fetch_add(1, std::memory_order_relaxed);
+                v->pos = pos;
+                v->last[0] = v->last[1] = 0;
+                return;
+            }
+            if (got == 0) {
                 v->active = false;
                 v->last[0] = v->last[1] = 0;
                 v->ended.store(v->gen, std::memory_order_release);
@@ -507,7 +567,7 @@ void Mixer::render(float* out, int frames) {
         v->fresh = false;
         v->cur = target;
         if (v->decoder)
-            mix_stream(v, out, frames, rate_, g0, target);
+            mix_stream(v, out, frames, rate_, g0, target, underruns_);
         else
             mix_pcm(v, out, frames, rate_, g0, target);
     }
@@ -527,6 +587,7 @@ Mixer& audio_mixer() {
     // Never destroyed: the device's callback may still run while the program exits.
     static Mixer* mixer = [] {
         auto* m = new Mixer(44100);
+        m->start_feeder_thread();
         if (g_backend.open) g_backend.open(*m);
         return m;
     }();

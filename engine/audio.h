@@ -25,6 +25,7 @@
 class Mixer;
 struct AudioVoice;
 struct VorbisDecoder;
+class StreamFeeder;
 
 // A sound a player can play. Immutable once made, except `loop`, which a
 // player reads when it starts the sound.
@@ -38,9 +39,11 @@ public:
     // The same from little-endian bytes (two per sample; an odd last byte is dropped).
     static std::shared_ptr<AudioSource> pcm16_bytes(const std::vector<uint8_t>& bytes, int rate);
     // An Ogg Vorbis stream from a file (relative to the resource root unless
-    // absolute) or from bytes. Only the compressed bytes are kept; decoding
-    // happens while it plays. None, with a warning, when it is not Vorbis, or
-    // the file is not a regular file of at most MUSIC_MAX_BYTES.
+    // absolute) or from bytes. A file is measured here and read as it plays
+    // (on the web, where the file already sits in memory, its bytes are kept
+    // instead); bytes are decoded while they play. None, with a warning,
+    // when it is not Vorbis, or the file is not a regular file of at most
+    // MUSIC_MAX_BYTES.
     static std::shared_ptr<AudioSource> load_vorbis(const std::string& path);
     static std::shared_ptr<AudioSource> vorbis_from_memory(std::vector<uint8_t> bytes,
                                                            const std::string& label = "memory");
@@ -51,8 +54,12 @@ public:
     int64_t frames() const { return frames_; }  // length in sample frames
     double length() const { return rate_ > 0 ? double(frames_) / rate_ : 0.0; }
     const std::vector<int16_t>& samples() const { return pcm_; }  // PCM only
-    const std::vector<uint8_t>& encoded() const { return ogg_; }  // streams only
-    int decoder_memory() const { return arena_; }                 // streams only
+    const std::vector<uint8_t>& encoded() const { return ogg_; }  // memory streams only
+    int decoder_memory() const { return arena_; }                 // memory streams only
+    const std::string& file() const { return file_; }             // file streams only
+    const std::string& label() const { return label_; }
+    // Set by the first warning about this stream, so that it is told once.
+    const std::shared_ptr<std::atomic<bool>>& warned() const { return warned_; }
 
     bool loop = false;
 
@@ -64,6 +71,9 @@ private:
     std::vector<int16_t> pcm_;
     std::vector<uint8_t> ogg_;
     int arena_ = 0;
+    std::string file_;
+    std::string label_;
+    std::shared_ptr<std::atomic<bool>> warned_ = std::make_shared<std::atomic<bool>>(false);
 };
 using AudioSourcePtr = std::shared_ptr<AudioSource>;
 
@@ -99,7 +109,7 @@ private:
     Mixer* mixer_;
     AudioVoice* voice_;  // owned by the mixer; freed after render lets go
     AudioSourcePtr source_;
-    VorbisDecoder* decoder_ = nullptr;  // the stream decoder now handed to render
+    std::shared_ptr<VorbisDecoder> decoder_;  // the stream decoder now handed to render
     std::string bus_;
     double volume_db_ = 0;
     bool playing_ = false;
@@ -141,6 +151,15 @@ public:
     // Live voices (attached players), for tests and benchmarks.
     int voice_count() const { return voices_alive_; }
 
+    // Music files are decoded ahead of render by a feeder: a thread of its
+    // own once started (the program's mixer on the desktop), else whoever
+    // calls feed_streams (tests; the thread does the same at each wake-up).
+    void start_feeder_thread();
+    void feed_streams();
+    // Blocks in which a file stream had no decoded frames ready, and played
+    // silence instead of waiting.
+    uint64_t underruns() const { return underruns_.load(std::memory_order_relaxed); }
+
 private:
     friend class AudioPlayer;
     struct Command {
@@ -160,12 +179,15 @@ private:
     struct Retired {
         uint64_t seq;
         AudioSourcePtr source;
-        VorbisDecoder* decoder = nullptr;
+        std::shared_ptr<VorbisDecoder> decoder;
         AudioVoice* voice = nullptr;
     };
     // Main thread side.
     uint64_t push(const Command& c);
-    void retire(uint64_t seq, AudioSourcePtr source, VorbisDecoder* decoder, AudioVoice* voice);
+    void retire(uint64_t seq, AudioSourcePtr source, std::shared_ptr<VorbisDecoder> decoder,
+                AudioVoice* voice);
+    void release(Retired& r);
+    void adopt(const std::shared_ptr<VorbisDecoder>& d);  // a decoder handed to render
     void apply(const Command& c);  // consumer side
     void drain_commands();         // consumer side
 
@@ -184,6 +206,10 @@ private:
     std::vector<std::string> bus_names_;  // main thread
     std::vector<double> bus_db_;          // main thread
     std::vector<int> bus_parent_;         // main thread copy
+    std::vector<std::shared_ptr<VorbisDecoder>> live_;  // main thread: decoders not yet retired
+
+    std::atomic<uint64_t> underruns_{0};  // counted by render
+    std::unique_ptr<StreamFeeder> feeder_;
 
     // Consumer side only.
     AudioVoice* first_ = nullptr;

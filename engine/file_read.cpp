@@ -9,18 +9,35 @@
 #include <cstdint>
 #include <cstdio>
 
-FileRead read_file_bounded(const std::string& path, std::string& out, size_t max_bytes) {
-    out.clear();
+int open_file_bounded(const std::string& path, size_t max_bytes, FileRead& why, size_t& size) {
+    size = 0;
     // O_NONBLOCK: opening a FIFO with no writer would otherwise wait forever.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? FileRead::MISSING : FileRead::UNREADABLE;
+    if (fd < 0) {
+        why = errno == ENOENT || errno == ENOTDIR ? FileRead::MISSING : FileRead::UNREADABLE;
+        return -1;
+    }
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
         uint64_t(st.st_size) > max_bytes) {
         ::close(fd);
-        return FileRead::UNREADABLE;
+        why = FileRead::UNREADABLE;
+        return -1;
     }
-    out.resize(size_t(st.st_size));
+    // A regular file: plain blocking reads from here on.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    why = FileRead::OK;
+    size = size_t(st.st_size);
+    return fd;
+}
+
+FileRead read_file_bounded(const std::string& path, std::string& out, size_t max_bytes) {
+    out.clear();
+    FileRead why = FileRead::OK;
+    size_t size = 0;
+    int fd = open_file_bounded(path, max_bytes, why, size);
+    if (fd < 0) return why;
+    out.resize(size);
     size_t done = 0;
     // The file may change while it is read: never past the cap, and one byte
     // more than the cap allows tells that it grew beyond it.

@@ -16,6 +16,11 @@ enum class FileRead {
 // file of at most `max_bytes`; `out` is empty otherwise. Opening never blocks.
 FileRead read_file_bounded(const std::string& path, std::string& out, size_t max_bytes);
 
+// Opens the file at `path` for reading under the same rule, for callers that
+// read it bit by bit: the descriptor (close-on-exec, blocking reads) with
+// its size in `size`, or -1 with the reason in `why`.
+int open_file_bounded(const std::string& path, size_t max_bytes, FileRead& why, size_t& size);
+
 // Moves whatever stands at `path` (the link itself for a link) to the first
 // free name of `path`.unreadable, `path`.unreadable.1, ... so that no earlier
 // copy is overwritten. The new name, or "" when nothing could be moved.

@@ -198,8 +198,8 @@ TEST(AudioSourceTest, BytesBecomeLittleEndianSamples) {
     EXPECT_EQ(s->samples()[1], 32000);
 }
 
-// The real tracks, streamed: they decode bit by bit, and the loop point is
-// sample-exact, so the frames after the wrap are the track's first frames.
+// The real tracks, streamed from their files: they decode bit by bit, and the
+// loop point is sample-exact, so the frames after the wrap are the track's first frames.
 class MusicStream : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(MusicStream, LoopsWithoutASeam) {
@@ -224,7 +224,9 @@ TEST_P(MusicStream, LoopsWithoutASeam) {
     for (int64_t at = 0; at < len + probe; at += 1024) {
         int frames = int(std::min<int64_t>(1024, len + probe - at));
         mixer.render(out.data() + 2 * at, frames);
+        mixer.feed_streams();
     }
+    EXPECT_EQ(mixer.underruns(), 0u);
     EXPECT_TRUE(p.is_playing());
     double energy = 0, diff = 0;
     for (int64_t i = 0; i < 2 * probe; ++i) {
