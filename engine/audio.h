@@ -5,9 +5,11 @@
 // Threads: every call here is for the main thread, except Mixer::render,
 // which the audio callback (or a test) calls. Commands cross to render
 // through a lock-free single-producer/single-consumer ring; render takes no
-// lock and allocates nothing. What render may still point at (sounds, stream
-// decoders, voices) is freed on the main thread only once render has seen
-// the command that let go of it.
+// lock, allocates nothing and never reads a file: a music file is decoded
+// ahead by the feeder (its own thread on the desktop) into a second such
+// ring per playing. What render may still point at (sounds, stream
+// decoders, voices) is let go of on the main thread only once render has
+// seen the command that let go of it.
 //
 // Without an audio device (headless runs, tests that do not render, a device
 // that failed to open) everything works silently: the mixer applies the
