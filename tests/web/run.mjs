@@ -5,9 +5,10 @@
 // across a reload, a click through the letterbox, the browser bridge, a real
 // finger tap that must start the sound (tablet and phone held sideways, with
 // the music fading while the page is hidden), the turn-your-device picture
-// on an upright phone, the data that comes after the first picture (a tap
-// that is early waits for it; the intro's still frames come only for a
-// slideshow), and a reload with the server stopped.
+// on an upright phone, in the game's font, the data that comes after the
+// first picture (a tap that is early waits for it, with a message and a
+// "Try again" while it cannot be fetched; the intro's still frames come
+// only for a slideshow), and a reload with the server stopped.
 //
 //   node run.mjs [build-web folder] [screenshot.png]
 //
