@@ -110,6 +110,11 @@ WEB_PREFIX = $(abspath $(WEB_DEPS))/prefix
 # The folder to hand to a static host: the page as index.html, beside its
 # script, WebAssembly, data and icon, and a README.txt on hosting it.
 WEB_SITE ?= $(WEB_BUILD)/site
+# Everything the page fetches: the service worker keeps the page under its
+# own name too, the late package comes after the first frame, the still
+# frames only for a slideshow.
+WEB_SITE_FILES = grabbleton.html grabbleton.js grabbleton.wasm grabbleton.data grabbleton_late.js \
+  grabbleton_late.data sw.js manifest.webmanifest icons fonts intro_frames
 # emcc's JavaScript passes need Debian's node-acorn, whose folder is not on the
 # module path of a Node.js from outside Debian.
 WEB_ENV = NODE_PATH=/usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH)) GRABBLETON_WEB_PREFIX=$(WEB_PREFIX)
@@ -124,9 +129,8 @@ $(WEB_BUILD)/CMakeCache.txt: | web-setup
 web: web-setup $(WEB_BUILD)/CMakeCache.txt
 	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 	@rm -rf $(WEB_SITE) && mkdir -p $(WEB_SITE)
-	@site=$(abspath $(WEB_SITE)); cd $(WEB_BUILD) && for f in grabbleton.* icon.png; do \
-	  [ -f "$$f" ] || continue; \
-	  case "$$f" in grabbleton.html) cp "$$f" "$$site/index.html" ;; *) cp "$$f" "$$site/" ;; esac; done
+	@site=$(abspath $(WEB_SITE)); cd $(WEB_BUILD) && cp grabbleton.html "$$site/index.html" && \
+	  cp -R $(WEB_SITE_FILES) "$$site/"
 	@cp web/HOSTING.txt $(WEB_SITE)/README.txt
 	@echo "Ready to host: $(WEB_SITE)/ ($$(du -sk $(WEB_SITE) | cut -f1) KiB; see its README.txt)"
 

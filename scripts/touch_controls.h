@@ -1,7 +1,7 @@
 // The play screen's own touch and mouse controls: the arrow pad, the round
 // DROP button and the pause button, the two icons the game paints itself,
 // and the layout rule that keeps the controls clear of the window's right
-// and bottom edges.
+// and bottom edges and of the glass.
 #pragma once
 
 #include <functional>
@@ -22,6 +22,7 @@ public:
     static constexpr Vec2 DROP_POS{1100, 540};
     static constexpr Vec2 DROP_SIZE{150, 150};
     static constexpr float LANDSCAPE_CLEAR_PX = 80.0f;
+    static constexpr Rect PAUSE_RECT{1190, 92, 68, 68};
     // On a touch screen every button takes a finger-sized hit area of this
     // many CSS px (the window counts in CSS px on the web).
     static constexpr float TOUCH_MIN_PX = 44;
@@ -44,6 +45,15 @@ public:
 
     // The layout rule: how far the right-edge controls move left and up.
     static Vec2 shift_for(Vec2 win_size, Vec2 win_pos, Rect safe);
+    // Where the rule puts DROP (the rect it is drawn in, and its scale) and
+    // the height of the pad's centre, for a window and its safe area in
+    // window pixels.
+    struct Placement {
+        Rect drop;
+        float drop_scale = 1;
+        float pad_centre_y = PAD_CENTER.y;
+    };
+    static Placement place(Vec2 win_size, Rect safe);
     static Image arrow_image(float rot);
     static TexturePtr arrow_texture(float rot);
     static Image pause_icon_image();

@@ -481,7 +481,7 @@ TEST(PausePictures, OverlayAndResultsPanel) {
     ASSERT_TRUE(h.app().save_screenshot(big));
     Image d = load_image(big);
     ASSERT_EQ(d.w, 1920);
-    EXPECT_GT(h->touch().drop_button()->position().x, 1050);
+    EXPECT_GT(h->touch().drop_button()->position().x, 1068);
     h.app().set_window_size({1280, 720});
     h->size_changed();
 

@@ -260,13 +260,14 @@ TEST(ScreenFlow, ApplicationSentToTheBackgroundPausesOnlyAPausableGame) {
 
 TEST(ScreenFlow, ResizingRunsTheTouchLayoutAgain) {
     GameHarness h;
-    EXPECT_EQ(h->touch().drop_button()->position(), (Vec2{1050, 490}));  // 1280 x 720: shifted by 50
+    // 1280 x 720: shifted by 50, and stopped at the glass's edge (1060 + 8).
+    EXPECT_EQ(h->touch().drop_button()->position(), (Vec2{1068, 490}));
     h.app().set_window_size({720, 1280});
     h->size_changed();
     EXPECT_EQ(h->touch().drop_button()->position(), TouchControls::DROP_POS);
     h.app().set_window_size({1280, 720});
     h->size_changed();
-    EXPECT_EQ(h->touch().drop_button()->position(), (Vec2{1050, 490}));
+    EXPECT_EQ(h->touch().drop_button()->position(), (Vec2{1068, 490}));
 }
 
 }  // namespace

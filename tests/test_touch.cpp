@@ -207,9 +207,11 @@ TEST(TouchControls, BuiltInOrderWithTheirBasesAndShift) {
     EXPECT_EQ(h->touch().pad()[1].base, (Vec2{1122, 372}));
     EXPECT_EQ(h->touch().pad()[2].base, (Vec2{1042, 292}));
     EXPECT_EQ(h->touch().pad()[3].base, (Vec2{1202, 292}));
-    // The harness window is 1280 x 720: everything moved 50 left and up.
-    EXPECT_EQ(h->touch().pad()[3].btn->position(), (Vec2{1152, 242}));
+    // The harness window is 1280 x 720: DROP moved 50 up, and left as far
+    // as the glass lets it; the pad's centre came 50 up with it.
+    EXPECT_EQ(h->touch().drop_button()->position(), (Vec2{1068, 490}));
     EXPECT_EQ(h->touch().drop_button()->size(), TouchControls::DROP_SIZE);
+    EXPECT_FLOAT_EQ(pad(h, "right")->global_rect().center().y, 280);
     for (auto &p : h->touch().pad()) EXPECT_EQ(p.btn->focus_mode, ui::FocusMode::NONE);
     EXPECT_EQ(h->touch().drop_button()->focus_mode, ui::FocusMode::NONE);
 }
@@ -355,14 +357,70 @@ TEST_P(PortraitPad, StaysInsideThePaintedPanelAndStillSteers) {
     h.mouse_up(mid);
     EXPECT_FALSE(h.play().hold["right"]);
 
-    // Back to a landscape window: full size, placed by the layout rule.
+    // Back to a landscape window: placed by the layout rule, 50 higher.
+    const Vec2 portrait_at = pad(h, "back")->rect().position();
     h.app().set_window_size({1280, 720});
     h->size_changed();
-    for (const auto &p : h->touch().pad()) {
-        EXPECT_EQ(p.btn->scale, Vec2(1, 1));
-        EXPECT_EQ(p.btn->rect().position(), p.base - Vec2(50, 50));
-    }
+    EXPECT_FLOAT_EQ(pad(h, "back")->rect().x, portrait_at.x);
+    EXPECT_NEAR(pad(h, "back")->rect().y, portrait_at.y - 50, 1e-3);
+    EXPECT_EQ(h->touch().drop_button()->position(), (Vec2{1068, 490}));
 }
+
+// ---- the pad and DROP beside the glass in landscape windows --------------
+
+struct SideCase {
+    const char *what;
+    Vec2 win;   // window pixels (CSS px on the web)
+    Rect safe;  // in window pixels; zero size: the whole window
+};
+
+void PrintTo(const SideCase &c, std::ostream *os) { *os << c.what; }
+
+class BesideTheGlass : public ::testing::TestWithParam<SideCase> {};
+
+TEST_P(BesideTheGlass, ClearOfTheGlassThePauseButtonAndEachOther) {
+    const SideCase &c = GetParam();
+    GameHarness h;
+    h.new_game(1);
+    h.app().set_window_size(c.win);
+    h.app().set_safe_area(c.safe.w > 0 ? c.safe : Rect{0, 0, c.win.x, c.win.y});
+    h->size_changed();
+    const float scale = std::min(c.win.x / 1280, c.win.y / 720);
+    const Rect glass = Round::GLASS;
+    const float safe_right = c.safe.w > 0 ? (c.safe.x + c.safe.w) / scale : 1280;
+    std::vector<std::pair<std::string, Rect>> drawn;
+    for (const auto &p : h->touch().pad()) drawn.emplace_back(p.dir, drawn_rect(p.btn));
+    drawn.emplace_back("DROP", drawn_rect(h->touch().drop_button()));
+    for (const auto &[name, r] : drawn) {
+        EXPECT_GE(r.x, glass.x + glass.w) << name << " covers the glass";
+        EXPECT_LE(r.x + r.w, safe_right) << name << " leaves the safe area";
+        EXPECT_GE(r.y, 0) << name;
+        EXPECT_LE(r.y + r.h, 720) << name;
+        EXPECT_FALSE(r.intersects(h->touch().pause_button()->rect())) << name << " and pause";
+        // Big to a small finger as drawn; on a touch screen every hit area
+        // is at least 44 px besides.
+        EXPECT_GE(r.w * scale, name == "DROP" ? 66 : 26) << name;
+        for (const auto &[other, o] : drawn) {
+            if (other == name) continue;
+            EXPECT_FALSE(r.intersects(o)) << name << " and " << other;
+        }
+    }
+    // DROP, drawn however large, still drops.
+    const Rect drop = drawn.back().second;
+    EXPECT_TRUE(h.click(drop.position() + drop.size() / 2));
+    EXPECT_EQ(h->round().state(), Game::State::DROPPING);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PhonesAndWindows, BesideTheGlass,
+    ::testing::Values(SideCase{"phone 844x390", {844, 390}, {}},
+                      SideCase{"phone 932x430", {932, 430}, {}},
+                      SideCase{"phone 667x375", {667, 375}, {}},
+                      SideCase{"2340x1080 at DPR 3", {780, 360}, {}},
+                      SideCase{"phone 844x390, notch of 47 px on the right", {844, 390}, {0, 0, 797, 369}},
+                      SideCase{"window 1280x720", {1280, 720}, {}},
+                      SideCase{"window 2340x1080", {2340, 1080}, {}},
+                      SideCase{"window 2560x1440", {2560, 1440}, {}}));
 
 INSTANTIATE_TEST_SUITE_P(Windows, PortraitPad,
                          ::testing::Values(Vec2{720, 1280}, Vec2{800, 1280}, Vec2{900, 900},

@@ -3,7 +3,7 @@
 #   cmake -DOUT=<build folder> -DTEMPLATE=<sw.js> -P offline.cmake
 cmake_minimum_required(VERSION 3.16)
 set(NAMES grabbleton.html grabbleton.js grabbleton.wasm grabbleton.data grabbleton_late.js grabbleton_late.data
-    manifest.webmanifest
+    manifest.webmanifest fonts/LilitaOne-Regular.ttf
     icons/icon_32.png icons/icon_180.png icons/icon_192.png icons/icon_512.png icons/icon_maskable_512.png)
 set(DIGESTS "")
 set(LIST "")

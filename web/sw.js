@@ -26,8 +26,9 @@ self.addEventListener('fetch', (event) => {
   const req = event.request;
   if (req.method !== 'GET' || new URL(req.url).origin !== self.location.origin) return;
   const url = new URL(req.url);
-  // The folder itself is the page.
-  const key = url.pathname.endsWith('/') ? new Request(url.href + 'grabbleton.html') : req;
+  // The folder itself, and a host's index.html, are the page.
+  const page = url.pathname.endsWith('/') || url.pathname.endsWith('/index.html');
+  const key = page ? new Request(new URL('grabbleton.html', url).href) : req;
   // Files fetched only when needed (the intro's still frames) join this
   // version's cache when they first come, so they play offline afterwards.
   const keep = url.pathname.includes('/intro_frames/');

@@ -113,6 +113,10 @@ add_custom_command(TARGET grabbleton POST_BUILD
           ${WEB_DIR}/icons/icon_192.png ${WEB_DIR}/icons/icon_512.png ${WEB_DIR}/icons/icon_maskable_512.png
           $<TARGET_FILE_DIR:grabbleton>/icons/
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${WEB_DIR}/manifest.webmanifest $<TARGET_FILE_DIR:grabbleton>/
+  # The page's own texts (turn-your-device, a failed download) are in the
+  # game's font, from the same file.
+  COMMAND ${CMAKE_COMMAND} -E make_directory $<TARGET_FILE_DIR:grabbleton>/fonts
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${A}/fonts/LilitaOne-Regular.ttf $<TARGET_FILE_DIR:grabbleton>/fonts/
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${A}/intro_frames $<TARGET_FILE_DIR:grabbleton>/intro_frames
   COMMAND ${CMAKE_COMMAND} -DOUT=$<TARGET_FILE_DIR:grabbleton> -DTEMPLATE=${WEB_DIR}/sw.js
           -P ${WEB_DIR}/offline.cmake)

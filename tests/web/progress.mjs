@@ -33,6 +33,7 @@ class PageLog {
     for (const w of [...this.waiters]) {
       if (w.re.test(text)) {
         this.waiters.splice(this.waiters.indexOf(w), 1);
+        clearTimeout(w.timer);
         w.ok(text);
       }
     }
@@ -42,7 +43,9 @@ class PageLog {
     return new Promise((ok, fail) => {
       const w = { re, ok };
       this.waiters.push(w);
-      setTimeout(() => {
+      // Cleared when the line comes: a pending timer would keep the test
+      // process alive for the whole timeout after its last check.
+      w.timer = setTimeout(() => {
         if (!this.waiters.includes(w)) return;
         this.waiters.splice(this.waiters.indexOf(w), 1);
         fail(new Error(`no "${what}" line within ${LINE_TIMEOUT_MS / 1000} s; last lines:\n  ` +
@@ -77,8 +80,18 @@ async function openToMenu(page, log, go) {
   const intro = log.next(/^INTRO (playing|unavailable)/, 'INTRO playing');
   await clickView(page, 640, 400);
   await intro;
-  const menu = log.next(/^INTRO ended -> menu/, 'INTRO ended -> menu');
-  await page.keyboard.press('Space');
+  // Any key skips the intro once its short guard against the starting tap
+  // has passed: a key that does nothing on the menu is pressed until the
+  // menu comes, so a press that lands after it is harmless.
+  let onMenu = false;
+  const menu = log.next(/^INTRO ended -> menu/, 'INTRO ended -> menu').then((l) => {
+    onMenu = true;
+    return l;
+  });
+  while (!onMenu) {
+    await page.keyboard.press('Shift');
+    await Promise.race([menu, page.waitForTimeout(150)]);
+  }
   await menu;
 }
 

@@ -5,9 +5,10 @@
 // across a reload, a click through the letterbox, the browser bridge, a real
 // finger tap that must start the sound (tablet and phone held sideways, with
 // the music fading while the page is hidden), the turn-your-device picture
-// on an upright phone, the data that comes after the first picture (a tap
-// that is early waits for it; the intro's still frames come only for a
-// slideshow), and a reload with the server stopped.
+// on an upright phone, in the game's font, the data that comes after the
+// first picture (a tap that is early waits for it, with a message and a
+// "Try again" while it cannot be fetched; the intro's still frames come
+// only for a slideshow), and a reload with the server stopped.
 //
 //   node run.mjs [build-web folder] [screenshot.png]
 //
@@ -241,8 +242,20 @@ async function touchTapCheck(browser, url, device) {
   }
 }
 
-// A phone held upright shows the turn-your-device picture; turned sideways
-// it goes away.
+// The font the turn-your-device words are drawn in, once loaded: the
+// game's own, from the file beside the page, or what the page fell back to.
+async function displayFont(page) {
+  return page.evaluate(async () => {
+    await document.fonts.ready;
+    const p = document.querySelector('#turn p');
+    const face = [...document.fonts].find((f) => f.family.replace(/"/g, '') === 'Lilita One');
+    const used = getComputedStyle(p).fontFamily.split(',')[0].replace(/"/g, '').trim();
+    return face && face.status === 'loaded' && used === 'Lilita One' ? used : `${used}, ${face ? face.status : 'no face'}`;
+  });
+}
+
+// A phone held upright shows the turn-your-device picture (in the game's
+// font); turned sideways it goes away.
 async function portraitCheck(browser, url) {
   const context = await browser.newContext({
     viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true,
@@ -255,12 +268,15 @@ async function portraitCheck(browser, url) {
     await waitFor('TAP screen shown', READY_TIMEOUT_MS);
     await page.waitForTimeout(600);
     writeFileSync(shotFor('portrait-hint'), await page.screenshot());
+    const font = await displayFont(page);
     const from = lines.length;
     await page.setViewportSize({ width: 844, height: 390 });
     const hidden = await waitFor('PORTRAIT hint hidden', 5_000, from);
     console.log(`web test: portrait phone: "${shown || 'no hint'}", turned: "${hidden || 'still shown'}" (screenshot ${shotFor('portrait-hint')})`);
     if (!shown) fail('portrait: no turn-your-device picture on a phone held upright');
     if (!hidden) fail('portrait: the picture stayed after turning the phone');
+    console.log(`web test: portrait hint's font: ${font}`);
+    if (font !== 'Lilita One') fail(`portrait: the hint is not drawn in the game's font (${font})`);
     if (errors.length) fail(`portrait: page errors: ${errors.join('; ')}`);
   } finally {
     await context.close();
@@ -321,6 +337,53 @@ async function lateDataChecks(browser, base) {
       if (!went || intro !== 'INTRO playing: video') fail(`late data: the waiting tap did not go on to the intro video (${went}, ${intro})`);
       if (!cueOff) fail('late data: the loading cue stayed after the data came');
       if (errors.length) fail(`late data: page errors: ${errors.join('; ')}`);
+    } finally {
+      await context.close();
+    }
+  }
+
+  {
+    // The package fails (a server error, then no answer at all, over and
+    // over) until the test lets it through: the waiting tap gets a message
+    // while the page keeps trying by itself, and "Try again" brings the game
+    // as soon as the server answers.
+    let failing = true;
+    let refused = 0;
+    const { context, page, lines, errors, waitFor } = await open('', {
+      pattern: '**/grabbleton_late.data',
+      handler: (r) => {
+        if (!failing) return r.continue();
+        refused += 1;
+        return refused % 2 ? r.fulfill({ status: 503, body: 'busy' }) : r.abort('connectionfailed');
+      },
+    });
+    try {
+      await waitFor(READY_LINE, 30_000);
+      await tap(page);
+      const waits = await waitFor("TAP waits for the game's data", 5_000);
+      const failed = /^DATA late package failed/;
+      const first = await waitFor(failed, 10_000);
+      const again = await waitFor(failed, 10_000, lines.indexOf(first) + 1);
+      const shown = await page
+        .locator('#trouble')
+        .waitFor({ state: 'visible', timeout: 5_000 })
+        .then(() => true, () => false);
+      writeFileSync(shotFor('late-data-failed'), await page.screenshot());
+      failing = false;
+      const from = lines.length;
+      const retry = await page.$('#retry');
+      const button = retry && (await retry.boundingBox());
+      if (button) await page.mouse.click(button.x + button.width / 2, button.y + button.height / 2);
+      const now = await waitFor('DATA late package: trying again now', 5_000, from);
+      const went = await waitFor('TAP to play -> intro', 20_000, from);
+      const gone = await page.evaluate(() => document.getElementById('trouble').hidden);
+      console.log(`web test: late data failing: "${waits || 'no wait'}", ${refused} refused tries, message ${shown ? 'shown' : 'missing'}; "Try again": "${now || 'no retry'}", then "${went || 'nothing'}", message ${gone ? 'gone' : 'still there'} (screenshot ${shotFor('late-data-failed')})`);
+      if (!waits) fail('late data failing: the early tap did not wait for the data');
+      if (!first || !again) fail(`late data failing: the page did not try again by itself (${refused} tries)`);
+      if (!shown) fail('late data failing: no message while the data could not be fetched');
+      if (!now || !went) fail('late data failing: once the server answered, "Try again" did not bring the game');
+      if (!gone) fail('late data failing: the message stayed after the data came');
+      if (errors.length) fail(`late data failing: page errors: ${errors.join('; ')}`);
     } finally {
       await context.close();
     }
@@ -576,6 +639,10 @@ async function main() {
         USER_DIR,
       );
       const tap = lines.slice(before).includes('TAP screen shown');
+      // The page's own texts keep the game's font without a server.
+      const font = await page.evaluate(() =>
+        document.fonts.load('30px "Lilita One"').then((faces) => faces.length, (e) => String(e)));
+      if (font !== 1) fail(`offline: the game's font for the page's texts did not load (${font})`);
       console.log(`web test: offline reload: running, tap screen ${tap ? 'shown' : 'missing'}, user folder ${back === offline ? 'kept' : 'lost'}`);
       if (!tap) fail('offline: the tap screen did not come after the reload');
       if (back !== offline) fail(`offline: the user folder was not there (${back})`);
