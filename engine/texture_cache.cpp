@@ -1,6 +1,8 @@
 // TextureCache: see texture_cache.h.
 #include "texture_cache.h"
 
+#include "thumbnails.h"
+
 #include <algorithm>
 #include <chrono>
 
@@ -32,8 +34,10 @@ std::string TextureCache::key_of(const std::string& path, int w, int h) {
 }
 
 Image TextureCache::decode(const std::string& path, int w, int h) {
-    Image img = decode_image(path);
-    return w > 0 || h > 0 ? scaled_to_cover(img, w, h) : img;
+    if (w <= 0 && h <= 0) return decode_image(path);
+    // The copy the asset tools made at this size, else the picture scaled now.
+    if (Image thumb = thumbnails::load(path, w, h); thumb.valid()) return thumb;
+    return scaled_to_cover(decode_image(path), w, h);
 }
 
 void TextureCache::work() {
@@ -56,9 +60,9 @@ void TextureCache::work() {
     }
 }
 
-std::shared_future<Image> TextureCache::start(const std::string& path, int w, int h) {
+std::future<Image> TextureCache::start(const std::string& path, int w, int h) {
     std::packaged_task<Image()> task([path, w, h] { return decode(path, w, h); });
-    std::shared_future<Image> f = task.get_future().share();
+    std::future<Image> f = task.get_future();
     if (threads_.empty()) {
         task();  // no loader threads: decode now
         return f;
@@ -81,7 +85,7 @@ void TextureCache::prefetch(const std::vector<std::string>& paths, int w, int h)
 }
 
 std::shared_future<Image> TextureCache::decode_async(const std::string& path, int w, int h) {
-    return start(path, w, h);
+    return start(path, w, h).share();
 }
 
 void TextureCache::wait_idle() {

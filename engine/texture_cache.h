@@ -58,7 +58,7 @@ public:
 private:
     struct Entry {
         std::weak_ptr<Texture> tex;
-        std::shared_future<Image> pending;
+        std::future<Image> pending;  // get() moves the pixels out, no copy
         std::string path;
         TexturePtr later;  // waiting for `pending`
     };
@@ -66,7 +66,7 @@ private:
     static std::string key_of(const std::string& path, int w, int h);
     static Image decode(const std::string& path, int w, int h);
     TexturePtr get_entry(const std::string& path, int w, int h);
-    std::shared_future<Image> start(const std::string& path, int w, int h);
+    std::future<Image> start(const std::string& path, int w, int h);
     void work();
 
     std::map<std::string, Entry> entries_;
