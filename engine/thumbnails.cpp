@@ -14,9 +14,7 @@
 namespace thumbnails {
 namespace {
 
-std::string key(const std::string& path, int w, int h) {
-    return path + " " + std::to_string(w) + " " + std::to_string(h);
-}
+std::string key(const ThumbRequest& r) { return r.path + " " + r.size_name(); }
 
 // Byte size of each listed picture, by key; read once, from any thread.
 struct Index {
@@ -36,55 +34,58 @@ long long file_bytes(const std::string& path) {
     return (long long)st.st_size;
 }
 
-long long listed_bytes(const std::string& path, int w, int h) {
+long long listed_bytes(const ThumbRequest& r) {
     Index& i = index();
     std::lock_guard<std::mutex> lock(i.m);
     if (!i.read) {
-        i.read = true;
         i.bytes.clear();
         std::string text;
+        // Read again until found: on the web it comes with the late data.
         if (read_file_bounded(resource_path(INDEX), text, size_t(1) << 20) == FileRead::OK) {
+            i.read = true;
             std::istringstream in(text);
             std::string line;
             while (std::getline(in, line)) {
                 std::istringstream f(line);
-                std::string p;
-                int lw = 0, lh = 0;
+                std::string p, size;
                 long long b = -1;
-                if (line.empty() || line[0] == '#' || !(f >> p >> lw >> lh >> b)) continue;
-                i.bytes[key(p, lw, lh)] = b;
+                if (line.empty() || line[0] == '#' || !(f >> p >> size >> b)) continue;
+                i.bytes[p + " " + size] = b;
             }
         }
     }
-    auto it = i.bytes.find(key(path, w, h));
+    auto it = i.bytes.find(key(r));
     return it == i.bytes.end() ? -1 : it->second;
 }
 
 }  // namespace
 
-std::string path_for(const std::string& path, int w, int h) {
-    std::string rel = path.rfind("assets/", 0) == 0 ? path.substr(7) : path;
+std::string path_for(const ThumbRequest& r) {
+    std::string rel = r.path.rfind("assets/", 0) == 0 ? r.path.substr(7) : r.path;
     if (const auto dot = rel.rfind('.'); dot != std::string::npos && rel.find('/', dot) == std::string::npos)
         rel.erase(dot);
-    return std::string(DIR) + rel + "." + std::to_string(w) + "x" + std::to_string(h) + ".png";
+    return std::string(DIR) + rel + "." + r.size_name() + ".png";
 }
 
-Image load(const std::string& path, int w, int h) {
-    const long long listed = listed_bytes(path, w, h);
-    if (listed < 0 || file_bytes(path) != listed) return {};  // none made, or the picture changed
+Image load(const ThumbRequest& r) {
+    const long long listed = listed_bytes(r);
+    if (listed < 0 || file_bytes(r.path) != listed) return {};  // none made, or the picture changed
     int w0 = 0, h0 = 0, ew = 0, eh = 0;
-    if (!image_size(path, w0, h0)) return {};
-    cover_size(w0, h0, w, h, ew, eh);
-    const std::string copy = path_for(path, w, h);
+    if (!image_size(r.path, w0, h0)) return {};
+    cover_size(w0, h0, r.w, r.h, ew, eh);
+    if (r.crop) {
+        ew = std::min(ew, r.w);
+        eh = std::min(eh, r.h);
+    }
+    const std::string copy = path_for(r);
     Image img = decode_image(copy);
     if (img.valid() && img.w == ew && img.h == eh) return img;
-    log_warning("thumbnail " + copy + " is missing or damaged; scaling " + path + " instead");
+    log_warning("thumbnail " + copy + " is missing or damaged; scaling " + r.path + " instead");
     return {};
 }
 
-std::string index_line(const std::string& path, int w, int h) {
-    return path + " " + std::to_string(w) + " " + std::to_string(h) + " " +
-           std::to_string(file_bytes(path));
+std::string index_line(const ThumbRequest& r) {
+    return r.path + " " + r.size_name() + " " + std::to_string(file_bytes(r.path));
 }
 
 void reload_index() {
@@ -94,3 +95,20 @@ void reload_index() {
 }
 
 }  // namespace thumbnails
+
+std::string ThumbRequest::size_name() const {
+    return std::to_string(w) + "x" + std::to_string(h) + (crop ? "c" : "");
+}
+
+Image scaled_for(const Image& img, const ThumbRequest& r) {
+    Image out = scaled_to_cover(img, r.w, r.h);
+    if (!r.crop || !out.valid() || (out.w <= r.w && out.h <= r.h)) return out;
+    // The middle w x h (whole pixels: the copy and a picture scaled at load agree).
+    const int cw = std::min(out.w, r.w), ch = std::min(out.h, r.h);
+    const int x0 = (out.w - cw) / 2, y0 = (out.h - ch) / 2;
+    Image c(cw, ch);
+    for (int y = 0; y < ch; ++y)
+        std::copy_n(&out.rgba[(size_t(y + y0) * size_t(out.w) + size_t(x0)) * 4], size_t(cw) * 4,
+                    &c.rgba[size_t(y) * size_t(cw) * 4]);
+    return c;
+}

@@ -75,10 +75,10 @@ void Game::frame(double delta) {
     // The second frame step comes after the first picture was presented:
     // what that picture does not need starts now.
     if (frames_ == 2) start_audio();
-    // The first picture shows the first screen whole: its pictures (small
-    // copies, decoding on the loader threads since the screen was built) are
-    // waited for.
-    if (frames_ == 1) TextureCache::shared().pump(true);
+    // The first picture shows the first screen with its small pictures (the
+    // menu's cards, decoding on the loader threads since the screen was
+    // built); a full-size backdrop comes in a few frames later.
+    if (frames_ == 1) TextureCache::shared().wait_small();
     if (!late_data_loaded_) load_late_data();
     if (frames_ == 60) log_line("Grabbleton running: 60 frames rendered");
     if (screen_ == Screen::PLAY && !paused_ && !cutscene_active_) tick(delta);

@@ -104,7 +104,7 @@ void MenuScreen::setup(Game& g) {
 
 std::vector<ThumbRequest> MenuScreen::card_pictures(const Machine& m) {
     // The backdrop, then the three icons (none for a machine without types).
-    std::vector<ThumbRequest> out{{m.bg, thumb_px(THUMB.x), thumb_px(THUMB.y)}};
+    std::vector<ThumbRequest> out{{m.bg, thumb_px(THUMB.x), thumb_px(THUMB.y), true}};
     for (int k = 0; k < 3 && !m.types.empty(); ++k)
         out.push_back({m.types[ICON_ORDER[k] % m.types.size()].tex, thumb_px(ICON.x),
                        thumb_px(ICON.y)});
@@ -134,8 +134,7 @@ void MenuScreen::build_card(size_t i) {
     TextureCache& pictures = TextureCache::shared();
     const std::vector<ThumbRequest> wanted = card_pictures(m);
     auto later = [&](size_t k) {
-        return k < wanted.size() ? pictures.get_later(wanted[k].path, wanted[k].w, wanted[k].h)
-                                 : nullptr;
+        return k < wanted.size() ? pictures.get_later(wanted[k]) : nullptr;
     };
     auto* pic = b->add_new<ui::ImageWidget>(later(0), ui::Stretch::COVER);
     pic->set_rect({8, 10, THUMB.x, THUMB.y});

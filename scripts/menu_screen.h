@@ -30,7 +30,8 @@ public:
     // twice the view's size.
     static constexpr int thumb_px(float view_units) { return int(view_units * 2); }
     // What a card asks the texture cache for, in the order it shows them:
-    // its backdrop, then its three icons (the asset tools make these copies).
+    // its backdrop (only the part that shows), then its three icons (the
+    // asset tools make these copies).
     static std::vector<ThumbRequest> card_pictures(const Machine& m);
     static constexpr float TEXT_X = 94.0f;
     static constexpr float ROW_GAP = 12.0f;

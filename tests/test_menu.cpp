@@ -25,12 +25,11 @@ protected:
     GameHarness h;
 };
 
-// The first picture shows the menu whole: backdrop and every card's picture
-// and icons are in (small copies, decoded on the loader threads meanwhile).
+// The first picture shows every card's picture and icons (small copies,
+// decoded on the loader threads meanwhile); the full-size backdrop may follow.
 TEST_F(Menu, TheFirstPictureHasEveryCardPicture) {
     h.step(1.0 / 60, 1);
     auto shown = [](const TexturePtr& t) { return t && t->loaded() && t->width() > 0; };
-    EXPECT_TRUE(shown(menu().bg_tex));
     ASSERT_EQ(menu().cards.size(), machines::all().size());
     for (const MenuScreen::Card& c : menu().cards) {
         int pictures = 0;

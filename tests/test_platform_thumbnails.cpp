@@ -49,6 +49,7 @@ enum class Case { GOOD, MISSING, DAMAGED, WRONG_SIZE, PICTURE_EDITED, UNLISTED }
 struct Row {
     Case c;
     bool copy_used;
+    bool crop = false;  // the middle 10 x 10 only
 };
 
 class Thumbnails : public ::testing::TestWithParam<Row> {};
@@ -56,14 +57,16 @@ class Thumbnails : public ::testing::TestWithParam<Row> {};
 TEST_P(Thumbnails, UsedOnlyWhenTrustworthy) {
     const Row row = GetParam();
     const TempDir& dir = root();
-    const std::string copy = thumbnails::path_for(PIC, W, H);
+    const ThumbRequest req{PIC, W, H, row.crop};
+    const int copy_w = row.crop ? W : 2 * W;
+    const std::string copy = thumbnails::path_for(req);
     std::filesystem::remove(dir.file(copy));
     ASSERT_TRUE(write_png(dir.file(PIC), picture(40, 20, 1)));
-    ASSERT_TRUE(write_png(dir.file(copy), marked(20, 10)));
+    ASSERT_TRUE(write_png(dir.file(copy), marked(copy_w, H)));
     {
         std::ofstream index(dir.file(thumbnails::INDEX));
         index << "# made by the tool\n";
-        if (row.c != Case::UNLISTED) index << thumbnails::index_line(PIC, W, H) << "\n";
+        if (row.c != Case::UNLISTED) index << thumbnails::index_line(req) << "\n";
     }
     switch (row.c) {
         case Case::MISSING:
@@ -73,7 +76,7 @@ TEST_P(Thumbnails, UsedOnlyWhenTrustworthy) {
             std::ofstream(dir.file(copy), std::ios::trunc) << "not a PNG";
             break;
         case Case::WRONG_SIZE:
-            ASSERT_TRUE(write_png(dir.file(copy), marked(10, 10)));
+            ASSERT_TRUE(write_png(dir.file(copy), marked(copy_w + 2, H)));
             break;
         case Case::PICTURE_EDITED: {  // repainted by hand after the copy was made, same size
             const auto before = std::filesystem::file_size(dir.file(PIC));
@@ -86,18 +89,19 @@ TEST_P(Thumbnails, UsedOnlyWhenTrustworthy) {
     }
     thumbnails::reload_index();
 
+    const Image expected = row.copy_used ? marked(copy_w, H) : scaled_for(decode_image(PIC), req);
+    EXPECT_EQ(expected.w, copy_w);
     TextureCache cache;
-    const Image shown = cache.get_scaled(PIC, W, H)->image();
-    const Image expected =
-        row.copy_used ? marked(20, 10) : scaled_to_cover(decode_image(PIC), W, H);
+    TexturePtr later = cache.get_later(req);
+    cache.wait_small();
+    const Image shown = later->image();
     EXPECT_EQ(shown.w, expected.w);
     EXPECT_EQ(shown.h, expected.h);
     EXPECT_EQ(shown.rgba, expected.rgba);
-    // A picture waited for from the loader threads takes the same road.
-    TextureCache later_cache;
-    TexturePtr later = later_cache.get_later(PIC, W, H);
-    later_cache.pump(true);
-    EXPECT_EQ(later->image().rgba, expected.rgba);
+    if (!row.crop) {  // asked for at once, the same road
+        TextureCache now;
+        EXPECT_EQ(now.get_scaled(PIC, W, H)->image().rgba, expected.rgba);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Thumbnails,
@@ -105,12 +109,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, Thumbnails,
                                            Row{Case::DAMAGED, false},
                                            Row{Case::WRONG_SIZE, false},
                                            Row{Case::PICTURE_EDITED, false},
-                                           Row{Case::UNLISTED, false}));
+                                           Row{Case::UNLISTED, false}, Row{Case::GOOD, true, true},
+                                           Row{Case::WRONG_SIZE, false, true},
+                                           Row{Case::PICTURE_EDITED, false, true}));
 
 TEST(ThumbnailPaths, KeepTheFolderAndTheSizeAskedFor) {
-    EXPECT_EQ(thumbnails::path_for("assets/machines/bg_dino.jpg", 168, 248),
-              "assets/thumbs/machines/bg_dino.168x248.png");
-    EXPECT_EQ(thumbnails::path_for("assets/icon_1024.png", 64, 64),
+    EXPECT_EQ(thumbnails::path_for({"assets/machines/bg_dino.jpg", 168, 248, true}),
+              "assets/thumbs/machines/bg_dino.168x248c.png");
+    EXPECT_EQ(thumbnails::path_for({"assets/icon_1024.png", 64, 64}),
               "assets/thumbs/icon_1024.64x64.png");
 }
 

@@ -22,17 +22,17 @@ int main(int argc, char** argv) {
     setenv("GRABBLETON_ROOT", argv[1], 1);
     fs::remove_all(root / thumbnails::DIR);
     std::string index =
-        "# The small copies in this folder: picture, size asked for (w h), the picture's\n"
-        "# byte size when the copy was made. Made by `make -C tools thumbs`.\n";
+        "# The small copies in this folder: picture, size asked for (WxH, c: cropped), the\n"
+        "# picture's byte size when the copy was made. Made by `make -C tools thumbs`.\n";
     std::set<std::string> done;
     for (const ThumbRequest& r : Game::thumbnail_requests()) {
-        const std::string copy = thumbnails::path_for(r.path, r.w, r.h);
+        const std::string copy = thumbnails::path_for(r);
         if (!done.insert(copy).second) continue;
-        Image img = scaled_to_cover(load_image(r.path), r.w, r.h);
+        Image img = scaled_for(load_image(r.path), r);
         if (!img.valid()) return 1;
         fs::create_directories((root / copy).parent_path());
         if (!write_png((root / copy).string(), img)) return 1;
-        index += thumbnails::index_line(r.path, r.w, r.h) + "\n";
+        index += thumbnails::index_line(r) + "\n";
     }
     std::ofstream((root / thumbnails::INDEX).string(), std::ios::binary) << index;
     std::printf("%zu thumbnails in %s\n", done.size(), (root / thumbnails::DIR).c_str());
