@@ -2,6 +2,7 @@
 // the round's events turned into sounds, pictures and the results panel.
 #include "scripts/game.h"
 
+#include "engine/canvas_geom.h"
 #include "engine/format.h"
 #include "engine/log.h"
 #include "engine/texture_cache.h"
@@ -75,10 +76,7 @@ void Game::frame(double delta) {
     // The second frame step comes after the first picture was presented:
     // what that picture does not need starts now.
     if (frames_ == 2) start_audio();
-    // The first picture shows the first screen with its small pictures (the
-    // menu's cards, decoding on the loader threads since the screen was
-    // built); a full-size backdrop comes in a few frames later.
-    if (frames_ == 1) TextureCache::shared().wait_small();
+    if (frames_ == 1) first_picture_ready();
     if (!late_data_loaded_) load_late_data();
     if (frames_ == 60) log_line("Grabbleton running: 60 frames rendered");
     if (screen_ == Screen::PLAY && !paused_ && !cutscene_active_) tick(delta);
@@ -93,6 +91,20 @@ void Game::draw(Canvas& canvas) {
     // paused); the widgets lie above it.
     if (screen_ == Screen::PLAY) view_.draw(canvas, round_);
     if (ui_) ui_->draw(canvas);
+}
+
+void Game::first_picture_ready() {
+    // The first picture shows the first screen with its small pictures (the
+    // menu's cards, decoding on the loader threads since the screen was
+    // built); a full-size backdrop comes in a few frames later. Meanwhile
+    // the screen is drawn once into a canvas that is thrown away, so its
+    // text is rasterised while the pictures finish.
+    const Vec2 px = app.window_size();
+    GeometryCanvas warm;
+    warm.begin_frame(int(px.x), int(px.y));
+    draw(warm);
+    warm.end_frame();
+    TextureCache::shared().wait_small();
 }
 
 void Game::start_audio() {

@@ -273,6 +273,8 @@ private:
     // the pictures the menu and play need come after the first frame, and a
     // tap waits for them behind the page's loading cue (game_late_data.cpp).
     void load_late_data();
+    // Before the first picture is drawn: its small pictures are in.
+    void first_picture_ready();
     // The effects and the screen's music, after the first picture.
     void start_audio();
     // The press that ends the tap screen or the intro is the whole gesture:
