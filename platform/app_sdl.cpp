@@ -75,6 +75,11 @@ public:
         if (window) SDL_GetWindowPosition(window, &x, &y);
         return {float(x), float(y)};
     }
+    Vec2 pixel_size() const override {
+        int w = 0, h = 0;
+        if (!renderer || SDL_GetRendererOutputSize(renderer, &w, &h) != 0) return window_size();
+        return {float(w), float(h)};
+    }
     Rect safe_area() const override {
         // Desktop displays have no unsafe margins.
         Vec2 s = window_size();

@@ -99,7 +99,7 @@ void Game::first_picture_ready() {
     // built); a full-size backdrop comes in a few frames later. Meanwhile
     // the screen is drawn once into a canvas that is thrown away, so its
     // text is rasterised while the pictures finish.
-    const Vec2 px = app.window_size();
+    const Vec2 px = app.pixel_size();
     GeometryCanvas warm;
     warm.begin_frame(int(px.x), int(px.y));
     draw(warm);
