@@ -73,10 +73,10 @@ void Game::input(const InputEvent& e) {
 
 void Game::frame(double delta) {
     frames_ += 1;
+    if (frames_ == 1) first_picture_ready();
     // The second frame step comes after the first picture was presented:
     // what that picture does not need starts now.
     if (frames_ == 2) start_audio();
-    if (frames_ == 1) first_picture_ready();
     if (!late_data_loaded_) load_late_data();
     if (frames_ == 60) log_line("Grabbleton running: 60 frames rendered");
     if (screen_ == Screen::PLAY && !paused_ && !cutscene_active_) tick(delta);

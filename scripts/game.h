@@ -168,14 +168,14 @@ public:
     bool shot(const std::string& dir, const std::string& name);
 
     // ---- intro, cutscenes and the tap screen (game_intro.cpp) --------------------
-    // Before the menu the intro plays: its video, or 24 still frames that
-    // slowly zoom in when the video is missing or does not start. On the web,
-    // where the music waits for a first press, a tap screen comes first.
     // The tap screen's icon is kept at twice the size it is shown.
     static constexpr int TAP_ICON_PX = 500;
     // Every small copy of a picture the game asks for (the menu's cards, the
     // tap screen's and the window's icons): what the asset tools make ahead.
     static std::vector<ThumbRequest> thumbnail_requests();
+    // Before the menu the intro plays: its video, or 24 still frames that
+    // slowly zoom in when the video is missing or does not start. On the web,
+    // where the music waits for a first press, a tap screen comes first.
     static constexpr int INTRO_FRAME_COUNT = 24;
     static constexpr double INTRO_FRAME_FPS = 3.0;
     // Shows the intro screen and starts the video or the slideshow; false
