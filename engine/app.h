@@ -38,6 +38,8 @@ public:
     // Window size and position in screen pixels.
     virtual Vec2 window_size() const = 0;
     virtual Vec2 window_position() const = 0;
+    // The drawing's size in pixels (larger than the window on a high-DPI screen).
+    virtual Vec2 pixel_size() const { return window_size(); }
     // The display's safe area in window pixels (the whole window when none).
     virtual Rect safe_area() const = 0;
     // Pixels per view unit, and where the view sits in the window.

@@ -594,6 +594,10 @@ Mixer& audio_mixer() {
     return *mixer;
 }
 
+void audio_open_device() {
+    if (g_backend.open && !audio_device_open()) g_backend.open(audio_mixer());
+}
+
 bool audio_device_open() { return g_backend.is_open && g_backend.is_open(); }
 
 void audio_close_device() {

@@ -234,6 +234,9 @@ void set_audio_backend(const AudioBackend& backend);
 // audio device (SDL's own converter takes the mixer's 44.1 kHz stereo to
 // whatever the hardware wants); otherwise it stays silent.
 Mixer& audio_mixer();
+// Opens the device on the program's mixer now, for a backend installed
+// after the mixer's first use (the platform opens it after the first frame).
+void audio_open_device();
 // True when a real device renders the mixer.
 bool audio_device_open();
 // Closes the device (the mixer goes on silently).

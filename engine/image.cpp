@@ -201,12 +201,21 @@ Image decode(const std::string& path, ImageLimit limit, bool warn) {
 Image load_image(const std::string& path, ImageLimit limit) { return decode(path, limit, true); }
 Image decode_image(const std::string& path, ImageLimit limit) { return decode(path, limit, false); }
 
+void cover_size(int w0, int h0, int w, int h, int& out_w, int& out_h) {
+    out_w = w0;
+    out_h = h0;
+    if (w0 <= 0 || h0 <= 0 || w <= 0 || h <= 0) return;
+    const double k = std::max(double(w) / w0, double(h) / h0);
+    if (k >= 1) return;
+    out_w = std::max(1, int(std::ceil(w0 * k - 1e-9)));
+    out_h = std::max(1, int(std::ceil(h0 * k - 1e-9)));
+}
+
 Image scaled_to_cover(const Image& img, int w, int h) {
     if (!img.valid() || w <= 0 || h <= 0) return img;
-    const double k = std::max(double(w) / img.w, double(h) / img.h);
-    if (k >= 1) return img;
-    const int ow = std::max(1, int(std::ceil(img.w * k - 1e-9)));
-    const int oh = std::max(1, int(std::ceil(img.h * k - 1e-9)));
+    int ow = 0, oh = 0;
+    cover_size(img.w, img.h, w, h, ow, oh);
+    if (ow == img.w && oh == img.h) return img;
     Image out(ow, oh);
     // Each new pixel averages the block of source pixels whose centres it
     // covers, colours weighted by their opacity (so edges keep their colour).

@@ -44,6 +44,8 @@ Image decode_image(const std::string& path, ImageLimit limit = {});
 // their opacity) to the smallest size that still covers w x h with the
 // same shape; the image itself when it is no larger.
 Image scaled_to_cover(const Image& img, int w, int h);
+// The size scaled_to_cover gives a w0 x h0 picture for w x h.
+void cover_size(int w0, int h0, int w, int h, int& out_w, int& out_h);
 // Pixel size without decoding the whole file; false when unreadable.
 bool image_size(const std::string& path, int& w, int& h);
 bool write_png(const std::string& path, const Image& img);

@@ -1,6 +1,8 @@
 // TextureCache: see texture_cache.h.
 #include "texture_cache.h"
 
+#include "thumbnails.h"
+
 #include <algorithm>
 #include <chrono>
 
@@ -27,13 +29,15 @@ TextureCache& TextureCache::shared() {
     return cache;
 }
 
-std::string TextureCache::key_of(const std::string& path, int w, int h) {
-    return w > 0 || h > 0 ? path + "@" + std::to_string(w) + "x" + std::to_string(h) : path;
+std::string TextureCache::key_of(const ThumbRequest& r) {
+    return r.w > 0 || r.h > 0 ? r.path + "@" + r.size_name() : r.path;
 }
 
-Image TextureCache::decode(const std::string& path, int w, int h) {
-    Image img = decode_image(path);
-    return w > 0 || h > 0 ? scaled_to_cover(img, w, h) : img;
+Image TextureCache::decode(const ThumbRequest& r) {
+    if (r.w <= 0 && r.h <= 0) return decode_image(r.path);
+    // The copy the asset tools made at this size, else the picture scaled now.
+    if (Image thumb = thumbnails::load(r); thumb.valid()) return thumb;
+    return scaled_for(decode_image(r.path), r);
 }
 
 void TextureCache::work() {
@@ -56,9 +60,9 @@ void TextureCache::work() {
     }
 }
 
-std::shared_future<Image> TextureCache::start(const std::string& path, int w, int h) {
-    std::packaged_task<Image()> task([path, w, h] { return decode(path, w, h); });
-    std::shared_future<Image> f = task.get_future().share();
+std::future<Image> TextureCache::start(const ThumbRequest& r) {
+    std::packaged_task<Image()> task([r] { return decode(r); });
+    std::future<Image> f = task.get_future();
     if (threads_.empty()) {
         task();  // no loader threads: decode now
         return f;
@@ -74,14 +78,15 @@ std::shared_future<Image> TextureCache::start(const std::string& path, int w, in
 void TextureCache::prefetch(const std::vector<std::string>& paths, int w, int h) {
     if (threads_.empty()) return;  // the first get() decodes instead
     for (const std::string& path : paths) {
-        Entry& e = entries_[key_of(path, w, h)];
+        const ThumbRequest r{path, w, h};
+        Entry& e = entries_[key_of(r)];
         if (e.tex.lock() || e.pending.valid()) continue;
-        e.pending = start(path, w, h);
+        e.pending = start(r);
     }
 }
 
 std::shared_future<Image> TextureCache::decode_async(const std::string& path, int w, int h) {
-    return start(path, w, h);
+    return start({path, w, h}).share();
 }
 
 void TextureCache::wait_idle() {
@@ -89,21 +94,22 @@ void TextureCache::wait_idle() {
     idle_cv_.wait(lock, [this] { return queue_.empty() && busy_ == 0; });
 }
 
-TexturePtr TextureCache::get_entry(const std::string& path, int w, int h) {
-    Entry& e = entries_[key_of(path, w, h)];
+TexturePtr TextureCache::get_entry(const ThumbRequest& r) {
+    const std::string& path = r.path;
+    Entry& e = entries_[key_of(r)];
     if (e.later) {  // wanted now after all
         Image img = e.pending.get();
         e.pending = {};
         fill(e, std::move(img));
     }
     if (TexturePtr t = e.tex.lock()) return t;
-    Image img = e.pending.valid() ? e.pending.get() : decode(path, w, h);
+    Image img = e.pending.valid() ? e.pending.get() : decode(r);
     e.pending = {};
     ++decodes_;
     TexturePtr t;
     if (img.valid()) {
         t = std::make_shared<Texture>(std::move(img), path);
-        t->set_reload([path, w, h] { return decode(path, w, h); });
+        t->set_reload([r] { return decode(r); });
     } else {
         t = load_texture(path);  // the warning and the placeholder
     }
@@ -111,17 +117,22 @@ TexturePtr TextureCache::get_entry(const std::string& path, int w, int h) {
     return t;
 }
 
-TexturePtr TextureCache::get(const std::string& path) { return get_entry(path, 0, 0); }
+TexturePtr TextureCache::get(const std::string& path) { return get_entry({path}); }
 
 TexturePtr TextureCache::get_later(const std::string& path, int w, int h) {
-    if (threads_.empty()) return get_entry(path, w, h);
-    Entry& e = entries_[key_of(path, w, h)];
+    return get_later(ThumbRequest{path, w, h});
+}
+
+TexturePtr TextureCache::get_later(const ThumbRequest& r) {
+    if (threads_.empty()) return get_entry(r);
+    Entry& e = entries_[key_of(r)];
     if (TexturePtr t = e.tex.lock()) return t;
-    if (!e.pending.valid()) e.pending = start(path, w, h);
-    auto t = std::make_shared<Texture>(Image{}, path);
-    t->set_reload([path, w, h] { return decode(path, w, h); });
+    if (!e.pending.valid()) e.pending = start(r);
+    auto t = std::make_shared<Texture>(Image{}, r.path);
+    t->set_reload([r] { return decode(r); });
     e.tex = t;
-    e.path = path;
+    e.path = r.path;
+    e.small = r.w > 0 || r.h > 0;
     e.later = t;
     return t;
 }
@@ -138,10 +149,15 @@ void TextureCache::fill(Entry& e, Image img) {
     e.later.reset();
 }
 
-void TextureCache::pump(bool wait) {
+void TextureCache::pump(bool wait) { pump_entries(wait, false); }
+
+void TextureCache::wait_small() { pump_entries(true, true); }
+
+void TextureCache::pump_entries(bool wait, bool small_only) {
     for (auto& [key, e] : entries_) {
         if (!e.later || !e.pending.valid()) continue;
-        if (!wait && e.pending.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        const bool wait_here = wait && (!small_only || e.small);
+        if (!wait_here && e.pending.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
             continue;
         Image img = e.pending.get();
         e.pending = {};
@@ -150,5 +166,5 @@ void TextureCache::pump(bool wait) {
 }
 
 TexturePtr TextureCache::get_scaled(const std::string& path, int w, int h) {
-    return get_entry(path, std::max(w, 1), std::max(h, 1));
+    return get_entry({path, std::max(w, 1), std::max(h, 1)});
 }

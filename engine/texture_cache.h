@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "image.h"
+#include "thumbnails.h"
 
 class TextureCache {
 public:
@@ -42,9 +43,13 @@ public:
     // pump() runs. For a screen that should show before its pictures are in;
     // without loader threads it is filled at once.
     TexturePtr get_later(const std::string& path, int w = 0, int h = 0);
+    TexturePtr get_later(const ThumbRequest& r);
     // Hands finished decodes to their textures; with `wait`, waits for all
     // (headless tests draw the same pictures every time).
     void pump(bool wait = false);
+    // The same, waiting only for the small copies (the first picture shows
+    // them; full-size pictures come in when they are done).
+    void wait_small();
     // Starts decoding these (a w, h of 0 is full size) in the background.
     void prefetch(const std::vector<std::string>& paths, int w = 0, int h = 0);
     // The pixels of a scaled copy, decoded in the background; for pictures
@@ -58,15 +63,17 @@ public:
 private:
     struct Entry {
         std::weak_ptr<Texture> tex;
-        std::shared_future<Image> pending;
+        std::future<Image> pending;  // get() moves the pixels out, no copy
         std::string path;
         TexturePtr later;  // waiting for `pending`
+        bool small = false;  // a scaled copy
     };
     void fill(Entry& e, Image img);
-    static std::string key_of(const std::string& path, int w, int h);
-    static Image decode(const std::string& path, int w, int h);
-    TexturePtr get_entry(const std::string& path, int w, int h);
-    std::shared_future<Image> start(const std::string& path, int w, int h);
+    static std::string key_of(const ThumbRequest& r);
+    static Image decode(const ThumbRequest& r);
+    TexturePtr get_entry(const ThumbRequest& r);
+    std::future<Image> start(const ThumbRequest& r);
+    void pump_entries(bool wait, bool small_only);
     void work();
 
     std::map<std::string, Entry> entries_;

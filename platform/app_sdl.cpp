@@ -19,10 +19,12 @@
 #include "audio_sdl.h"
 #include "canvas_sdl.h"
 #include "engine/app.h"
+#include "engine/audio.h"
 #include "engine/file_writer.h"
 #include "engine/image.h"
 #include "engine/log.h"
 #include "engine/texture_cache.h"
+#include "engine/thumbnails.h"
 #include "engine/timer.h"
 #include "engine/user_dir.h"
 #include "engine/window_fit.h"
@@ -32,9 +34,6 @@
 #endif
 
 namespace {
-
-constexpr const char* ICON_PATH = "assets/icon_1024.png";
-constexpr int ICON_PX = 64;  // window managers show icons small
 
 class SdlApp : public App {
 public:
@@ -75,6 +74,11 @@ public:
         int x = 0, y = 0;
         if (window) SDL_GetWindowPosition(window, &x, &y);
         return {float(x), float(y)};
+    }
+    Vec2 pixel_size() const override {
+        int w = 0, h = 0;
+        if (!renderer || SDL_GetRendererOutputSize(renderer, &w, &h) != 0) return window_size();
+        return {float(w), float(h)};
     }
     Rect safe_area() const override {
         // Desktop displays have no unsafe margins.
@@ -117,8 +121,8 @@ public:
 #ifdef __EMSCRIPTEN__
         return;  // the page shows its own icon
 #endif
-        if (headless || !path_exists(ICON_PATH)) return;
-        icon = TextureCache::shared().decode_async(ICON_PATH, ICON_PX, ICON_PX);
+        if (headless || !path_exists(APP_ICON_PATH)) return;
+        icon = TextureCache::shared().decode_async(APP_ICON_PATH, WINDOW_ICON_PX, WINDOW_ICON_PX);
     }
 
     void set_icon_when_ready() {
@@ -302,6 +306,17 @@ public:
         }
     }
 
+    // What the first picture does not need waits until it is shown: the
+    // audio device (tens of milliseconds with a sound server) and the game
+    // controllers (a device scan). Pads already plugged in arrive as
+    // CONTROLLERDEVICEADDED events on the next frame.
+    void start_after_first_frame() {
+        install_sdl_audio();
+        audio_open_device();
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+            log_warning(std::string("game controllers unavailable: ") + SDL_GetError());
+    }
+
     // One turn of the loop: events, the frame step, drawing, present.
     void iterate() {
         uint64_t now = SDL_GetPerformanceCounter();
@@ -336,6 +351,7 @@ public:
         // Saves asked for during the frame are written now, or go on in the
         // background; either way after the picture.
         FileWriter::shared().end_of_frame();
+        if (frames == 0) start_after_first_frame();
         ++frames;
         if (quit_after && frames >= quit_after && !quit_) {
             if (!quit_shot.empty()) {
@@ -377,7 +393,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE void grabbleton_page_covered() {
 int run_app(int argc, char** argv, const SceneFactory& make_scene) {
     static SdlApp app;  // static: on the web the loop outlives this call
     g_sdl = &app;
-    install_sdl_audio();
     bool dropped_separator = false;
     for (int i = 1; i < argc; ++i) {
         if (!dropped_separator && std::strcmp(argv[i], "--") == 0) {
@@ -407,8 +422,6 @@ int run_app(int argc, char** argv, const SceneFactory& make_scene) {
         log_warning(std::string("could not start SDL video: ") + SDL_GetError());
         return 1;
     }
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
-        log_warning(std::string("game controllers unavailable: ") + SDL_GetError());
     app.headless = driver_is_headless();
     // Headless, the software renderer draws straight into the window's
     // memory surface; without this SDL would back that surface with an

@@ -2,8 +2,10 @@
 // the round's events turned into sounds, pictures and the results panel.
 #include "scripts/game.h"
 
+#include "engine/canvas_geom.h"
 #include "engine/format.h"
 #include "engine/log.h"
+#include "engine/texture_cache.h"
 #include "engine/user_dir.h"
 #include "engine/instance_lock.h"
 #include "scripts/collection.h"
@@ -24,9 +26,9 @@ Game::Game(App& a) : app(a), round_(*this), view_(round_.rng(), font_) {
     load_settings();
     // 5. The input actions (an action the platform already defines keeps its bindings).
     setup_input();
-    // 6. Sound effects, all synthesised now.
-    sfx_ = std::make_unique<Sfx>();
-    // 7. Music, switched on or off by the settings (step 4 found no player).
+    // 6. Sound effects: synthesised once the first picture is shown (see frame).
+    // 7. Music, switched on or off by the settings (step 4 found no player);
+    // its tracks start after the first picture too.
     music_ = std::make_unique<Music>();
     music_->set_enabled(settings_.music_on());
 
@@ -71,6 +73,10 @@ void Game::input(const InputEvent& e) {
 
 void Game::frame(double delta) {
     frames_ += 1;
+    if (frames_ == 1) first_picture_ready();
+    // The second frame step comes after the first picture was presented:
+    // what that picture does not need starts now.
+    if (frames_ == 2) start_audio();
     if (!late_data_loaded_) load_late_data();
     if (frames_ == 60) log_line("Grabbleton running: 60 frames rendered");
     if (screen_ == Screen::PLAY && !paused_ && !cutscene_active_) tick(delta);
@@ -85,6 +91,26 @@ void Game::draw(Canvas& canvas) {
     // paused); the widgets lie above it.
     if (screen_ == Screen::PLAY) view_.draw(canvas, round_);
     if (ui_) ui_->draw(canvas);
+}
+
+void Game::first_picture_ready() {
+    // The first picture shows the first screen with its small pictures (the
+    // menu's cards, decoding on the loader threads since the screen was
+    // built); a full-size backdrop comes in a few frames later. Meanwhile
+    // the screen is drawn once into a canvas that is thrown away, so its
+    // text is rasterised while the pictures finish.
+    const Vec2 px = app.pixel_size();
+    GeometryCanvas warm;
+    warm.begin_frame(int(px.x), int(px.y));
+    draw(warm);
+    warm.end_frame();
+    TextureCache::shared().wait_small();
+}
+
+void Game::start_audio() {
+    if (!sfx_) sfx_ = std::make_unique<Sfx>();
+    audio_started_ = true;
+    update_music();
 }
 
 void Game::size_changed() { layout_touch_controls(); }

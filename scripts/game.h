@@ -14,6 +14,7 @@
 #include "engine/canvas.h"
 #include "engine/font.h"
 #include "engine/input.h"
+#include "engine/thumbnails.h"
 #include "engine/timer.h"
 #include "engine/types.h"
 #include "scripts/machines.h"
@@ -167,6 +168,11 @@ public:
     bool shot(const std::string& dir, const std::string& name);
 
     // ---- intro, cutscenes and the tap screen (game_intro.cpp) --------------------
+    // The tap screen's icon is kept at twice the size it is shown.
+    static constexpr int TAP_ICON_PX = 500;
+    // Every small copy of a picture the game asks for (the menu's cards, the
+    // tap screen's and the window's icons): what the asset tools make ahead.
+    static std::vector<ThumbRequest> thumbnail_requests();
     // Before the menu the intro plays: its video, or 24 still frames that
     // slowly zoom in when the video is missing or does not start. On the web,
     // where the music waits for a first press, a tap screen comes first.
@@ -214,6 +220,8 @@ public:
         ui::Button* skip_btn = nullptr;
         ui::Label* intro_hint = nullptr;
         ui::Widget* tap_screen = nullptr;
+        ui::ImageWidget* tap_backdrop = nullptr;
+        ui::ImageWidget* tap_icon = nullptr;
         ui::Button* tap_btn = nullptr;
         ui::Widget* instance_overlay = nullptr;
         ui::Button* play_here_btn = nullptr;
@@ -265,6 +273,10 @@ private:
     // the pictures the menu and play need come after the first frame, and a
     // tap waits for them behind the page's loading cue (game_late_data.cpp).
     void load_late_data();
+    // Before the first picture is drawn: its small pictures are in.
+    void first_picture_ready();
+    // The effects and the screen's music, after the first picture.
+    void start_audio();
     // The press that ends the tap screen or the intro is the whole gesture:
     // the platform sends a touch both as TOUCH and as a mirrored left button
     // (`from_touch`), in either order, and neither half, nor its release, may
@@ -319,6 +331,7 @@ private:
     std::unique_ptr<InstanceLock> instance_lock_;
     double lock_poll_ = 0;
     bool late_data_loaded_ = false;
+    bool audio_started_ = false;  // start_audio ran
     bool tap_waiting_ = false;
 
     Round round_;

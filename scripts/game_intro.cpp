@@ -90,17 +90,13 @@ void Game::build_tap_screen() {
     screen_w->on_tap = [this] { start_from_tap(); };
     w_.tap_screen = screen_w;
 
-    // Both fill in from the loader threads; the icon is kept at twice the
-    // size it is shown, not at 1024 pixels.
-    TextureCache& pictures = TextureCache::shared();
-    auto* backdrop = w_.tap_screen->add_new<ui::ImageWidget>(
-        pictures.get_later(intro_frame_path(0)), ui::Stretch::COVER);
-    backdrop->set_rect({0, 0, VIEW_W, VIEW_H});
+    // Its pictures are asked for when it shows (show_tap_to_start).
+    w_.tap_backdrop = w_.tap_screen->add_new<ui::ImageWidget>(nullptr, ui::Stretch::COVER);
+    w_.tap_backdrop->set_rect({0, 0, VIEW_W, VIEW_H});
     auto* dim = w_.tap_screen->add_new<ui::ColorRect>(Color(0.12f, 0.02f, 0.2f, 0.45f));
     dim->set_rect({0, 0, VIEW_W, VIEW_H});
-    auto* icon = w_.tap_screen->add_new<ui::ImageWidget>(
-        pictures.get_later("assets/icon_1024.png", 500, 500), ui::Stretch::FIT);
-    icon->set_rect({(VIEW_W - 250) / 2, 100, 250, 250});
+    w_.tap_icon = w_.tap_screen->add_new<ui::ImageWidget>(nullptr, ui::Stretch::FIT);
+    w_.tap_icon->set_rect({(VIEW_W - 250) / 2, 100, 250, 250});
 
     w_.tap_btn = w_.tap_screen->add_new<ui::Button>("Tap to Play", 64);
     w_.tap_btn->name = "tap";
@@ -284,6 +280,12 @@ bool Game::tap_screen_visible() const { return w_.tap_screen && w_.tap_screen->i
 
 void Game::show_tap_to_start() {
     set_screen(Screen::INTRO);
+    // Both fill in from the loader threads.
+    TextureCache& pictures = TextureCache::shared();
+    if (w_.tap_backdrop && !w_.tap_backdrop->texture)
+        w_.tap_backdrop->texture = pictures.get_later(intro_frame_path(0));
+    if (w_.tap_icon && !w_.tap_icon->texture)
+        w_.tap_icon->texture = pictures.get_later(APP_ICON_PATH, TAP_ICON_PX, TAP_ICON_PX);
     if (w_.tap_screen) w_.tap_screen->show();
     log_line("TAP screen shown");
 }

@@ -70,7 +70,7 @@ void Game::show_collection() {
 std::string Game::music_track_for(Screen s) { return s == Screen::PLAY ? "game" : "menu"; }
 
 void Game::update_music() {
-    if (music_) music_->play_track(music_track_for(screen_), screen_ == Screen::INTRO);
+    if (music_ && audio_started_) music_->play_track(music_track_for(screen_), screen_ == Screen::INTRO);
 }
 
 // ---- launch -----------------------------------------------------------------
@@ -153,6 +153,15 @@ void Game::launch() {
             if (!play_intro()) show_menu();
             break;
     }
+}
+
+std::vector<ThumbRequest> Game::thumbnail_requests() {
+    std::vector<ThumbRequest> out;
+    for (const Machine &m : machines::all())
+        for (ThumbRequest &r : MenuScreen::card_pictures(m)) out.push_back(std::move(r));
+    out.push_back({APP_ICON_PATH, TAP_ICON_PX, TAP_ICON_PX});
+    out.push_back({APP_ICON_PATH, WINDOW_ICON_PX, WINDOW_ICON_PX});
+    return out;
 }
 
 // ---- the widget layer -------------------------------------------------------

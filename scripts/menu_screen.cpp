@@ -102,6 +102,15 @@ void MenuScreen::setup(Game& g) {
     set_focus_neighbours();
 }
 
+std::vector<ThumbRequest> MenuScreen::card_pictures(const Machine& m) {
+    // The backdrop, then the three icons (none for a machine without types).
+    std::vector<ThumbRequest> out{{m.bg, thumb_px(THUMB.x), thumb_px(THUMB.y), true}};
+    for (int k = 0; k < 3 && !m.types.empty(); ++k)
+        out.push_back({m.types[ICON_ORDER[k] % m.types.size()].tex, thumb_px(ICON.x),
+                       thumb_px(ICON.y)});
+    return out;
+}
+
 void MenuScreen::build_card(size_t i) {
     const Machine& m = machines::all()[i];
     const float gap = (VIEW.x - 60 - CARD.x * COLS) / (COLS - 1);
@@ -123,16 +132,15 @@ void MenuScreen::build_card(size_t i) {
     card.btn = b;
 
     TextureCache& pictures = TextureCache::shared();
-    auto* pic = b->add_new<ui::ImageWidget>(
-        pictures.get_later(m.bg, thumb_px(THUMB.x), thumb_px(THUMB.y)), ui::Stretch::COVER);
+    const std::vector<ThumbRequest> wanted = card_pictures(m);
+    auto later = [&](size_t k) {
+        return k < wanted.size() ? pictures.get_later(wanted[k]) : nullptr;
+    };
+    auto* pic = b->add_new<ui::ImageWidget>(later(0), ui::Stretch::COVER);
     pic->set_rect({8, 10, THUMB.x, THUMB.y});
 
     for (int k = 0; k < 3; ++k) {
-        TexturePtr tex;
-        if (!m.types.empty())
-            tex = pictures.get_later(m.types[ICON_ORDER[k] % m.types.size()].tex, thumb_px(ICON.x),
-                                     thumb_px(ICON.y));
-        auto* icon = b->add_new<ui::ImageWidget>(tex, ui::Stretch::FIT);
+        auto* icon = b->add_new<ui::ImageWidget>(later(size_t(k) + 1), ui::Stretch::FIT);
         icon->set_rect({4 + 27.0f * float(k), 92, ICON.x, ICON.y});
         card.icons.push_back(icon);
     }

@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "engine/image.h"
+#include "engine/thumbnails.h"
 #include "ui/ui.h"
 
 class Game;
+struct Machine;
 
 class MenuScreen : public ui::Widget {
 public:
@@ -27,6 +29,10 @@ public:
     // Card pictures are kept at twice their view size: sharp up to a window
     // twice the view's size.
     static constexpr int thumb_px(float view_units) { return int(view_units * 2); }
+    // What a card asks the texture cache for, in the order it shows them:
+    // its backdrop (only the part that shows), then its three icons (the
+    // asset tools make these copies).
+    static std::vector<ThumbRequest> card_pictures(const Machine& m);
     static constexpr float TEXT_X = 94.0f;
     static constexpr float ROW_GAP = 12.0f;
 

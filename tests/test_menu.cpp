@@ -25,6 +25,26 @@ protected:
     GameHarness h;
 };
 
+// The first picture shows every card's picture and icons (small copies,
+// decoded on the loader threads meanwhile); the full-size backdrop may follow.
+TEST_F(Menu, TheFirstPictureHasEveryCardPicture) {
+    h.step(1.0 / 60, 1);
+    auto shown = [](const TexturePtr& t) { return t && t->loaded() && t->width() > 0; };
+    ASSERT_EQ(menu().cards.size(), machines::all().size());
+    for (const MenuScreen::Card& c : menu().cards) {
+        int pictures = 0;
+        for (const auto& child : c.btn->children())
+            if (auto* pic = dynamic_cast<const ui::ImageWidget*>(child.get())) {
+                EXPECT_TRUE(shown(pic->texture)) << c.id;
+                ++pictures;
+            }
+        EXPECT_EQ(pictures, 4) << c.id << ": the backdrop and three icons";
+    }
+    // The tap screen, not shown, has asked for nothing.
+    EXPECT_FALSE(h->widgets().tap_backdrop->texture);
+    EXPECT_FALSE(h->widgets().tap_icon->texture);
+}
+
 TEST_F(Menu, NoProgressLocksTheLaterMachines) {
     menu().refresh();
     struct Want {

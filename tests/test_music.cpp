@@ -275,13 +275,20 @@ TEST(MusicBus, FallsBackToMasterWithoutAMusicBus) {
     EXPECT_EQ(p.bus(), "Master");
 }
 
-// The game root's side: both players made at start-up, the music asked for
-// by the screens, effects played by name, and the music's first look at input.
+// The game root's side: both players made at start-up (the effects and the
+// first track once the first picture is shown), the music asked for by the
+// screens, effects played by name, and the music's first look at input.
 TEST(GameAudio, StartUpMakesBothAndTheMenuPlaysItsTrack) {
     GameHarness h;  // starts on the menu
-    ASSERT_TRUE(h->sfx());
     ASSERT_TRUE(h->music());
     EXPECT_EQ(h->music()->enabled, h->music_on());
+    EXPECT_FALSE(h->sfx()) << "synthesised after the first picture";
+    EXPECT_EQ(h->music()->current, "") << "no track before the first picture";
+    h.step(1.0 / 60, 1);  // the first picture
+    EXPECT_FALSE(h->sfx());
+    h.step(1.0 / 60, 1);
+    ASSERT_TRUE(h->sfx());
+    EXPECT_EQ(h->music()->current, "menu");
     h.step(1.0 / 60, 90);  // the fade-in runs on the main loop
     EXPECT_TRUE(h->music()->is_playing_track("menu"));
     EXPECT_DOUBLE_EQ(h->music()->active_player()->volume_db(), -13.0);
@@ -289,6 +296,7 @@ TEST(GameAudio, StartUpMakesBothAndTheMenuPlaysItsTrack) {
 
 TEST(GameAudio, SfxPlaysByNameThroughTheEffectsPlayer) {
     GameHarness h;
+    h.step(1.0 / 60, 2);  // made once the first picture is shown
     h->play_sound("coin");
     EXPECT_EQ(h->sfx()->_next, 1);
     EXPECT_EQ(h->sfx()->_players[0]->source(), h->sfx()->_streams["coin"]);

@@ -75,7 +75,11 @@ list(APPEND WEB_LINK_FLAGS
   "SHELL:--preload-file ${WEB_DIR}/icons/icon_512.png@/assets/icon_1024.png")
 set(LATE_ARGS "")
 set(LATE_FILES "")
-foreach(item machines music sprites bg_machine.jpg intro_frames/f20.jpg)
+# The menu cards' small backdrops too, which spare the page a full-size
+# decode each (the cards' icons are scaled from the sprites it has anyway,
+# and the web shows its own 512 px icon: their copies stay behind).
+foreach(item machines music sprites bg_machine.jpg intro_frames/f20.jpg
+        thumbs/index.txt thumbs/machines thumbs/bg_machine.168x248c.png)
   if(EXISTS ${A}/${item})
     list(APPEND LATE_ARGS ${A}/${item}@/assets/${item})
     file(GLOB_RECURSE found ${A}/${item})

@@ -1,0 +1,114 @@
+// thumbnails: see thumbnails.h.
+#include "thumbnails.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <sstream>
+
+#include "file_read.h"
+#include "log.h"
+
+namespace thumbnails {
+namespace {
+
+std::string key(const ThumbRequest& r) { return r.path + " " + r.size_name(); }
+
+// Byte size of each listed picture, by key; read once, from any thread.
+struct Index {
+    std::mutex m;
+    bool read = false;
+    std::map<std::string, long long> bytes;
+};
+Index& index() {
+    // Never destroyed: loader threads may still read it while the program exits.
+    static Index* i = new Index;
+    return *i;
+}
+
+long long file_bytes(const std::string& path) {
+    struct stat st;
+    if (stat(resource_path(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    return (long long)st.st_size;
+}
+
+long long listed_bytes(const ThumbRequest& r) {
+    Index& i = index();
+    std::lock_guard<std::mutex> lock(i.m);
+    if (!i.read) {
+        i.bytes.clear();
+        std::string text;
+        // Read again until found: on the web it comes with the late data.
+        if (read_file_bounded(resource_path(INDEX), text, size_t(1) << 20) == FileRead::OK) {
+            i.read = true;
+            std::istringstream in(text);
+            std::string line;
+            while (std::getline(in, line)) {
+                std::istringstream f(line);
+                std::string p, size;
+                long long b = -1;
+                if (line.empty() || line[0] == '#' || !(f >> p >> size >> b)) continue;
+                i.bytes[p + " " + size] = b;
+            }
+        }
+    }
+    auto it = i.bytes.find(key(r));
+    return it == i.bytes.end() ? -1 : it->second;
+}
+
+}  // namespace
+
+std::string path_for(const ThumbRequest& r) {
+    std::string rel = r.path.rfind("assets/", 0) == 0 ? r.path.substr(7) : r.path;
+    if (const auto dot = rel.rfind('.'); dot != std::string::npos && rel.find('/', dot) == std::string::npos)
+        rel.erase(dot);
+    return std::string(DIR) + rel + "." + r.size_name() + ".png";
+}
+
+Image load(const ThumbRequest& r) {
+    const long long listed = listed_bytes(r);
+    if (listed < 0 || file_bytes(r.path) != listed) return {};  // none made, or the picture changed
+    int w0 = 0, h0 = 0, ew = 0, eh = 0;
+    if (!image_size(r.path, w0, h0)) return {};
+    cover_size(w0, h0, r.w, r.h, ew, eh);
+    if (r.crop) {
+        ew = std::min(ew, r.w);
+        eh = std::min(eh, r.h);
+    }
+    const std::string copy = path_for(r);
+    Image img = decode_image(copy);
+    if (img.valid() && img.w == ew && img.h == eh) return img;
+    log_warning("thumbnail " + copy + " is missing or damaged; scaling " + r.path + " instead");
+    return {};
+}
+
+std::string index_line(const ThumbRequest& r) {
+    return r.path + " " + r.size_name() + " " + std::to_string(file_bytes(r.path));
+}
+
+void reload_index() {
+    Index& i = index();
+    std::lock_guard<std::mutex> lock(i.m);
+    i.read = false;
+}
+
+}  // namespace thumbnails
+
+std::string ThumbRequest::size_name() const {
+    return std::to_string(w) + "x" + std::to_string(h) + (crop ? "c" : "");
+}
+
+Image scaled_for(const Image& img, const ThumbRequest& r) {
+    Image out = scaled_to_cover(img, r.w, r.h);
+    if (!r.crop || !out.valid() || (out.w <= r.w && out.h <= r.h)) return out;
+    // The middle w x h (whole pixels: the copy and a picture scaled at load agree).
+    const int cw = std::min(out.w, r.w), ch = std::min(out.h, r.h);
+    const int x0 = (out.w - cw) / 2, y0 = (out.h - ch) / 2;
+    Image c(cw, ch);
+    for (int y = 0; y < ch; ++y)
+        std::copy_n(&out.rgba[(size_t(y + y0) * size_t(out.w) + size_t(x0)) * 4], size_t(cw) * 4,
+                    &c.rgba[size_t(y) * size_t(cw) * 4]);
+    return c;
+}
