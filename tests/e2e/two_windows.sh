@@ -16,7 +16,9 @@ run() {
   SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$@"
 }
 
-GRABBLETON_QUIT_AFTER_FRAMES=1000000 run "$bin" --no-intro >"$work/first.out" 2>&1 &
+# exec in a subshell: $! is then the game itself, which the exit trap must end
+(GRABBLETON_QUIT_AFTER_FRAMES=1000000 exec env GRABBLETON_ROOT="$root" GRABBLETON_USER_DIR="$work/user/" \
+  SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$bin" --no-intro >"$work/first.out" 2>&1) &
 first_pid=$!
 for _ in $(seq 1 300); do
   grep -q "^Grabbleton running: 60 frames rendered" "$work/first.out" && break
