@@ -15,11 +15,14 @@
 #include <ctime>
 #include <future>
 #include <map>
+#include <thread>
 
 #include "audio_sdl.h"
 #include "canvas_sdl.h"
+#include "window_renderer.h"
 #include "engine/app.h"
 #include "engine/file_writer.h"
+#include "engine/frame_pacer.h"
 #include "engine/image.h"
 #include "engine/log.h"
 #include "engine/texture_cache.h"
@@ -32,6 +35,12 @@
 #endif
 
 namespace {
+
+int64_t monotonic_ns() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return int64_t(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+}
 
 constexpr const char* ICON_PATH = "assets/icon_1024.png";
 constexpr int ICON_PX = 64;  // window managers show icons small
@@ -62,6 +71,9 @@ public:
     // so a screenshot run draws the same pictures however busy the machine.
     double fixed_delta = 0;
     bool first_presented = false;
+    uint64_t presented = 0;
+    int64_t last_present_ns = 0;
+    int64_t shot_ns = 0;  // spent saving screenshots, which a player never waits for
     std::map<SDL_JoystickID, SDL_GameController*> pads;
     std::map<SDL_FingerID, int> fingers;
     Vec2 last_mouse{};
@@ -95,6 +107,12 @@ public:
 
     bool save_screenshot(const std::string& path) override {
         if (!renderer || !scene) return false;
+        const int64_t t0 = monotonic_ns();
+        struct Count {
+            int64_t& total;
+            int64_t t0;
+            ~Count() { total += monotonic_ns() - t0; }
+        } count{shot_ns, t0};
         // Draw the current state again into the back buffer and read it
         // before any present, which every renderer allows.
         canvas.set_pictures_enabled(true);
@@ -323,12 +341,12 @@ public:
         if (rasterize) {
             canvas.submit();
             SDL_RenderPresent(renderer);
-            if (stats && !first_presented) {
+            ++presented;
+            if (stats) {
+                last_present_ns = monotonic_ns();
+                if (!first_presented)
+                    std::fprintf(stderr, "STATS first_frame_ns %lld\n", (long long)last_present_ns);
                 first_presented = true;
-                timespec ts{};
-                clock_gettime(CLOCK_MONOTONIC, &ts);
-                std::fprintf(stderr, "STATS first_frame_ns %lld\n",
-                             (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec);
             }
         } else {
             g.end_frame();
@@ -443,9 +461,7 @@ int run_app(int argc, char** argv, const SceneFactory& make_scene) {
         SDL_Quit();
         return 1;
     }
-    if (!app.headless)
-        app.renderer = SDL_CreateRenderer(app.window, -1,
-                                          SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!app.headless) app.renderer = create_window_renderer(app.window);
     if (!app.renderer) app.renderer = SDL_CreateRenderer(app.window, -1, SDL_RENDERER_SOFTWARE);
     if (!app.renderer) {
         log_warning(std::string("could not create a renderer: ") + SDL_GetError());
@@ -472,24 +488,30 @@ int run_app(int argc, char** argv, const SceneFactory& make_scene) {
 #else
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(app.renderer, &info);
-    const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    // SDL's software renderer claims vsync and at most sleeps whole
+    // milliseconds after the display's rate, none when the display has none
+    // (Xvfb): the loop keeps to 60 frames a second itself.
+    const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 &&
+                       (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+    FramePacer pacer(1.0 / 60.0);
+    const double freq = double(SDL_GetPerformanceFrequency());
     while (!app.quitting()) {
-        uint64_t t0 = SDL_GetTicks64();
         iterate_cb(nullptr);
-        // Without vsync (headless, software), keep to about 60 frames a second.
         if (!vsync || app.headless) {
-            uint64_t spent = SDL_GetTicks64() - t0;
-            if (spent < 16) SDL_Delay(uint32_t(16 - spent));
+            const double wait = pacer.wait_after(double(SDL_GetPerformanceCounter()) / freq);
+            if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
         }
     }
     if (app.stats) {
         const SdlCanvas::UploadStats& st = app.canvas.upload_stats();
         std::fprintf(stderr,
                      "STATS frames %llu atlas_upload_frames %llu atlas_upload_bytes %llu "
-                     "texture_upload_bytes %llu\n",
+                     "texture_upload_bytes %llu presented %llu last_frame_ns %lld screenshot_ns %lld\n",
                      (unsigned long long)st.frames,
                      (unsigned long long)st.frames_with_atlas_uploads,
-                     (unsigned long long)st.atlas_bytes, (unsigned long long)st.texture_bytes);
+                     (unsigned long long)st.atlas_bytes, (unsigned long long)st.texture_bytes,
+                     (unsigned long long)app.presented, (long long)app.last_present_ns,
+                     (long long)app.shot_ns);
     }
     app.scene.reset();
     FileWriter::shared().flush();
