@@ -393,6 +393,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void grabbleton_page_covered() {
 #endif
 
 int run_app(int argc, char** argv, const SceneFactory& make_scene) {
+    if (int rc = 0; run_gl_probe_if_asked(rc)) return rc;
     static SdlApp app;  // static: on the web the loop outlives this call
     g_sdl = &app;
     install_sdl_audio();
@@ -428,6 +429,8 @@ int run_app(int argc, char** argv, const SceneFactory& make_scene) {
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         log_warning(std::string("game controllers unavailable: ") + SDL_GetError());
     app.headless = driver_is_headless();
+    GlProbe gl_probe;  // runs while the window opens
+    if (!app.headless) gl_probe.start();
     // Headless, the software renderer draws straight into the window's
     // memory surface; without this SDL would back that surface with an
     // OpenGL texture and load a GL driver for nothing.
@@ -461,7 +464,7 @@ int run_app(int argc, char** argv, const SceneFactory& make_scene) {
         SDL_Quit();
         return 1;
     }
-    if (!app.headless) app.renderer = create_window_renderer(app.window);
+    if (!app.headless) app.renderer = create_window_renderer(app.window, gl_probe);
     if (!app.renderer) app.renderer = SDL_CreateRenderer(app.window, -1, SDL_RENDERER_SOFTWARE);
     if (!app.renderer) {
         log_warning(std::string("could not create a renderer: ") + SDL_GetError());
