@@ -326,7 +326,7 @@ int main(int argc, char** argv) {
     // with every frame rasterised.
     const bool in_window = !window_env.empty();
     Row mem(
-        std::string("peak resident memory, v37 run ") + (in_window ? "(window, GL)" : "(headless)"),
+        std::string("peak resident memory, v37 run ") + (in_window ? "(window)" : "(headless)"),
         "MB", "<= 200 MB");
     mem.has_floor = false;
     mem.scale = 1.0 / 1024;
