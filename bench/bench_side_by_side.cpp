@@ -302,7 +302,11 @@ int main(int argc, char** argv) {
     } else {
         window_env = {"DISPLAY=" + x.display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
                       "LIBGL_ALWAYS_SOFTWARE=1", root};
-        RunResult probe = run({floor_busy, "--gl", "--frames=1"}, window_env, scratch);
+        // A loaded machine sometimes fails the first context; a second try
+        // tells that from having no GL at all.
+        RunResult probe;
+        for (int attempt = 0; attempt < 3 && !probe.ok(); ++attempt)
+            probe = run({floor_busy, "--gl", "--frames=1"}, window_env, scratch);
         if (!probe.ok()) {
             gl_note = "no GL context on " + x.display + ": " + probe.err.substr(0, 200);
             window_env.clear();
@@ -322,12 +326,16 @@ int main(int argc, char** argv) {
     // with every frame rasterised.
     const bool in_window = !window_env.empty();
     Row mem(
-        std::string("peak resident memory, v37 run ") + (in_window ? "(window, GL)" : "(headless)"),
+        std::string("peak resident memory, v37 run ") + (in_window ? "(window)" : "(headless)"),
         "MB", "<= 200 MB");
     mem.has_floor = false;
     mem.scale = 1.0 / 1024;
-    Row fps("session frame rate", "fps", "60");
+    Row fps("session frame rate, whole run", "fps", "-");
     fps.has_floor = false;
+    // From the first presented frame to the last, less the time the scripted
+    // run spent saving screenshots (the frames a player would see).
+    Row play_fps("session frame rate, playing", "fps", "60");
+    play_fps.has_floor = false;
     Row cpu("session CPU", "%", "<= 150 %");
     cpu.has_floor = false;
     Row uploads("session frames with atlas uploads", "", "few");
@@ -348,9 +356,17 @@ int main(int argc, char** argv) {
             mem.note = "a session run failed: " + r.err.substr(0, 300);
             continue;
         }
+        // The CPU share is of the whole process (every thread, the GL
+        // driver's included) over its whole life, start-up and screenshots too.
         const double wall = double(r.wall_ns) / 1e9;
         mem.game.push_back(double(r.max_rss_kb));
         fps.game.push_back(*n / wall);
+        auto shown = field(r.err, "presented"), first = field(r.err, "first_frame_ns"),
+             last = field(r.err, "last_frame_ns"), shots = field(r.err, "screenshot_ns");
+        if (shown && first && last && shots && *last - *first - *shots > 0)
+            play_fps.game.push_back((*shown - 1) / ((*last - *first - *shots) / 1e9));
+        else
+            play_fps.note = "the game prints no frame times";
         cpu.game.push_back(100.0 * r.cpu_s / wall);
         uploads.game.push_back(*k);
         upload_mb.game.push_back(*b / 1e6);
@@ -358,7 +374,7 @@ int main(int argc, char** argv) {
     }
     if (!total_frames.empty()) uploads.note = "of " + samples(total_frames, "%.0f") + " frames";
     if (wanted("session"))
-        for (Row* r : {&mem, &fps, &cpu, &uploads, &upload_mb}) rows.push_back(*r);
+        for (Row* r : {&mem, &play_fps, &fps, &cpu, &uploads, &upload_mb}) rows.push_back(*r);
 
     std::printf("\n%-46s %13s %13s %7s\n", "figure (median)", "game", "floor", "ratio");
     for (const Row& r : rows) print_row(r);

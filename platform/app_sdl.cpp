@@ -15,12 +15,15 @@
 #include <ctime>
 #include <future>
 #include <map>
+#include <thread>
 
 #include "audio_sdl.h"
 #include "canvas_sdl.h"
+#include "window_renderer.h"
 #include "engine/app.h"
 #include "engine/audio.h"
 #include "engine/file_writer.h"
+#include "engine/frame_pacer.h"
 #include "engine/image.h"
 #include "engine/log.h"
 #include "engine/texture_cache.h"
@@ -34,6 +37,12 @@
 #endif
 
 namespace {
+
+int64_t monotonic_ns() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return int64_t(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+}
 
 class SdlApp : public App {
 public:
@@ -61,6 +70,9 @@ public:
     // so a screenshot run draws the same pictures however busy the machine.
     double fixed_delta = 0;
     bool first_presented = false;
+    uint64_t presented = 0;
+    int64_t last_present_ns = 0;
+    int64_t shot_ns = 0;  // spent saving screenshots, which a player never waits for
     std::map<SDL_JoystickID, SDL_GameController*> pads;
     std::map<SDL_FingerID, int> fingers;
     Vec2 last_mouse{};
@@ -99,6 +111,12 @@ public:
 
     bool save_screenshot(const std::string& path) override {
         if (!renderer || !scene) return false;
+        const int64_t t0 = monotonic_ns();
+        struct Count {
+            int64_t& total;
+            int64_t t0;
+            ~Count() { total += monotonic_ns() - t0; }
+        } count{shot_ns, t0};
         // Draw the current state again into the back buffer and read it
         // before any present, which every renderer allows.
         canvas.set_pictures_enabled(true);
@@ -338,12 +356,12 @@ public:
         if (rasterize) {
             canvas.submit();
             SDL_RenderPresent(renderer);
-            if (stats && !first_presented) {
+            ++presented;
+            if (stats) {
+                last_present_ns = monotonic_ns();
+                if (!first_presented)
+                    std::fprintf(stderr, "STATS first_frame_ns %lld\n", (long long)last_present_ns);
                 first_presented = true;
-                timespec ts{};
-                clock_gettime(CLOCK_MONOTONIC, &ts);
-                std::fprintf(stderr, "STATS first_frame_ns %lld\n",
-                             (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec);
             }
         } else {
             g.end_frame();
@@ -391,6 +409,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void grabbleton_page_covered() {
 #endif
 
 int run_app(int argc, char** argv, const SceneFactory& make_scene) {
+    if (int rc = 0; run_gl_probe_if_asked(rc)) return rc;
     static SdlApp app;  // static: on the web the loop outlives this call
     g_sdl = &app;
     bool dropped_separator = false;
@@ -423,6 +442,8 @@ int run_app(int argc, char** argv, const SceneFactory& make_scene) {
         return 1;
     }
     app.headless = driver_is_headless();
+    GlProbe gl_probe;  // runs while the window opens
+    if (!app.headless) gl_probe.start();
     // Headless, the software renderer draws straight into the window's
     // memory surface; without this SDL would back that surface with an
     // OpenGL texture and load a GL driver for nothing.
@@ -456,9 +477,7 @@ int run_app(int argc, char** argv, const SceneFactory& make_scene) {
         SDL_Quit();
         return 1;
     }
-    if (!app.headless)
-        app.renderer = SDL_CreateRenderer(app.window, -1,
-                                          SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!app.headless) app.renderer = create_window_renderer(app.window, gl_probe);
     if (!app.renderer) app.renderer = SDL_CreateRenderer(app.window, -1, SDL_RENDERER_SOFTWARE);
     if (!app.renderer) {
         log_warning(std::string("could not create a renderer: ") + SDL_GetError());
@@ -485,24 +504,30 @@ int run_app(int argc, char** argv, const SceneFactory& make_scene) {
 #else
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(app.renderer, &info);
-    const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    // SDL's software renderer claims vsync and at most sleeps whole
+    // milliseconds after the display's rate, none when the display has none
+    // (Xvfb): the loop keeps to 60 frames a second itself.
+    const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 &&
+                       (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+    FramePacer pacer(1.0 / 60.0);
+    const double freq = double(SDL_GetPerformanceFrequency());
     while (!app.quitting()) {
-        uint64_t t0 = SDL_GetTicks64();
         iterate_cb(nullptr);
-        // Without vsync (headless, software), keep to about 60 frames a second.
         if (!vsync || app.headless) {
-            uint64_t spent = SDL_GetTicks64() - t0;
-            if (spent < 16) SDL_Delay(uint32_t(16 - spent));
+            const double wait = pacer.wait_after(double(SDL_GetPerformanceCounter()) / freq);
+            if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
         }
     }
     if (app.stats) {
         const SdlCanvas::UploadStats& st = app.canvas.upload_stats();
         std::fprintf(stderr,
                      "STATS frames %llu atlas_upload_frames %llu atlas_upload_bytes %llu "
-                     "texture_upload_bytes %llu\n",
+                     "texture_upload_bytes %llu presented %llu last_frame_ns %lld screenshot_ns %lld\n",
                      (unsigned long long)st.frames,
                      (unsigned long long)st.frames_with_atlas_uploads,
-                     (unsigned long long)st.atlas_bytes, (unsigned long long)st.texture_bytes);
+                     (unsigned long long)st.atlas_bytes, (unsigned long long)st.texture_bytes,
+                     (unsigned long long)app.presented, (long long)app.last_present_ns,
+                     (long long)app.shot_ns);
     }
     app.scene.reset();
     FileWriter::shared().flush();
