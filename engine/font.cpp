@@ -132,8 +132,15 @@ int FontImpl::new_page() {
     return int(pages.size()) - 1;
 }
 
+bool FontImpl::live(uint64_t key, const GlyphSlot& s, uint64_t from) const {
+    return s.used >= from || (s.scale == view_scale_ && (size_flags_[size_index(key)] & RECURRING));
+}
+
 void FontImpl::drop_slots(Page& p) {
-    for (uint64_t key : p.keys) slots_.erase(key);
+    for (uint64_t key : p.keys) {
+        slots_.erase(key);
+        size_flags_[size_index(key)] |= DROPPED;
+    }
     p.keys.clear();
     // The flat tables may point at what was just erased.
     runs_.clear();
@@ -206,21 +213,28 @@ const GlyphSlot& FontImpl::glyph(int glyph, int px, int outline) {
     outline = std::clamp(outline, 0, MAX_OUTLINE);
     auto touch = [this](GlyphSlot& s) -> const GlyphSlot& {
         s.used = frame_;
+        s.scale = view_scale_;
         if (s.page >= 0) pages[size_t(s.page)]->used = frame_;
         return s;
     };
     // The last few (size, outline) pairs keep flat tables of their slots.
     SlotRun* run = nullptr;
     if (glyph >= 0 && glyph < FLAT_GLYPHS) {
-        for (SlotRun& r : runs_)
-            if (r.px == px && r.outline == outline) {
-                run = &r;
-                break;
+        // A text's glyphs come one after another at one size: the run of
+        // the glyph before is nearly always the one.
+        if (last_run_ < runs_.size() && runs_[last_run_].px == px &&
+            runs_[last_run_].outline == outline)
+            run = &runs_[last_run_];
+        for (size_t i = 0; !run && i < runs_.size(); ++i)
+            if (runs_[i].px == px && runs_[i].outline == outline) {
+                run = &runs_[i];
+                last_run_ = i;
             }
         if (!run) {
             if (runs_.size() >= 16) runs_.erase(runs_.begin());
             runs_.push_back({px, outline, std::vector<GlyphSlot*>(FLAT_GLYPHS, nullptr)});
             run = &runs_.back();
+            last_run_ = runs_.size() - 1;
         }
         if (GlyphSlot* hit = run->slots[size_t(glyph)]) return touch(*hit);
     }
@@ -231,6 +245,8 @@ const GlyphSlot& FontImpl::glyph(int glyph, int px, int outline) {
         return touch(it->second);
     }
     GlyphSlot slot;
+    if (size_flags_[size_index(key)] & DROPPED) size_flags_[size_index(key)] |= RECURRING;
+    ++rasterised_;
     if (ok) {
         float scale = stbtt_ScaleForMappingEmToPixels(&info, float(px));
         int ix0, iy0, ix1, iy1;
@@ -301,7 +317,7 @@ const GlyphSlot& FontImpl::glyph(int glyph, int px, int outline) {
 // pages, whose textures the canvas keeps until it has drawn them.
 void FontImpl::compact() {
     if (page_count() < 2) return;
-    const uint64_t live_from = frame_ > LIVE_FRAMES ? frame_ - LIVE_FRAMES : 0;
+    const uint64_t from = live_from();
     struct Candidate {
         int page;
         int64_t live_area;
@@ -313,7 +329,7 @@ void FontImpl::compact() {
         Candidate c{int(i), 0, {}};
         for (uint64_t key : pages[i]->keys) {
             const GlyphSlot& s = slots_.at(key);
-            if (s.used < live_from) continue;
+            if (!live(key, s, from)) continue;
             c.live.push_back(key);
             c.live_area += int64_t(s.aw) * s.ah;
         }
@@ -383,11 +399,18 @@ void FontImpl::flush_pages() {
     // frame has drawn from).
     for (int v; page_count() > MAX_PAGES && (v = victim(false)) >= 0; released = true)
         release_page(v);
-    for (size_t i = 0; i < pages.size(); ++i)
-        if (pages[i] && pages[i]->used + IDLE_FRAMES < frame_) {
+    if (frame_ % COMPACT_EVERY == 0) {
+        const uint64_t from = live_from();
+        for (size_t i = 0; i < pages.size(); ++i) {
+            if (!pages[i] || pages[i]->used + IDLE_FRAMES >= frame_) continue;
+            const std::vector<uint64_t>& keys = pages[i]->keys;
+            if (std::any_of(keys.begin(), keys.end(),
+                            [&](uint64_t k) { return live(k, slots_.at(k), from); }))
+                continue;
             release_page(int(i));
             released = true;
         }
+    }
     if (frame_ % COMPACT_EVERY == 0 || page_count() > MAX_PAGES) {
         const int before = page_count();
         compact();
