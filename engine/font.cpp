@@ -143,7 +143,7 @@ void FontImpl::drop_slots(Page& p) {
     }
     p.keys.clear();
     // The flat tables may point at what was just erased.
-    runs_.clear();
+    for (SlotRun& r : runs_) std::fill(r.slots.begin(), r.slots.end(), nullptr);
 }
 
 void FontImpl::release_page(int page) {
@@ -208,6 +208,27 @@ bool FontImpl::pack(int w, int h, int& page, int& x, int& y) {
     return false;
 }
 
+FontImpl::SlotRun& FontImpl::run_for(size_t size) {
+    int16_t& at = run_of_size_[size];
+    if (at < 0) {
+        if (runs_.size() < MAX_RUNS) {
+            runs_.push_back({size, 0, std::vector<GlyphSlot*>(FLAT_GLYPHS, nullptr)});
+            at = int16_t(runs_.size() - 1);
+        } else {
+            auto lru = std::min_element(
+                runs_.begin(), runs_.end(),
+                [](const SlotRun& a, const SlotRun& b) { return a.used < b.used; });
+            run_of_size_[lru->size] = -1;
+            lru->size = size;
+            std::fill(lru->slots.begin(), lru->slots.end(), nullptr);
+            at = int16_t(lru - runs_.begin());
+        }
+    }
+    SlotRun& r = runs_[size_t(at)];
+    r.used = frame_;
+    return r;
+}
+
 const GlyphSlot& FontImpl::glyph(int glyph, int px, int outline) {
     px = std::clamp(px, 1, MAX_PIXEL_SIZE);
     outline = std::clamp(outline, 0, MAX_OUTLINE);
@@ -217,28 +238,12 @@ const GlyphSlot& FontImpl::glyph(int glyph, int px, int outline) {
         if (s.page >= 0) pages[size_t(s.page)]->used = frame_;
         return s;
     };
-    // The last few (size, outline) pairs keep flat tables of their slots.
+    uint64_t key = (uint64_t(uint32_t(glyph)) << 24) | (uint64_t(px) << 8) | uint64_t(outline);
     SlotRun* run = nullptr;
     if (glyph >= 0 && glyph < FLAT_GLYPHS) {
-        // A text's glyphs come one after another at one size: the run of
-        // the glyph before is nearly always the one.
-        if (last_run_ < runs_.size() && runs_[last_run_].px == px &&
-            runs_[last_run_].outline == outline)
-            run = &runs_[last_run_];
-        for (size_t i = 0; !run && i < runs_.size(); ++i)
-            if (runs_[i].px == px && runs_[i].outline == outline) {
-                run = &runs_[i];
-                last_run_ = i;
-            }
-        if (!run) {
-            if (runs_.size() >= 16) runs_.erase(runs_.begin());
-            runs_.push_back({px, outline, std::vector<GlyphSlot*>(FLAT_GLYPHS, nullptr)});
-            run = &runs_.back();
-            last_run_ = runs_.size() - 1;
-        }
+        run = &run_for(size_index(key));
         if (GlyphSlot* hit = run->slots[size_t(glyph)]) return touch(*hit);
     }
-    uint64_t key = (uint64_t(uint32_t(glyph)) << 24) | (uint64_t(px) << 8) | uint64_t(outline);
     auto it = slots_.find(key);
     if (it != slots_.end()) {
         if (run) run->slots[size_t(glyph)] = &it->second;

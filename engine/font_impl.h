@@ -128,9 +128,15 @@ public:
 
 private:
     static constexpr int FLAT_GLYPHS = 512;
+    // Flat tables of slots by glyph index (< FLAT_GLYPHS) for the sizes
+    // drawn lately, found through an index by (pixel size, outline): a menu
+    // draws some thirty of them a frame. At most MAX_RUNS, the least
+    // recently used giving way.
+    static constexpr size_t MAX_RUNS = 64;
     struct SlotRun {
-        int px, outline;
-        std::vector<GlyphSlot*> slots;  // by glyph index < FLAT_GLYPHS
+        size_t size = 0;  // size_index of its (pixel size, outline)
+        uint64_t used = 0;
+        std::vector<GlyphSlot*> slots;
     };
     int ascii_glyph_[128] = {
         -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
@@ -142,7 +148,9 @@ private:
     std::vector<int> advance_flat_;   // INT_MIN: not looked up yet
     std::vector<int16_t> kern_flat_;  // INT16_MIN: not looked up yet
     std::vector<SlotRun> runs_;
-    size_t last_run_ = 0;
+    std::vector<int16_t> run_of_size_ =  // by size_index, -1: none
+        std::vector<int16_t>(size_t(MAX_PIXEL_SIZE + 1) * (MAX_OUTLINE + 1), -1);
+    SlotRun& run_for(size_t size);
     std::unordered_map<uint32_t, int> glyph_index_;
     std::unordered_map<uint64_t, int> kern_;
     std::unordered_map<uint64_t, GlyphSlot> slots_;
