@@ -276,10 +276,22 @@ const GlyphSlot& FontImpl::glyph(int glyph, int px, int outline) {
                         float wgt = std::clamp(float(R) + 0.5f - d, 0.0f, 1.0f);
                         if (wgt > 0) disc.push_back({{dx, dy}, wgt});
                     }
+                // Heaviest and nearest first: once the best so far is more
+                // than full coverage could give at the weights left, the
+                // rest cannot change the pixel (inside the outline band that
+                // is a few steps, not the whole disc).
+                auto dist2 = [](const std::pair<int, int>& o) {
+                    return o.first * o.first + o.second * o.second;
+                };
+                std::stable_sort(disc.begin(), disc.end(), [&](const auto& a, const auto& b) {
+                    return a.second != b.second ? a.second > b.second
+                                                : dist2(a.first) < dist2(b.first);
+                });
                 for (int y = 0; y < oh; ++y)
                     for (int x = 0; x < ow; ++x) {
                         float best = 0;
                         for (const auto& [off, wgt] : disc) {
+                            if (best >= 255.0f * wgt) break;
                             int sx = x - R + off.first, sy = y - R + off.second;
                             if (sx < 0 || sy < 0 || sx >= gw || sy >= gh) continue;
                             float v = cov[size_t(sy) * size_t(gw) + size_t(sx)] * wgt;
