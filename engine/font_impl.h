@@ -168,7 +168,7 @@ private:
     }
     // Worth keeping: asked for within LIVE_FRAMES, or of a recurring size
     // at the current window scale.
-    bool live(uint64_t key, const GlyphSlot& s, uint64_t live_from) const;
+    bool live(uint64_t key, const GlyphSlot& s, uint64_t from) const;
     uint64_t live_from() const { return frame_ > LIVE_FRAMES ? frame_ - LIVE_FRAMES : 0; }
     int open_ = -1;  // the page new glyphs are packed into
     bool pack(int w, int h, int& page, int& x, int& y);
