@@ -577,13 +577,47 @@ void GeometryCanvas::ellipse_contour(Vec2 c, Vec2 radii) {
     for (const Vec2& d : u) tmp_.push_back({c.x + d.x * radii.x, c.y + d.y * radii.y});
 }
 
+void HashSet64::insert(uint64_t k) {
+    k = stored(k);
+    if ((count_ + 1) * 2 > table_.size()) {
+        std::vector<uint64_t> old(std::max<size_t>(64, table_.size() * 2), 0);
+        old.swap(table_);
+        count_ = 0;
+        for (uint64_t o : old)
+            if (o) insert(o);
+    }
+    const size_t mask = table_.size() - 1;
+    for (size_t i = slot(k) & mask;; i = (i + 1) & mask) {
+        if (table_[i] == k) return;
+        if (!table_[i]) {
+            table_[i] = k;
+            ++count_;
+            return;
+        }
+    }
+}
+
+bool HashSet64::contains(uint64_t k) const {
+    if (table_.empty()) return false;
+    k = stored(k);
+    const size_t mask = table_.size() - 1;
+    for (size_t i = slot(k) & mask; table_[i]; i = (i + 1) & mask)
+        if (table_[i] == k) return true;
+    return false;
+}
+
+void HashSet64::clear() {
+    if (count_) std::fill(table_.begin(), table_.end(), uint64_t(0));
+    count_ = 0;
+}
+
 int GeometryCanvas::raster_px(const Font& font, std::string_view text, int px) {
     const uint64_t key = text_key(font, text);
     const uint64_t sized = (key ^ uint64_t(px)) * 0x9E3779B97F4A7C15ull;
     drawn_.texts.insert(key);
     drawn_.sized.insert(sized);
     // New this frame, or drawn at this size before: at its own size.
-    if (!drawn_before_.texts.count(key) || drawn_before_.sized.count(sized)) return px;
+    if (!drawn_before_.texts.contains(key) || drawn_before_.sized.contains(sized)) return px;
     return size_step(px);
 }
 
@@ -868,6 +902,7 @@ void GeometryCanvas::draw_text(const Font& font, Vec2 pos, std::string_view text
         return;
     }
     if (std::find(fonts_.begin(), fonts_.end(), &f) == fonts_.end()) fonts_.push_back(&f);
+    f.set_view_scale(scale_);
     const float k = px_scale();
     const int px =
         raster_px(font, text, std::clamp(int(std::lround(size * k)), 1, FontImpl::MAX_PIXEL_SIZE));

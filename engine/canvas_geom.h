@@ -12,7 +12,6 @@
 #include <functional>
 #include <memory>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "canvas.h"
@@ -53,6 +52,21 @@ private:
 };
 
 class GeometryCanvas;
+
+// A set of 64-bit hashes, open addressing in one flat table: the texts of a
+// frame are put in and cleared every frame without an allocation.
+class HashSet64 {
+public:
+    void insert(uint64_t k);
+    bool contains(uint64_t k) const;
+    void clear();
+
+private:
+    static uint64_t stored(uint64_t k) { return k ? k : 1; }  // 0 marks a free slot
+    static size_t slot(uint64_t k) { return size_t(k ^ (k >> 31)); }
+    std::vector<uint64_t> table_;
+    size_t count_ = 0;
+};
 
 // Pictures of shapes that stay the same from frame to frame (a renderer
 // provides them): rasterised once into a texture of their own, then drawn as
@@ -227,7 +241,7 @@ private:
     // Texts (by font and characters) and text-and-size pairs drawn in this
     // frame and in the one before.
     struct TextsDrawn {
-        std::unordered_set<uint64_t> texts, sized;
+        HashSet64 texts, sized;
         void clear() {
             texts.clear();
             sized.clear();

@@ -132,11 +132,18 @@ int FontImpl::new_page() {
     return int(pages.size()) - 1;
 }
 
+bool FontImpl::live(uint64_t key, const GlyphSlot& s, uint64_t from) const {
+    return s.used >= from || (s.scale == view_scale_ && (size_flags_[size_index(key)] & RECURRING));
+}
+
 void FontImpl::drop_slots(Page& p) {
-    for (uint64_t key : p.keys) slots_.erase(key);
+    for (uint64_t key : p.keys) {
+        slots_.erase(key);
+        size_flags_[size_index(key)] |= DROPPED;
+    }
     p.keys.clear();
     // The flat tables may point at what was just erased.
-    runs_.clear();
+    for (SlotRun& r : runs_) std::fill(r.slots.begin(), r.slots.end(), nullptr);
 }
 
 void FontImpl::release_page(int page) {
@@ -201,36 +208,50 @@ bool FontImpl::pack(int w, int h, int& page, int& x, int& y) {
     return false;
 }
 
+FontImpl::SlotRun& FontImpl::run_for(size_t size) {
+    int16_t& at = run_of_size_[size];
+    if (at < 0) {
+        if (runs_.size() < MAX_RUNS) {
+            runs_.push_back({size, 0, std::vector<GlyphSlot*>(FLAT_GLYPHS, nullptr)});
+            at = int16_t(runs_.size() - 1);
+        } else {
+            auto lru = std::min_element(
+                runs_.begin(), runs_.end(),
+                [](const SlotRun& a, const SlotRun& b) { return a.used < b.used; });
+            run_of_size_[lru->size] = -1;
+            lru->size = size;
+            std::fill(lru->slots.begin(), lru->slots.end(), nullptr);
+            at = int16_t(lru - runs_.begin());
+        }
+    }
+    SlotRun& r = runs_[size_t(at)];
+    r.used = frame_;
+    return r;
+}
+
 const GlyphSlot& FontImpl::glyph(int glyph, int px, int outline) {
     px = std::clamp(px, 1, MAX_PIXEL_SIZE);
     outline = std::clamp(outline, 0, MAX_OUTLINE);
     auto touch = [this](GlyphSlot& s) -> const GlyphSlot& {
         s.used = frame_;
+        s.scale = view_scale_;
         if (s.page >= 0) pages[size_t(s.page)]->used = frame_;
         return s;
     };
-    // The last few (size, outline) pairs keep flat tables of their slots.
+    uint64_t key = (uint64_t(uint32_t(glyph)) << 24) | (uint64_t(px) << 8) | uint64_t(outline);
     SlotRun* run = nullptr;
     if (glyph >= 0 && glyph < FLAT_GLYPHS) {
-        for (SlotRun& r : runs_)
-            if (r.px == px && r.outline == outline) {
-                run = &r;
-                break;
-            }
-        if (!run) {
-            if (runs_.size() >= 16) runs_.erase(runs_.begin());
-            runs_.push_back({px, outline, std::vector<GlyphSlot*>(FLAT_GLYPHS, nullptr)});
-            run = &runs_.back();
-        }
+        run = &run_for(size_index(key));
         if (GlyphSlot* hit = run->slots[size_t(glyph)]) return touch(*hit);
     }
-    uint64_t key = (uint64_t(uint32_t(glyph)) << 24) | (uint64_t(px) << 8) | uint64_t(outline);
     auto it = slots_.find(key);
     if (it != slots_.end()) {
         if (run) run->slots[size_t(glyph)] = &it->second;
         return touch(it->second);
     }
     GlyphSlot slot;
+    if (size_flags_[size_index(key)] & DROPPED) size_flags_[size_index(key)] |= RECURRING;
+    ++rasterised_;
     if (ok) {
         float scale = stbtt_ScaleForMappingEmToPixels(&info, float(px));
         int ix0, iy0, ix1, iy1;
@@ -255,10 +276,22 @@ const GlyphSlot& FontImpl::glyph(int glyph, int px, int outline) {
                         float wgt = std::clamp(float(R) + 0.5f - d, 0.0f, 1.0f);
                         if (wgt > 0) disc.push_back({{dx, dy}, wgt});
                     }
+                // Heaviest and nearest first: once the best so far is more
+                // than full coverage could give at the weights left, the
+                // rest cannot change the pixel (inside the outline band that
+                // is a few steps, not the whole disc).
+                auto dist2 = [](const std::pair<int, int>& o) {
+                    return o.first * o.first + o.second * o.second;
+                };
+                std::stable_sort(disc.begin(), disc.end(), [&](const auto& a, const auto& b) {
+                    return a.second != b.second ? a.second > b.second
+                                                : dist2(a.first) < dist2(b.first);
+                });
                 for (int y = 0; y < oh; ++y)
                     for (int x = 0; x < ow; ++x) {
                         float best = 0;
                         for (const auto& [off, wgt] : disc) {
+                            if (best >= 255.0f * wgt) break;
                             int sx = x - R + off.first, sy = y - R + off.second;
                             if (sx < 0 || sy < 0 || sx >= gw || sy >= gh) continue;
                             float v = cov[size_t(sy) * size_t(gw) + size_t(sx)] * wgt;
@@ -301,7 +334,7 @@ const GlyphSlot& FontImpl::glyph(int glyph, int px, int outline) {
 // pages, whose textures the canvas keeps until it has drawn them.
 void FontImpl::compact() {
     if (page_count() < 2) return;
-    const uint64_t live_from = frame_ > LIVE_FRAMES ? frame_ - LIVE_FRAMES : 0;
+    const uint64_t from = live_from();
     struct Candidate {
         int page;
         int64_t live_area;
@@ -313,7 +346,7 @@ void FontImpl::compact() {
         Candidate c{int(i), 0, {}};
         for (uint64_t key : pages[i]->keys) {
             const GlyphSlot& s = slots_.at(key);
-            if (s.used < live_from) continue;
+            if (!live(key, s, from)) continue;
             c.live.push_back(key);
             c.live_area += int64_t(s.aw) * s.ah;
         }
@@ -383,11 +416,18 @@ void FontImpl::flush_pages() {
     // frame has drawn from).
     for (int v; page_count() > MAX_PAGES && (v = victim(false)) >= 0; released = true)
         release_page(v);
-    for (size_t i = 0; i < pages.size(); ++i)
-        if (pages[i] && pages[i]->used + IDLE_FRAMES < frame_) {
+    if (frame_ % COMPACT_EVERY == 0) {
+        const uint64_t from = live_from();
+        for (size_t i = 0; i < pages.size(); ++i) {
+            if (!pages[i] || pages[i]->used + IDLE_FRAMES >= frame_) continue;
+            const std::vector<uint64_t>& keys = pages[i]->keys;
+            if (std::any_of(keys.begin(), keys.end(),
+                            [&](uint64_t k) { return live(k, slots_.at(k), from); }))
+                continue;
             release_page(int(i));
             released = true;
         }
+    }
     if (frame_ % COMPACT_EVERY == 0 || page_count() > MAX_PAGES) {
         const int before = page_count();
         compact();

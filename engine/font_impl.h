@@ -27,6 +27,7 @@ struct GlyphSlot {
     // Where it lies in its page, margin included.
     int ax = 0, ay = 0, aw = 0, ah = 0;
     uint64_t used = 0;  // the font's frame count when last asked for
+    float scale = 0;    // the window scale it was last asked for at
 };
 
 // One atlas page's pixels: glyph coverage, one byte a pixel (the colour is
@@ -77,6 +78,11 @@ public:
     static constexpr uint64_t LIVE_FRAMES = 900;
     static constexpr uint64_t IDLE_FRAMES = 900;
     static constexpr uint64_t COMPACT_EVERY = 120;
+    // A size whose glyphs were dropped and then asked for again keeps
+    // coming back (the texts of every turn or every game): at the window
+    // scale it was last drawn at, its glyphs stay while the budget allows,
+    // however long ago they were drawn, instead of being rasterised again
+    // each time.
 
     bool ok = false;
     std::string path;
@@ -92,6 +98,8 @@ public:
     int kern(int g1, int g2);
     // The glyph rasterised at px pixels (em), dilated by outline pixels.
     const GlyphSlot& glyph(int glyph, int px, int outline);
+    // The window scale (pixels per view unit) of the frame being drawn.
+    void set_view_scale(float s) { view_scale_ = s; }
 
     struct Page {
         TexturePtr tex;
@@ -115,12 +123,20 @@ public:
     uint64_t frame() const { return frame_; }
     // Pages started over for want of room (for tests and benchmarks).
     uint64_t pages_started_over() const { return started_over_; }
+    // Glyph bitmaps made so far, first ones and those made again.
+    uint64_t glyphs_rasterised() const { return rasterised_; }
 
 private:
     static constexpr int FLAT_GLYPHS = 512;
+    // Flat tables of slots by glyph index (< FLAT_GLYPHS) for the sizes
+    // drawn lately, found through an index by (pixel size, outline): a menu
+    // draws some thirty of them a frame. At most MAX_RUNS, the least
+    // recently used giving way.
+    static constexpr size_t MAX_RUNS = 64;
     struct SlotRun {
-        int px, outline;
-        std::vector<GlyphSlot*> slots;  // by glyph index < FLAT_GLYPHS
+        size_t size = 0;  // size_index of its (pixel size, outline)
+        uint64_t used = 0;
+        std::vector<GlyphSlot*> slots;
     };
     int ascii_glyph_[128] = {
         -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
@@ -132,11 +148,28 @@ private:
     std::vector<int> advance_flat_;   // INT_MIN: not looked up yet
     std::vector<int16_t> kern_flat_;  // INT16_MIN: not looked up yet
     std::vector<SlotRun> runs_;
+    std::vector<int16_t> run_of_size_ =  // by size_index, -1: none
+        std::vector<int16_t>(size_t(MAX_PIXEL_SIZE + 1) * (MAX_OUTLINE + 1), -1);
+    SlotRun& run_for(size_t size);
     std::unordered_map<uint32_t, int> glyph_index_;
     std::unordered_map<uint64_t, int> kern_;
     std::unordered_map<uint64_t, GlyphSlot> slots_;
     uint64_t frame_ = 1;
     uint64_t started_over_ = 0;
+    uint64_t rasterised_ = 0;
+    float view_scale_ = 0;
+    // Per (pixel size, outline): DROPPED once a glyph of it was dropped,
+    // RECURRING once one was drawn afresh after that.
+    enum : uint8_t { DROPPED = 1, RECURRING = 2 };
+    std::vector<uint8_t> size_flags_ =
+        std::vector<uint8_t>(size_t(MAX_PIXEL_SIZE + 1) * (MAX_OUTLINE + 1), 0);
+    static size_t size_index(uint64_t key) {
+        return size_t((key >> 8) & 0xFFFF) * (MAX_OUTLINE + 1) + size_t(key & 0xFF);
+    }
+    // Worth keeping: asked for within LIVE_FRAMES, or of a recurring size
+    // at the current window scale.
+    bool live(uint64_t key, const GlyphSlot& s, uint64_t from) const;
+    uint64_t live_from() const { return frame_ > LIVE_FRAMES ? frame_ - LIVE_FRAMES : 0; }
     int open_ = -1;  // the page new glyphs are packed into
     bool pack(int w, int h, int& page, int& x, int& y);
     int new_page();  // its number

@@ -133,4 +133,41 @@ TEST(GlyphCache, ManySizesStayWithinTheBudgetAndPagesComeBack) {
     EXPECT_EQ(max_difference(r.pixels(), fresh_picture(40)), 0);
 }
 
+// Texts drawn once a game (here every 2,000 frames, longer than glyphs stay
+// live) on top of a HUD drawn every frame, with two pages in use: they are
+// dropped at most once and then kept, not rasterised afresh every game. At
+// another window scale the kept glyphs go as any unused ones do.
+TEST(GlyphCache, TextsOfEveryGameAreKeptAtTheirWindowScale) {
+    FontPtr font = load_font();
+    const FontImpl& f = *font->impl();
+    GeometryCanvas g;
+    auto frame = [&](int w, int h, bool game_over) {
+        g.begin_frame(w, h);
+        g.draw_text(*font, {20, 40}, "Tries 3  Score 12", 28, Color::white(), 4, BG);
+        if (game_over)
+            for (float size : {110.0f, 140.0f})
+                g.draw_text(*font, {20, 300}, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz",
+                            size, Color::white(), 16, BG);
+        g.end_frame();
+    };
+    std::vector<uint64_t> made_per_game;
+    int most = 0;
+    for (int game = 0; game < 5; ++game) {
+        const uint64_t before = f.glyphs_rasterised();
+        for (int k = 0; k < 2000; ++k) {
+            frame(1280, 720, k < 30);
+            most = std::max(most, f.page_count());
+        }
+        made_per_game.push_back(f.glyphs_rasterised() - before);
+    }
+    EXPECT_GE(most, 2);
+    EXPECT_LE(most, FontImpl::MAX_PAGES);
+    EXPECT_GT(made_per_game[0], 0u);
+    for (size_t game = 2; game < made_per_game.size(); ++game)
+        EXPECT_EQ(made_per_game[game], 0u) << "game " << game;
+    for (int k = 0; k < int(FontImpl::LIVE_FRAMES + 2 * FontImpl::COMPACT_EVERY); ++k)
+        frame(1920, 1080, false);
+    EXPECT_EQ(f.page_count(), 1);
+}
+
 }  // namespace

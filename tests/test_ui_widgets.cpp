@@ -444,6 +444,43 @@ TEST(UiText, WrappedLabelGrowsDownward) {
     set_default_font(nullptr);
 }
 
+// A label keeps its wrapped lines between frames, yet every input of the
+// wrap changed through its public fields (size, width, outline, font) or its
+// text shows at once, as a label made afresh with them wraps.
+TEST(UiText, KeptLinesFollowEveryInputOfTheWrap) {
+    const FontPtr font =
+        Font::load(std::string(GRABBLETON_SOURCE_DIR) + "/assets/fonts/LilitaOne-Regular.ttf");
+    const std::string words = "one two three four five six seven eight nine ten";
+    Label l(words, 26);
+    l.font = font;
+    l.autowrap = true;
+    l.custom_min_size = {200, 0};
+    auto wrapped_anew = [&] {
+        return wrap_text(l.get_font().get(), l.text(), l.font_size,
+                         200 - (l.look.has_outline() ? l.look.outline_size : 0));
+    };
+    const std::vector<std::string> at_first = l.lines();
+    EXPECT_EQ(at_first, wrapped_anew());
+    l.font_size = 40;
+    EXPECT_EQ(l.lines(), wrapped_anew());
+    EXPECT_GT(l.lines().size(), at_first.size());
+    l.font_size = 26;
+    l.custom_min_size = {400, 0};
+    EXPECT_LT(l.lines().size(), at_first.size());
+    l.custom_min_size = {200, 0};
+    l.look.outline_size = 60;
+    l.look.outline = Color::black();
+    EXPECT_EQ(l.lines(), wrapped_anew());
+    l.look.outline_size = 0;
+    l.set_text("one two");
+    EXPECT_EQ(l.lines(), (std::vector<std::string>{"one two"}));
+    l.font = nullptr;  // the default font: none here, so the rough estimate
+    set_default_font(nullptr);
+    l.set_text(words);
+    EXPECT_EQ(l.lines(), wrap_text(nullptr, words, 26, 200));
+    EXPECT_NE(l.lines(), at_first);
+}
+
 // The second pass of a layout waits for a first one that moved or resized
 // something; a text that wraps anew still gets it.
 TEST(UiText, ALayoutRepeatsItsPassOnlyAfterAChange) {

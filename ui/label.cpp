@@ -82,23 +82,33 @@ Label::Label(std::string text, float fs) : font_size(fs), text_(std::move(text))
     mouse_filter = MouseFilter::IGNORE;
 }
 
-std::vector<std::string> Label::lines() const {
+const std::vector<std::string>& Label::lines() const {
     float pad = look.has_outline() ? look.outline_size / 2 : 0;
     float w = autowrap ? std::max(1.0f, std::max(size_.x, custom_min_size.x) - 2 * pad) : 0;
-    return wrap_text(get_font().get(), text_, font_size, w);
+    const FontPtr& f = get_font();
+    Wrapped& c = wrapped_;
+    if (c.font != f || c.size != font_size || c.width != w || c.text != text_) {
+        c.lines = wrap_text(f.get(), text_, font_size, w);
+        c.widest = 0;
+        for (const std::string& l : c.lines)
+            c.widest = std::max(c.widest, text_width(f.get(), l, font_size));
+        c.text = text_;
+        c.font = f;
+        c.size = font_size;
+        c.width = w;
+    }
+    return c.lines;
 }
 
 Vec2 Label::get_minimum_size() const {
     const Font* f = get_font().get();
-    auto ls = lines();
+    const std::vector<std::string>& ls = lines();
     float lh = text_line_height(f, font_size);
     float h = ls.empty() ? lh : lh * float(ls.size()) + line_spacing * float(ls.size() - 1);
     // The outline reaches beyond the glyphs.
     float pad = look.has_outline() ? look.outline_size / 2 : 0;
     if (autowrap) return {0, h + 2 * pad};
-    float w = 0;
-    for (auto& l : ls) w = std::max(w, text_width(f, l, font_size));
-    return {w + 2 * pad, h + 2 * pad};
+    return {wrapped_.widest + 2 * pad, h + 2 * pad};
 }
 
 void Label::draw_self(Canvas& c) {

@@ -40,12 +40,22 @@ public:
     bool autowrap = false;
     float line_spacing = 0;  // extra units between lines
 
-    std::vector<std::string> lines() const;
+    // The wrapped lines, kept while the text, font, size and wrap width
+    // stay (layout and drawing ask for them every frame).
+    const std::vector<std::string>& lines() const;
     Vec2 get_minimum_size() const override;
     void draw_self(Canvas& c) override;
 
 private:
     std::string text_;
+    struct Wrapped {
+        std::string text;
+        FontPtr font;  // held, so that its address cannot come back as another font
+        float size = -1, width = -1;
+        std::vector<std::string> lines;
+        float widest = 0;  // of the lines
+    };
+    mutable Wrapped wrapped_;
 };
 
 }  // namespace ui
