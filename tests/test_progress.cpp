@@ -307,6 +307,25 @@ TEST_F(ProgressTest, SaveThenLoadGivesEverythingBack) {
     EXPECT_TRUE(back.take_adv_news().empty());
 }
 
+// Saves keep writing the bytes they always wrote: entries the catalogue lacks
+// (of every kind of value and key) first in id order, then the owned items,
+// then the meta section; with no items left, the kept entries alone.
+TEST_F(ProgressTest, ASaveWritesTheSameBytesAsEver) {
+    install("to_save.cfg");
+    Collection c = loaded();
+    ASSERT_EQ(c.legacy.size(), 4u);
+    ASSERT_EQ(c.unique(), 2);
+    ASSERT_EQ(c.save_file(), 0);
+    EXPECT_EQ(slurp(file), slurp(fixture("saved.cfg")));
+    c.clear(false);
+    ASSERT_EQ(c.save_file(), 0);
+    EXPECT_EQ(slurp(file), slurp(fixture("saved_cleared.cfg")));
+    // A fresh load of the saved file writes the same again, one save on.
+    Collection back = loaded();
+    ASSERT_EQ(back.save_file(), 0);
+    EXPECT_EQ(slurp(file), slurp(fixture("saved_cleared_again.cfg")));
+}
+
 TEST_F(ProgressTest, AnUnreadableFileIsMovedAsideOnceBeforeTheFirstSave) {
     install("garbage.cfg");
     const std::string bytes = slurp(file);
