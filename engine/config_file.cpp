@@ -850,15 +850,17 @@ bool ConfigFile::parse_toml(const std::string& text) {
     return true;
 }
 
+void append_config_line(std::string& out, const std::string& key, const ConfigValue& v) {
+    append_key(out, key);
+    out += " = ";
+    write_value(out, v);
+    out += '\n';
+}
+
 std::string ConfigFile::to_string() const {
     std::string out;
     auto write_keys = [&out](const ConfigMap& m) {
-        for (const auto& [k, v] : m) {
-            append_key(out, k);
-            out += " = ";
-            write_value(out, v);
-            out += '\n';
-        }
+        for (const auto& [k, v] : m) append_config_line(out, k, v);
     };
     // The unnamed section comes first, with no header unless one of its keys
     // is also a section's name (TOML would read "s = 3" then "[s]" as one

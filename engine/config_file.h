@@ -173,6 +173,9 @@ private:
     mutable size_t last_ = 0;  // the section found last
 };
 
+// Appends one "key = value" line as ConfigFile::to_string writes it.
+void append_config_line(std::string& out, const std::string& key, const ConfigValue& v);
+
 // Far above any file of ours; anything larger is not ours and is not read.
 constexpr size_t CONFIG_MAX_BYTES = size_t(16) << 20;
 
