@@ -85,6 +85,8 @@ public:
     void set_value(const std::string& section, const std::string& key, ConfigValue v);
     std::vector<std::string> sections() const;                          // file order
     std::vector<std::string> keys(const std::string& section) const;    // file order
+    // The section's keys and values in file order; empty when there is none.
+    const ConfigMap& entries(const std::string& section) const;
     void clear() {
         sections_.clear();
         section_index_.clear();

@@ -42,11 +42,10 @@ bool file_present(const std::string& p) {
     return ::stat(p.c_str(), &st) == 0;
 }
 
-// The file reader takes any UTF-8 inside strings and comments. Two shapes it
-// lets through have always made a progress file count as damaged (kept aside,
-// the mirror restoring the items), and still do: a multi-line string (never
-// written by us) holding text beyond ASCII, and a backslash before such text
-// in a string, which is no TOML escape.
+// The file reader takes any UTF-8 inside strings and comments. One shape it
+// lets through has always made a progress file count as damaged (kept aside,
+// the mirror restoring the items), and still does: a multi-line string (never
+// written by us) holding text beyond ASCII.
 bool strings_as_we_read_them(const std::string& text) {
     enum { NORMAL, COMMENT, BASIC, LITERAL, ML_BASIC, ML_LITERAL } st = NORMAL;
     const size_t n = text.size();
@@ -74,9 +73,6 @@ bool strings_as_we_read_them(const std::string& text) {
                 break;
             case BASIC:
                 if (ch == '\\') {
-                    // No escape starts beyond ASCII; the reader would take
-                    // this one as an escaped backslash.
-                    if (i + 1 < n && static_cast<unsigned char>(text[i + 1]) >= 0x80) return false;
                     i += 1;
                 } else if (ch == '"' || ch == '\n') {
                     st = NORMAL;
@@ -142,8 +138,7 @@ ProgressFile::Loaded ProgressFile::load(Collection& c) {
 
     if (!cfg.has_section("stuffies")) return Loaded::NO_STUFFIES;
 
-    for (const std::string& id : cfg.keys("stuffies")) {
-        const ConfigValue& rec = cfg.get_value("stuffies", id);
+    for (const auto& [id, rec] : cfg.entries("stuffies")) {
         if (!rec.is_map()) continue;  // dropped at the next save
         if (machines::find_type(id).id.empty()) {
             c.legacy.set(id, rec);
