@@ -29,7 +29,7 @@ Module['preRun'].push(function () {
 function grabbletonSentAway() {
   if (Module['calledRun'] && Module['_grabbleton_page_covered']) Module['_grabbleton_page_covered']();
 }
-addEventListener('visibilitychange', function () {
+document.addEventListener('visibilitychange', function () {
   if (document.visibilityState === 'hidden') grabbletonSentAway();
 });
 addEventListener('pagehide', function () {
