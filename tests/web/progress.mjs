@@ -185,19 +185,23 @@ async function run() {
       await enterCode(page, log);
       await page.keyboard.press('Enter');  // the code box's second Enter opens the room
       await page.waitForTimeout(500);
-      const stored = () => page.evaluate(() =>
-        FS.readFile((ENV.HOME || '/home/web_user') + '/.local/share/grabbleton/collection.cfg', { encoding: 'utf8' }));
+      const stored = () => page.evaluate(() => {
+        const file = (ENV.HOME || '/home/web_user') + '/.local/share/grabbleton/collection.cfg';
+        return FS.readFile(file, { encoding: 'utf8' });
+      });
       // Up and left: the item on top, the last one won, stands bottom right.
       await page.keyboard.down('ArrowUp');
       await page.keyboard.down('ArrowLeft');
       await page.waitForTimeout(600);
       const walking = await stored();
-      await page.evaluate(() => {
+      // Read in the same task as the event: no frame can come in between.
+      const hidden = await page.evaluate(() => {
         Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
         Object.defineProperty(document, 'hidden', { value: true, configurable: true });
         document.dispatchEvent(new Event('visibilitychange'));
+        const file = (ENV.HOME || '/home/web_user') + '/.local/share/grabbleton/collection.cfg';
+        return FS.readFile(file, { encoding: 'utf8' });
       });
-      const hidden = await stored();
       await page.keyboard.up('ArrowUp');
       await page.keyboard.up('ArrowLeft');
       check(hidden !== walking, 'a room move still going on is stored when the page is hidden');
