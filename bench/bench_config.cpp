@@ -67,6 +67,22 @@ void BM_WinSave(benchmark::State& st) {
                                  benchmark::Counter::kInvert);
 }
 
+// The floors, run beside them: reading the file's bytes, and writing them
+// back as a save does (temporary file, sync, rename), with no parsing or
+// rendering. A load or a save over its floor is the game's own cost.
+void BM_FloorRead(benchmark::State& st) {
+    ProgressFixture fx(st.range(0));
+    std::string text;
+    for (auto _ : st) benchmark::DoNotOptimize(read_file(fx.path, text));
+}
+
+void BM_FloorWrite(benchmark::State& st) {
+    ProgressFixture fx(st.range(0));
+    std::string text;
+    read_file(fx.path, text);
+    for (auto _ : st) benchmark::DoNotOptimize(write_file_atomic(fx.path, text));
+}
+
 // The file layer alone: parse the text, set every key again, write it out.
 void BM_ConfigRoundTrip(benchmark::State& st) {
     ProgressFixture fx(st.range(0));
@@ -84,6 +100,8 @@ void BM_ConfigRoundTrip(benchmark::State& st) {
 
 BENCHMARK(BM_ProgressLoad)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WinSave)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorRead)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorWrite)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConfigRoundTrip)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

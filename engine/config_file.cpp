@@ -307,7 +307,10 @@ bool to_ascii_toml(std::string_view t, std::string& out) {
             i += open;
             while (i < t.size()) {
                 if (multi ? starts(i, "\"\"\"") : (t[i] == '"' || t[i] == '\n')) break;
-                if (t[i] == '\\' && i + 1 < t.size() && !high(i + 1)) {
+                if (t[i] == '\\' && i + 1 < t.size()) {
+                    // No escape starts beyond ASCII: passed on, the backslash
+                    // would stand before an escape of ours and read as "\\".
+                    if (high(i + 1)) return false;
                     out.append(t.substr(i, 2));
                     i += 2;
                 } else if (high(i)) {
@@ -850,15 +853,17 @@ bool ConfigFile::parse_toml(const std::string& text) {
     return true;
 }
 
+void append_config_line(std::string& out, const std::string& key, const ConfigValue& v) {
+    append_key(out, key);
+    out += " = ";
+    write_value(out, v);
+    out += '\n';
+}
+
 std::string ConfigFile::to_string() const {
     std::string out;
     auto write_keys = [&out](const ConfigMap& m) {
-        for (const auto& [k, v] : m) {
-            append_key(out, k);
-            out += " = ";
-            write_value(out, v);
-            out += '\n';
-        }
+        for (const auto& [k, v] : m) append_config_line(out, k, v);
     };
     // The unnamed section comes first, with no header unless one of its keys
     // is also a section's name (TOML would read "s = 3" then "[s]" as one
@@ -925,6 +930,11 @@ std::vector<std::string> ConfigFile::sections() const {
     out.reserve(sections_.size());
     for (const Section& s : sections_) out.push_back(s.name);
     return out;
+}
+
+const ConfigMap& ConfigFile::entries(const std::string& section) const {
+    const Section* s = find_section(section);
+    return s ? s->entries : empty_map();
 }
 
 std::vector<std::string> ConfigFile::keys(const std::string& section) const {

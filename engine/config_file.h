@@ -85,6 +85,8 @@ public:
     void set_value(const std::string& section, const std::string& key, ConfigValue v);
     std::vector<std::string> sections() const;                          // file order
     std::vector<std::string> keys(const std::string& section) const;    // file order
+    // The section's keys and values in file order; empty when there is none.
+    const ConfigMap& entries(const std::string& section) const;
     void clear() {
         sections_.clear();
         section_index_.clear();
@@ -172,6 +174,9 @@ private:
     KeyIndex section_index_;
     mutable size_t last_ = 0;  // the section found last
 };
+
+// Appends one "key = value" line as ConfigFile::to_string writes it.
+void append_config_line(std::string& out, const std::string& key, const ConfigValue& v);
 
 // Far above any file of ours; anything larger is not ours and is not read.
 constexpr size_t CONFIG_MAX_BYTES = size_t(16) << 20;

@@ -170,6 +170,9 @@ public:
     void paused() {
         input_map().release_all();
         if (scene) scene->app_paused();
+        // Saves still waiting are written now: a program in the background
+        // (a phone's app, a hidden page) may be ended without another frame.
+        FileWriter::shared().flush();
     }
 
     Vec2 mouse_to_view(int x, int y) const { return window_to_view({float(x), float(y)}); }
@@ -222,6 +225,7 @@ public:
                 quit_ = true;
                 break;
             case SDL_APP_WILLENTERBACKGROUND:
+            case SDL_APP_DIDENTERBACKGROUND:
                 paused();
                 break;
             case SDL_WINDOWEVENT:
@@ -402,7 +406,9 @@ bool driver_is_headless() {
 
 #ifdef __EMSCRIPTEN__
 // The page covered the game with a picture of its own (web/shell.html asks
-// for a turned device): the same as being sent to the background.
+// for a turned device), or was hidden or is being left (web/pre.js): the same
+// as being sent to the background. SDL's own word for a hidden page, a
+// window event, waits in the queue for a frame a hidden page may never draw.
 extern "C" EMSCRIPTEN_KEEPALIVE void grabbleton_page_covered() {
     if (g_sdl) g_sdl->paused();
 }

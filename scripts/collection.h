@@ -47,7 +47,7 @@ public:
     std::map<std::string, int64_t> machine_wins;  // machine id -> stuffies won there
     std::vector<std::string> adv_unlocked;        // open advanced machines, in opening order
     std::vector<std::string> adv_news;            // opened since last taken; never stored
-    std::map<std::string, ConfigValue> legacy;    // file entries the catalogue lacks, as read
+    LegacyEntries legacy;                         // file entries the catalogue lacks, as read
     // False while another window has the user folder: saves write nothing.
     bool may_save = true;
 

@@ -135,12 +135,18 @@ void CollectionScreen::release() {
     dragging.clear();
 }
 
+void CollectionScreen::save_unsaved_move() {
+    // Written at once: the room is being left or the app sent away, and a
+    // write still waiting could be lost with it.
+    if (game->collection() && (!dragging.empty() || _dirty)) game->collection()->save_file();
+    _dirty = false;
+}
+
 void CollectionScreen::leave() {
     // A drag still held (its release would reach a hidden room) or a key
     // walk not come to rest has not been saved yet.
-    if (game->collection() && (!dragging.empty() || _dirty)) game->collection()->save_file();
+    save_unsaved_move();
     dragging.clear();
-    _dirty = false;
     game->show_menu();
 }
 

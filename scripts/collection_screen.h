@@ -53,6 +53,9 @@ public:
     bool press_at(Vec2 p);
     void drag_to(Vec2 p);
     void release();
+    // Saves a move not saved yet: a drag still held, a key walk not come to
+    // rest (which goes on from there).
+    void save_unsaved_move();
     // Back to the menu, saving a move not saved yet.
     void leave();
     void cycle_selection(int step);

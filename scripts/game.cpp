@@ -114,7 +114,11 @@ void Game::start_audio() {
 }
 
 void Game::size_changed() { layout_touch_controls(); }
-void Game::app_paused() { pause_game(); }
+void Game::app_paused() {
+    pause_game();
+    // The app may be ended while away: a room move still unsaved is saved now.
+    if (coll_screen_ && screen_ == Screen::COLLECTION) coll_screen_->save_unsaved_move();
+}
 
 // ---- play -----------------------------------------------------------------------
 

@@ -315,6 +315,7 @@ private:
     bool cutscene_active_ = false;
     bool intro_fallback_ = false;
     double intro_fallback_t_ = 0.0;  // seconds since the slideshow started
+    uint32_t intro_frames_refused_ = 0;  // bit i: frame i is missing or will not load
     uint64_t intro_skip_after_ms_ = 0;
     bool force_intro_fallback_ = false;  // the intro plays its still frames
     std::unique_ptr<Collection> collection_;

@@ -191,6 +191,7 @@ bool Game::start_intro_fallback() {
     if (!path_exists(intro_frame_path(INTRO_FRAME_COUNT - 1))) return fetch_intro_frames();
     intro_fallback_ = true;
     intro_fallback_t_ = 0;
+    intro_frames_refused_ = 0;
     w_.intro_frames->texture = load_texture(intro_frame_path(0), FULL_VIEW_IMAGE);
     w_.intro_frames->scale = {1, 1};
     w_.intro_frames->show();
@@ -232,6 +233,8 @@ Task Game::wait_for_intro_frames(int job) {
     show_menu();
 }
 
+static_assert(Game::INTRO_FRAME_COUNT <= 32, "a bit a frame in intro_frames_refused_");
+
 void Game::tick_intro_fallback(double delta) {
     intro_fallback_t_ += delta;
     const int frame = int(intro_fallback_t_ * INTRO_FRAME_FPS);
@@ -242,11 +245,18 @@ void Game::tick_intro_fallback(double delta) {
     if (!w_.intro_frames) return;
     const std::string path = intro_frame_path(frame);
     const TexturePtr& shown = w_.intro_frames->texture;
-    if (!shown || shown->source() != path || !shown->loaded()) {
-        // A frame that will not load leaves black for its third of a second;
-        // the next frame step tries it again.
+    const uint32_t bit = uint32_t(1) << frame;
+    if ((!shown || shown->source() != path || !shown->loaded()) && !(intro_frames_refused_ & bit)) {
+        // A frame that will not load (missing, damaged, too large) leaves
+        // black for its third of a second, asked for once: the slideshow's
+        // set of frames does not change while it plays.
         TexturePtr t = path_exists(path) ? load_texture(path, FULL_VIEW_IMAGE) : nullptr;
-        w_.intro_frames->texture = t && t->loaded() ? t : nullptr;
+        if (!t || !t->loaded()) {
+            intro_frames_refused_ |= bit;
+            if (!t) log_warning("intro frame " + path + " is missing; the slideshow shows black for it");
+            t = nullptr;
+        }
+        w_.intro_frames->texture = t;
     }
     const float zoom = float(1.0 + 0.05 * intro_fallback_t_ / (INTRO_FRAME_COUNT / INTRO_FRAME_FPS));
     w_.intro_frames->scale = {zoom, zoom};

@@ -1,6 +1,8 @@
 #include "scripts/machines.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
 
 namespace machines {
 
@@ -257,20 +259,34 @@ std::vector<std::string> unlockable_ids() {
     return out;
 }
 
+namespace {
+struct TypeEntry {
+    const StuffieType* type;
+    const Machine* machine;
+};
+// Type id -> its record and machine, built once over the static catalogue: a
+// load looks up every key of the progress file, 200,000 in a large one.
+const TypeEntry* find_entry(const std::string& type_id) {
+    static const std::unordered_map<std::string_view, TypeEntry> index = [] {
+        std::unordered_map<std::string_view, TypeEntry> m;
+        for (const Machine& mc : all())
+            for (const StuffieType& t : mc.types) m.emplace(t.id, TypeEntry{&t, &mc});  // first wins
+        return m;
+    }();
+    if (type_id.empty()) return nullptr;
+    const auto it = index.find(std::string_view(type_id));
+    return it == index.end() ? nullptr : &it->second;
+}
+}  // namespace
+
 std::string machine_of(const std::string& type_id) {
-    if (type_id.empty()) return "";
-    for (const Machine& m : all())
-        for (const StuffieType& t : m.types)
-            if (t.id == type_id) return m.id;
-    return "";
+    const TypeEntry* e = find_entry(type_id);
+    return e ? e->machine->id : "";
 }
 
 const StuffieType& find_type(const std::string& type_id) {
-    if (type_id.empty()) return empty_type();
-    for (const Machine& m : all())
-        for (const StuffieType& t : m.types)
-            if (t.id == type_id) return t;
-    return empty_type();
+    const TypeEntry* e = find_entry(type_id);
+    return e ? *e->type : empty_type();
 }
 
 const std::vector<StuffieType>& all_types() {

@@ -42,11 +42,10 @@ bool file_present(const std::string& p) {
     return ::stat(p.c_str(), &st) == 0;
 }
 
-// The file reader takes any UTF-8 inside strings and comments. Two shapes it
-// lets through have always made a progress file count as damaged (kept aside,
-// the mirror restoring the items), and still do: a multi-line string (never
-// written by us) holding text beyond ASCII, and a backslash before such text
-// in a string, which is no TOML escape.
+// The file reader takes any UTF-8 inside strings and comments. One shape it
+// lets through has always made a progress file count as damaged (kept aside,
+// the mirror restoring the items), and still does: a multi-line string (never
+// written by us) holding text beyond ASCII.
 bool strings_as_we_read_them(const std::string& text) {
     enum { NORMAL, COMMENT, BASIC, LITERAL, ML_BASIC, ML_LITERAL } st = NORMAL;
     const size_t n = text.size();
@@ -74,9 +73,6 @@ bool strings_as_we_read_them(const std::string& text) {
                 break;
             case BASIC:
                 if (ch == '\\') {
-                    // No escape starts beyond ASCII; the reader would take
-                    // this one as an escaped backslash.
-                    if (i + 1 < n && static_cast<unsigned char>(text[i + 1]) >= 0x80) return false;
                     i += 1;
                 } else if (ch == '"' || ch == '\n') {
                     st = NORMAL;
@@ -142,11 +138,10 @@ ProgressFile::Loaded ProgressFile::load(Collection& c) {
 
     if (!cfg.has_section("stuffies")) return Loaded::NO_STUFFIES;
 
-    for (const std::string& id : cfg.keys("stuffies")) {
-        const ConfigValue& rec = cfg.get_value("stuffies", id);
+    for (const auto& [id, rec] : cfg.entries("stuffies")) {
         if (!rec.is_map()) continue;  // dropped at the next save
         if (machines::find_type(id).id.empty()) {
-            c.legacy[id] = rec;
+            c.legacy.set(id, rec);
             continue;
         }
         CollectionItem it;
@@ -159,6 +154,7 @@ ProgressFile::Loaded ProgressFile::load(Collection& c) {
         c._order = std::max(c._order, saturate::add(it.order, 1));
         c.items[id] = std::move(it);
     }
+    c.legacy.lines();  // rendered now, at start-up, rather than at the first win
 
     c.wins = std::max(c.wins, c.total());
     for (const Machine& m : machines::all()) {
@@ -181,33 +177,62 @@ bool ProgressFile::move_unreadable_aside() {
     return !file_present(path_);
 }
 
+const std::string& LegacyEntries::lines() const {
+    if (!lines_) {
+        std::string out;
+        for (const auto& [id, rec] : entries_) append_config_line(out, id, rec);
+        lines_ = std::move(out);
+    }
+    return *lines_;
+}
+
+namespace {
+ConfigValue item_record(const CollectionItem& it) {
+    return ConfigValue(ConfigMap{{"count", ConfigValue(it.count)},
+                                 {"machine", ConfigValue(it.machine)},
+                                 {"x", ConfigValue(it.x)},
+                                 {"y", ConfigValue(it.y)},
+                                 {"first", ConfigValue(it.first)},
+                                 {"order", ConfigValue(it.order)}});
+}
+}  // namespace
+
+// As ConfigFile::to_string would write the two sections: [stuffies] with the
+// legacy entries first and then the items (an id in both takes the item's
+// record in the legacy entry's place), then [meta].
 std::string ProgressFile::next_text(const Collection& c) {
-    ConfigFile cfg;
-    for (const auto& [id, rec] : c.legacy) cfg.set_value("stuffies", id, rec);
-    for (const auto& [id, it] : c.items) {
-        ConfigMap rec;
-        rec.emplace_back("count", ConfigValue(it.count));
-        rec.emplace_back("machine", ConfigValue(it.machine));
-        rec.emplace_back("x", ConfigValue(it.x));
-        rec.emplace_back("y", ConfigValue(it.y));
-        rec.emplace_back("first", ConfigValue(it.first));
-        rec.emplace_back("order", ConfigValue(it.order));
-        cfg.set_value("stuffies", id, ConfigValue(std::move(rec)));
+    std::string out;
+    if (!c.legacy.empty() || !c.items.empty()) {
+        const bool shared_ids = std::any_of(c.items.begin(), c.items.end(),
+                                            [&c](const auto& kv) { return c.legacy.count(kv.first) > 0; });
+        out.reserve(c.legacy.lines().size() + 112 * c.items.size() + 512);
+        out += "[stuffies]\n";
+        if (!shared_ids) {
+            out += c.legacy.lines();
+        } else {
+            for (const auto& [id, rec] : c.legacy) {
+                const auto item = c.items.find(id);
+                append_config_line(out, id, item == c.items.end() ? rec : item_record(item->second));
+            }
+        }
+        for (const auto& [id, it] : c.items)
+            if (!shared_ids || c.legacy.count(id) == 0) append_config_line(out, id, item_record(it));
+        out += '\n';
     }
     saves_ = saturate::add(saves_, 1);
-    cfg.set_value("meta", "version", ConfigValue(int64_t(3)));
-    cfg.set_value("meta", "saves", ConfigValue(saves_));
-    cfg.set_value("meta", "wins", ConfigValue(c.wins));
-    cfg.set_value("meta", "unlocked", ConfigValue(c.unlocked));
-    cfg.set_value("meta", "secret_used", ConfigValue(c.secret_used));
+    ConfigFile meta;
+    meta.set_value("meta", "version", ConfigValue(int64_t(3)));
+    meta.set_value("meta", "saves", ConfigValue(saves_));
+    meta.set_value("meta", "wins", ConfigValue(c.wins));
+    meta.set_value("meta", "unlocked", ConfigValue(c.unlocked));
+    meta.set_value("meta", "secret_used", ConfigValue(c.secret_used));
     ConfigMap mw;
     for (const auto& [id, n] : c.machine_wins) mw.emplace_back(id, ConfigValue(n));
-    cfg.set_value("meta", "machine_wins", ConfigValue(std::move(mw)));
+    meta.set_value("meta", "machine_wins", ConfigValue(std::move(mw)));
     ConfigList au;
     for (const std::string& id : c.adv_unlocked) au.emplace_back(id);
-    cfg.set_value("meta", "adv_unlocked", ConfigValue(std::move(au)));
-
-    return cfg.to_string();
+    meta.set_value("meta", "adv_unlocked", ConfigValue(std::move(au)));
+    return out + meta.to_string();
 }
 
 namespace {

@@ -6,9 +6,45 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 
+#include "engine/config_file.h"
+
 class Collection;
+
+// The file's entries of ids the catalogue lacks, kept as read, by id. Every
+// save writes them back unchanged, so their lines are rendered once (at the
+// load, and again only after a change) and each save copies that one block:
+// a file of 200,000 such entries would otherwise be rendered at every win.
+class LegacyEntries {
+public:
+    using Map = std::map<std::string, ConfigValue>;
+    bool empty() const { return entries_.empty(); }
+    size_t size() const { return entries_.size(); }
+    size_t count(const std::string& id) const { return entries_.count(id); }
+    const ConfigValue& at(const std::string& id) const { return entries_.at(id); }
+    Map::const_iterator begin() const { return entries_.begin(); }
+    Map::const_iterator end() const { return entries_.end(); }
+    bool operator==(const LegacyEntries& o) const { return entries_ == o.entries_; }
+
+    // Loads add in file order, which is id order for the files we write.
+    void set(const std::string& id, ConfigValue rec) {
+        lines_.reset();
+        entries_.insert_or_assign(entries_.end(), id, std::move(rec));
+    }
+    void clear() {
+        lines_.reset();
+        entries_.clear();
+    }
+    // "id = { ... }" lines of every entry in id order, as a save writes them.
+    const std::string& lines() const;
+
+private:
+    Map entries_;
+    mutable std::optional<std::string> lines_;
+};
 
 class ProgressFile {
 public:

@@ -136,6 +136,15 @@ TEST(Catalogue, UnknownIdsGiveEmptyResults) {
     EXPECT_EQ(machines::advanced_for(""), "") << "no machine matches an absent unlock_from";
 }
 
+TEST(Catalogue, EveryTypeIsFoundAsItselfWithItsMachine) {
+    for (const Machine& m : machines::all())
+        for (const StuffieType& t : m.types) {
+            EXPECT_EQ(&machines::find_type(t.id), &t) << t.id;
+            EXPECT_EQ(machines::machine_of(t.id), m.id) << t.id;
+            EXPECT_TRUE(machines::find_type(t.id + "x").id.empty()) << t.id;
+        }
+}
+
 TEST(Catalogue, MachineAndTypeIdsAreSeparate) {
     EXPECT_EQ(machines::machine_of("dino"), "classic");
     EXPECT_EQ(machines::find_type("dino").name, "Dino Plush");

@@ -328,7 +328,7 @@ TEST_F(CollectionTest, ClearKeepsWinsUnlessAskedAndAlwaysKeepsLegacy) {
         Collection c(file);
         for (int i = 0; i < 3; ++i) c.add("cape_flyer", false);
         c.unlock_all(false);
-        c.legacy["old_plush"] = ConfigValue(ConfigMap{{"count", ConfigValue(2)}});
+        c.legacy.set("old_plush", ConfigValue(ConfigMap{{"count", ConfigValue(2)}}));
         const int64_t wins = c.wins;
         c.clear(true, reset);
         EXPECT_TRUE(c.items.empty());

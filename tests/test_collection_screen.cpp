@@ -197,12 +197,14 @@ TEST_F(Room, BackButtonPauseAndPadBLeadToTheMenu) {
 }
 
 // A move not saved yet (a drag still held, a key walk not come to rest) is
-// saved when the room is left, by Escape or pad B: quitting from the menu
-// would lose it otherwise.
+// saved when the room is left, by Escape or pad B, or when the app is sent to
+// the background: quitting from the menu, or the app ended while away, would
+// lose it otherwise.
+enum class Away { ESCAPE, PAD_B, BACKGROUND };
 struct LeaveCase {
     const char* name;
-    bool walk;     // a key walk, else a drag still held
-    bool pad;      // left by pad B, else by Escape
+    bool walk;  // a key walk, else a drag still held
+    Away away;
 };
 void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
 class RoomLeft : public Room, public ::testing::WithParamInterface<LeaveCase> {};
@@ -221,25 +223,38 @@ TEST_P(RoomLeft, WithAMoveNotYetSavedSavesIt) {
     }
     const Vec2 moved = coll().get_pos("trex");
     ASSERT_GT((moved - before).length(), 0.05f);
-    if (c.pad)
-        h.send(InputEvent::pad_button_event(PadButton::B, true));
-    else
-        h.press(Key::ESCAPE);
-    ASSERT_EQ(g().screen(), Game::Screen::MENU);
-    if (c.walk) h.release(Key::DOWN);
-    h.step(0.1, 2);
+    switch (c.away) {
+        case Away::ESCAPE:
+            h.press(Key::ESCAPE);
+            break;
+        case Away::PAD_B:
+            h.send(InputEvent::pad_button_event(PadButton::B, true));
+            break;
+        case Away::BACKGROUND:
+            // What the platform calls for a hidden window or page, or a
+            // phone's app sent away; no frame need follow.
+            g().app_paused();
+            break;
+    }
+    if (c.away != Away::BACKGROUND) {
+        ASSERT_EQ(g().screen(), Game::Screen::MENU);
+        if (c.walk) h.release(Key::DOWN);
+        h.step(0.1, 2);
+        EXPECT_TRUE(room().dragging.empty());
+    }
     ConfigFile f;
     ASSERT_TRUE(f.load(coll().path()));
     const ConfigValue& rec = f.get_value("stuffies", "trex");
     EXPECT_NEAR(rec.get("x").as_real(), moved.x, 1e-6);
     EXPECT_NEAR(rec.get("y").as_real(), moved.y, 1e-6);
-    EXPECT_TRUE(room().dragging.empty());
 }
 INSTANTIATE_TEST_SUITE_P(Moves, RoomLeft,
-                         ::testing::Values(LeaveCase{"drag_then_escape", false, false},
-                                           LeaveCase{"drag_then_pad_b", false, true},
-                                           LeaveCase{"walk_then_escape", true, false},
-                                           LeaveCase{"walk_then_pad_b", true, true}),
+                         ::testing::Values(LeaveCase{"drag_then_escape", false, Away::ESCAPE},
+                                           LeaveCase{"drag_then_pad_b", false, Away::PAD_B},
+                                           LeaveCase{"drag_then_background", false, Away::BACKGROUND},
+                                           LeaveCase{"walk_then_escape", true, Away::ESCAPE},
+                                           LeaveCase{"walk_then_pad_b", true, Away::PAD_B},
+                                           LeaveCase{"walk_then_background", true, Away::BACKGROUND}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Room, TidyAndDragReachTheProgressFile) {

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 
+#include "engine/image.h"
 #include "engine/log.h"
 #include "engine/video.h"
 #include "scripts/collection_screen.h"
@@ -14,6 +16,7 @@
 #include "scripts/menu_screen.h"
 #include "scripts/music.h"
 #include "support/game_harness.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -163,6 +166,56 @@ TEST(Intro, TheSkipButtonEndsItAndSitsWhereTheTouchLayoutPutsIt) {
 }
 
 // ---- the slideshow ----------------------------------------------------------
+
+// A resource root like the game's, but with its own intro frames folder (the
+// frames linked to the real ones), in which a test may replace a frame.
+struct OwnFramesRoot {
+    TempDir tmp{"grabbleton-frames"};
+    std::filesystem::path root = tmp.path(), frames = root / "assets" / "intro_frames";
+    OwnFramesRoot() {
+        namespace fs = std::filesystem;
+        const fs::path src = GRABBLETON_SOURCE_DIR;
+        fs::create_directories(frames);
+        for (const auto& e : fs::directory_iterator(src))
+            if (e.path().filename() != "assets") fs::create_directory_symlink(e.path(), root / e.path().filename());
+        for (const auto& e : fs::directory_iterator(src / "assets"))
+            if (e.path().filename() != "intro_frames")
+                fs::create_directory_symlink(e.path(), root / "assets" / e.path().filename());
+        for (const auto& e : fs::directory_iterator(src / "assets" / "intro_frames"))
+            fs::create_symlink(e.path(), frames / e.path().filename());
+    }
+};
+
+// A frame that will not load (here one too large for the view) is asked for
+// once: black for its third of a second with one warning, not decoded again
+// at every step (a good file put there meanwhile stays unread), and the
+// slideshow goes on to its end and the menu.
+TEST(Intro, ARefusedSlideshowFrameIsAskedForOnceAndTheShowGoesOn) {
+    OwnFramesRoot r;
+    const std::filesystem::path f03 = r.frames / "f03.jpg";
+    std::filesystem::remove(f03);
+    ASSERT_TRUE(write_png(f03.string(), Image(FULL_VIEW_IMAGE.w + 1, 8)));
+    GameHarness h({"--intro-fallback"}, r.root.string());
+    ASSERT_TRUE(logged(h, "INTRO playing: frame slideshow"));
+    const auto& frames = h->widgets().intro_frames;
+    const double step = 1.0 / 30;
+    h.step(step, 21);  // 0.7 s: the third frame's time
+    EXPECT_FALSE(frames->texture) << "black for it";
+    const auto warned = std::count_if(h.log.begin(), h.log.end(), [](const std::string& l) {
+        return l.rfind("WARNING: ", 0) == 0 && l.find("f03.jpg") != std::string::npos;
+    });
+    EXPECT_EQ(warned, 1);
+    std::filesystem::remove(f03);
+    std::filesystem::create_symlink(std::filesystem::path(GRABBLETON_SOURCE_DIR) / "assets/intro_frames/f03.jpg", f03);
+    h.step(step, 5);  // 0.867 s: still the third frame's
+    EXPECT_FALSE(frames->texture) << "not asked for again";
+    h.step(step, 6);  // 1.067 s: the fourth
+    ASSERT_TRUE(frames->texture);
+    EXPECT_EQ(frames->texture->source(), "assets/intro_frames/f04.jpg");
+    h.step(step, 240);
+    EXPECT_EQ(h->screen(), Game::Screen::MENU);
+    EXPECT_TRUE(logged(h, "INTRO ended -> menu"));
+}
 
 TEST(Intro, SlideshowShowsEachFrameForAThirdOfASecondZoomsAndEndsAt8s) {
     GameHarness h({"--intro-fallback"});

@@ -163,3 +163,29 @@ TEST(SdlAppTest, TellsSdlTheApplicationName) {
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(name, "Grabbleton");
 }
+
+// A phone sends the app to the background in two steps, either of which may
+// be the last event it gets: each reaches the scene, which saves then.
+TEST(SdlAppTest, BothStepsOfBeingSentAwayReachTheScene) {
+    struct Away : Scene {
+        explicit Away(App& a, std::vector<int>& p) : app(a), paused(p) {}
+        void input(const InputEvent&) override {}
+        void frame(double) override {
+            paused.push_back(calls);
+            SDL_Event ev{};
+            ev.type = frames == 0 ? SDL_APP_WILLENTERBACKGROUND : SDL_APP_DIDENTERBACKGROUND;
+            if (frames < 2) SDL_PushEvent(&ev);
+            if (++frames == 3) app.quit();
+        }
+        void draw(Canvas&) override {}
+        void app_paused() override { ++calls; }
+        App& app;
+        std::vector<int>& paused;  // the calls so far, at each frame
+        int frames = 0, calls = 0;
+    };
+    std::vector<int> paused;
+    char prog[] = "grabbleton";
+    char* argv[] = {prog, nullptr};
+    ASSERT_EQ(run_app(1, argv, [&](App& a) { return std::make_unique<Away>(a, paused); }), 0);
+    EXPECT_EQ(paused, (std::vector<int>{0, 1, 2}));
+}

@@ -201,6 +201,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, BadFile,
                                            "[a]\n[a]\n", "k =\xEF\xBB\xB5 \"x\"\n",
                                            "k = \xC3\xA9\n", "\xC3\xA9 = 1\n",
                                            "k = \"broken \xC3\"\n", "# broken \xFF\nk = 1\n",
+                                           // no escape starts beyond ASCII
+                                           "k = \"a\\\xC3\xA9\"\n", "k = \"\"\"a\\\xC3\xA9\"\"\"\n",
                                            // the TOML library's own checks: must not abort
                                            "[!b]\n", "[meta]\n[[[[\n", "x = [}\n", "a = [[[}a]\n"));
 
@@ -337,6 +339,7 @@ INSTANTIATE_TEST_SUITE_P(
         SameReading{"literal_and_multiline_strings", "a = 'x\\y'\nb = \"\"\"two\nlines\"\"\"\n"},
         SameReading{"dates_hex_underscores", "a = 1979-05-27\nb = 0x1F\nc = 1_000\nd = 07:32:00\n"},
         SameReading{"beyond_ascii", "a = \"\xC3\xA9t\xC3\xA9\"\n# caf\xC3\xA9\n"},
+        SameReading{"escaped_backslash_beyond_ascii", "a = \"x\\\\\xC3\xA9\"\n"},
         SameReading{"byte_order_mark", "\xEF\xBB\xBF" "a = 1\n"},
         SameReading{"unnamed_table", "a = 1\n[\"\"]\nb = 2\na = 3\n"},
         SameReading{"table_before_headers", "meta = { wins = 4 }\n\"\" = { a = 1 }\n[s]\nb = 2\n"},

@@ -307,6 +307,45 @@ TEST_F(ProgressTest, SaveThenLoadGivesEverythingBack) {
     EXPECT_TRUE(back.take_adv_news().empty());
 }
 
+// Saves keep writing the bytes they always wrote: entries the catalogue lacks
+// (of every kind of value and key) first in id order, then the owned items,
+// then the meta section; with no items left, the kept entries alone.
+TEST_F(ProgressTest, ASaveWritesTheSameBytesAsEver) {
+    install("to_save.cfg");
+    Collection c = loaded();
+    ASSERT_EQ(c.legacy.size(), 4u);
+    ASSERT_EQ(c.unique(), 2);
+    ASSERT_EQ(c.save_file(), 0);
+    EXPECT_EQ(slurp(file), slurp(fixture("saved.cfg")));
+    c.clear(false);
+    ASSERT_EQ(c.save_file(), 0);
+    EXPECT_EQ(slurp(file), slurp(fixture("saved_cleared.cfg")));
+    // A fresh load of the saved file writes the same again, one save on.
+    Collection back = loaded();
+    ASSERT_EQ(back.save_file(), 0);
+    EXPECT_EQ(slurp(file), slurp(fixture("saved_cleared_again.cfg")));
+}
+
+// The kept entries' lines are rendered once; a change after a save shows in
+// the next one, and an id both kept and owned is written once, as the item.
+TEST_F(ProgressTest, KeptEntriesChangedAfterASaveAreWrittenAsChanged) {
+    install("to_save.cfg");
+    Collection c = loaded();
+    ASSERT_EQ(c.save_file(), 0);
+    c.legacy.set("aa_first", ConfigValue(ConfigMap{{"count", ConfigValue(9)}}));
+    ASSERT_EQ(c.save_file(), 0);
+    ConfigFile saved;
+    ASSERT_TRUE(saved.load(file));
+    EXPECT_EQ(saved.get_value("stuffies", "aa_first").get("count").as_int(), 9);
+
+    c.legacy.set("bear", ConfigValue(ConfigMap{{"count", ConfigValue(7)}}));
+    ASSERT_EQ(c.save_file(), 0);
+    ASSERT_TRUE(saved.load(file));
+    EXPECT_EQ(saved.get_value("stuffies", "bear").get("count").as_int(), 2);
+    const auto keys = saved.keys("stuffies");
+    EXPECT_EQ(keys, (std::vector<std::string>{"aa_first", "bear", "lit", "odd key!", "zz_last", "dino"}));
+}
+
 TEST_F(ProgressTest, AnUnreadableFileIsMovedAsideOnceBeforeTheFirstSave) {
     install("garbage.cfg");
     const std::string bytes = slurp(file);

@@ -31,7 +31,7 @@ TEST_F(SaveKillTest, EveryLoadAfterAKillGivesTheOldStateOrTheNewOne) {
     Collection a(file);
     a.unlock_all(false);
     a.wins = 100;
-    a.legacy["retro_plush"] = ConfigValue(ConfigMap{{"count", ConfigValue(5)}});
+    a.legacy.set("retro_plush", ConfigValue(ConfigMap{{"count", ConfigValue(5)}}));
     Collection b = a;
     int i = 0;
     for (auto& [id, item] : b.items) {

@@ -20,10 +20,20 @@ Module['preRun'].push(function () {
   });
 });
 
-// A page being closed or reloaded gets one last chance to store the per-user
-// files; the progress mirror in local storage was written at the save itself,
-// so a flush that does not finish in time loses nothing.
+// A page hidden (another tab, the browser sent away on a phone) or being
+// closed or reloaded may never draw another frame: the game is told at once,
+// which saves what it has not saved yet. A page being left also gets one last
+// chance to store the per-user files; the progress mirror in local storage
+// was written at the save itself, so a flush that does not finish in time
+// loses nothing.
+function grabbletonSentAway() {
+  if (Module['calledRun'] && Module['_grabbleton_page_covered']) Module['_grabbleton_page_covered']();
+}
+document.addEventListener('visibilitychange', function () {
+  if (document.visibilityState === 'hidden') grabbletonSentAway();
+});
 addEventListener('pagehide', function () {
+  grabbletonSentAway();
   if (typeof FS !== 'undefined' && FS.syncfs) FS.syncfs(false, function () {});
 });
 

@@ -4,6 +4,9 @@
 // and saves nothing until its "Play here" is pressed; then the first one
 // shows the message and the second plays and saves.
 //
+// Hidden: a room move still going on (a key held) is in the stored file the
+// moment the page is hidden, with no frame drawn after it.
+//
 // Reloads: a save (the secret code,
 // which adds every kind of stuffie) is followed at once by a reload, once as
 // it comes and once with the IndexedDB write held back so the reload falls
@@ -185,6 +188,36 @@ async function run() {
       } else {
         console.log(`progress test: ${name}: all ${ALL_KINDS} kinds kept (mirror save ${stored.saves})`);
       }
+      await context.close();
+    }
+    {
+      const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+      const page = await context.newPage();
+      const log = new PageLog(page);
+      await openToMenu(page, log, () => page.goto(url, { waitUntil: 'load' }));
+      await enterCode(page, log);
+      await page.keyboard.press('Enter');  // the code box's second Enter opens the room
+      await page.waitForTimeout(500);
+      const stored = () => page.evaluate(() => {
+        const file = (ENV.HOME || '/home/web_user') + '/.local/share/grabbleton/collection.cfg';
+        return FS.readFile(file, { encoding: 'utf8' });
+      });
+      // Up and left: the item on top, the last one won, stands bottom right.
+      await page.keyboard.down('ArrowUp');
+      await page.keyboard.down('ArrowLeft');
+      await page.waitForTimeout(600);
+      const walking = await stored();
+      // Read in the same task as the event: no frame can come in between.
+      const hidden = await page.evaluate(() => {
+        Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+        Object.defineProperty(document, 'hidden', { value: true, configurable: true });
+        document.dispatchEvent(new Event('visibilitychange'));
+        const file = (ENV.HOME || '/home/web_user') + '/.local/share/grabbleton/collection.cfg';
+        return FS.readFile(file, { encoding: 'utf8' });
+      });
+      await page.keyboard.up('ArrowUp');
+      await page.keyboard.up('ArrowLeft');
+      check(hidden !== walking, 'a room move still going on is stored when the page is hidden');
       await context.close();
     }
   } finally {
