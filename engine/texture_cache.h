@@ -82,6 +82,9 @@ private:
     std::mutex m_;
     std::condition_variable cv_, idle_cv_;
     std::deque<std::packaged_task<Image()>> queue_;
+    // Scaled copies (what a first screen waits for) go ahead of the
+    // full-size pictures queued before them.
+    size_t small_queued_ = 0;
     std::vector<std::thread> threads_;
     int busy_ = 0;
     bool stop_ = false;
