@@ -81,9 +81,14 @@ std::future<Image> TextureCache::start(const ThumbRequest& r) {
 }
 
 void TextureCache::prefetch(const std::vector<std::string>& paths, int w, int h) {
+    std::vector<ThumbRequest> requests;
+    for (const std::string& path : paths) requests.push_back({path, w, h});
+    prefetch(requests);
+}
+
+void TextureCache::prefetch(const std::vector<ThumbRequest>& requests) {
     if (threads_.empty()) return;  // the first get() decodes instead
-    for (const std::string& path : paths) {
-        const ThumbRequest r{path, w, h};
+    for (const ThumbRequest& r : requests) {
         Entry& e = entries_[key_of(r)];
         if (e.tex.lock() || e.pending.valid()) continue;
         e.pending = start(r);

@@ -52,6 +52,7 @@ public:
     void wait_small();
     // Starts decoding these (a w, h of 0 is full size) in the background.
     void prefetch(const std::vector<std::string>& paths, int w = 0, int h = 0);
+    void prefetch(const std::vector<ThumbRequest>& requests);
     // The pixels of a scaled copy, decoded in the background; for pictures
     // that are not textures (the window icon).
     std::shared_future<Image> decode_async(const std::string& path, int w, int h);
