@@ -300,7 +300,8 @@ GlyphBitmap FontImpl::make_bitmap(const stbtt_fontinfo& info, int glyph, int px,
 
 void FontImpl::rasterise_gathered() {
     gathering_ = false;
-    std::vector<uint64_t> keys(gathered_.begin(), gathered_.end());
+    std::vector<uint64_t> keys;
+    keys.swap(gathered_order_);
     gathered_.clear();
     if (!ok || keys.empty()) return;
     std::vector<GlyphBitmap> made(keys.size());
@@ -321,18 +322,13 @@ void FontImpl::rasterise_gathered() {
 #endif
     work();
     for (std::thread& t : helpers) t.join();
-    for (size_t i = 0; i < keys.size(); ++i) ready_.emplace(keys[i], std::move(made[i]));
+    // Packed in the order they were asked for, as one by one would.
+    for (size_t i = 0; i < keys.size(); ++i) place(keys[i], made[i]);
 }
 
 const GlyphSlot& FontImpl::glyph(int glyph, int px, int outline) {
     px = std::clamp(px, 1, MAX_PIXEL_SIZE);
     outline = std::clamp(outline, 0, MAX_OUTLINE);
-    auto touch = [this](GlyphSlot& s) -> const GlyphSlot& {
-        s.used = frame_;
-        s.scale = view_scale_;
-        if (s.page >= 0) pages[size_t(s.page)]->used = frame_;
-        return s;
-    };
     uint64_t key = (uint64_t(uint32_t(glyph)) << 24) | (uint64_t(px) << 8) | uint64_t(outline);
     SlotRun* run = nullptr;
     if (glyph >= 0 && glyph < FLAT_GLYPHS) {
@@ -346,46 +342,50 @@ const GlyphSlot& FontImpl::glyph(int glyph, int px, int outline) {
     }
     if (gathering_) {
         static const GlyphSlot none;
-        gathered_.insert(key);
+        if (gathered_.insert(key).second) gathered_order_.push_back(key);
         return none;
     }
+    GlyphSlot& stored = place(key, ok ? make_bitmap(info, glyph, px, outline) : GlyphBitmap{});
+    if (run) run->slots[size_t(glyph)] = &stored;
+    return stored;
+}
+
+const GlyphSlot& FontImpl::touch(GlyphSlot& s) {
+    s.used = frame_;
+    s.scale = view_scale_;
+    if (s.page >= 0) pages[size_t(s.page)]->used = frame_;
+    return s;
+}
+
+GlyphSlot& FontImpl::place(uint64_t key, const GlyphBitmap& b) {
     GlyphSlot slot;
     if (size_flags_[size_index(key)] & DROPPED) size_flags_[size_index(key)] |= RECURRING;
     ++rasterised_;
-    if (ok) {
-        GlyphBitmap b;
-        if (auto r = ready_.find(key); r != ready_.end()) {
-            b = std::move(r->second);
-            ready_.erase(r);
-        } else {
-            b = make_bitmap(info, glyph, px, outline);
-        }
-        int page = 0, ax = 0, ay = 0;
-        const int ow = b.w, oh = b.h, R = outline;
-        // One pixel of empty margin on every side keeps linear filtering clean.
-        if (ow > 0 && oh > 0 && pack(ow + 2, oh + 2, page, ax, ay)) {
-            Page& p = *pages[size_t(page)];
-            for (int y = 0; y < oh; ++y)
-                std::copy_n(&b.px[size_t(y) * size_t(ow)], ow, p.pixels->row(ay + 1 + y) + ax + 1);
-            mark_dirty(p, ax, ay, ow + 2, oh + 2);
-            p.keys.push_back(key);
-            slot.page = page;
-            slot.ax = ax, slot.ay = ay, slot.aw = ow + 2, slot.ah = oh + 2;
-            // The quad takes in the margin too, so edges fade out fully.
-            slot.x0 = float(b.ix0 - R - 1);
-            slot.y0 = float(b.iy0 - R - 1);
-            slot.x1 = float(b.ix1 + R + 1);
-            slot.y1 = float(b.iy1 + R + 1);
-            slot.u0 = float(ax) / ATLAS_SIZE;
-            slot.v0 = float(ay) / ATLAS_SIZE;
-            slot.u1 = float(ax + ow + 2) / ATLAS_SIZE;
-            slot.v1 = float(ay + oh + 2) / ATLAS_SIZE;
-        }
+    int page = 0, ax = 0, ay = 0;
+    const int ow = b.w, oh = b.h, R = int(key & 0xFF);
+    // One pixel of empty margin on every side keeps linear filtering clean.
+    if (ow > 0 && oh > 0 && pack(ow + 2, oh + 2, page, ax, ay)) {
+        Page& p = *pages[size_t(page)];
+        for (int y = 0; y < oh; ++y)
+            std::copy_n(&b.px[size_t(y) * size_t(ow)], ow, p.pixels->row(ay + 1 + y) + ax + 1);
+        mark_dirty(p, ax, ay, ow + 2, oh + 2);
+        p.keys.push_back(key);
+        slot.page = page;
+        slot.ax = ax, slot.ay = ay, slot.aw = ow + 2, slot.ah = oh + 2;
+        // The quad takes in the margin too, so edges fade out fully.
+        slot.x0 = float(b.ix0 - R - 1);
+        slot.y0 = float(b.iy0 - R - 1);
+        slot.x1 = float(b.ix1 + R + 1);
+        slot.y1 = float(b.iy1 + R + 1);
+        slot.u0 = float(ax) / ATLAS_SIZE;
+        slot.v0 = float(ay) / ATLAS_SIZE;
+        slot.u1 = float(ax + ow + 2) / ATLAS_SIZE;
+        slot.v1 = float(ay + oh + 2) / ATLAS_SIZE;
     }
-    // Elements of an unordered_map keep their address: the run may point at them.
+    // Elements of an unordered_map keep their address: a run may point at them.
     GlyphSlot& stored = slots_.emplace(key, slot).first->second;
-    if (run) run->slots[size_t(glyph)] = &stored;
-    return touch(stored);
+    touch(stored);
+    return stored;
 }
 
 // Moves the live glyphs of the sparsest pages together onto one fresh page
@@ -471,8 +471,6 @@ void FontImpl::compact() {
 }
 
 void FontImpl::flush_pages() {
-    // Bitmaps made ahead for a frame that then did not draw them.
-    ready_.clear();
     bool released = false;
     // Over the budget, or idle for long: given back (never a page this
     // frame has drawn from).

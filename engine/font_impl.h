@@ -113,8 +113,8 @@ public:
     const GlyphSlot& glyph(int glyph, int px, int outline);
     // While gathering, glyphs not rasterised yet are only noted (and drawn
     // as nothing); rasterise_gathered() then makes their bitmaps on several
-    // threads at once, and glyph() packs them when next asked. A screen's
-    // first drawing thus waits for its text once, not glyph by glyph.
+    // threads at once and packs them. A screen's first drawing thus waits
+    // for its text once, not glyph by glyph.
     void gather() { gathering_ = true; }
     void rasterise_gathered();
     static GlyphBitmap make_bitmap(const stbtt_fontinfo& info, int glyph, int px, int outline);
@@ -176,7 +176,10 @@ private:
     std::unordered_map<uint64_t, GlyphSlot> slots_;
     bool gathering_ = false;
     std::unordered_set<uint64_t> gathered_;
-    std::unordered_map<uint64_t, GlyphBitmap> ready_;  // rasterised, not packed yet
+    std::vector<uint64_t> gathered_order_;  // first asked for first
+    const GlyphSlot& touch(GlyphSlot& s);
+    // Packs a glyph's bitmap into a page and keeps its slot.
+    GlyphSlot& place(uint64_t key, const GlyphBitmap& b);
     uint64_t frame_ = 1;
     uint64_t started_over_ = 0;
     uint64_t rasterised_ = 0;
