@@ -80,7 +80,10 @@ void clear_frame_callbacks();
 using SceneFactory = std::function<std::unique_ptr<Scene>(App&)>;
 
 // Runs the program: window, loop, until quit. Returns the exit code.
-int run_app(int argc, char** argv, const SceneFactory& make_scene);
+// `early` runs before SDL starts, in the game's own process only: work that
+// needs no window (starting decodes) overlaps opening one.
+int run_app(int argc, char** argv, const SceneFactory& make_scene,
+            const std::function<void()>& early = {});
 
 // A test platform with no window and no SDL: the test drives frames.
 class HeadlessApp : public App {

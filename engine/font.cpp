@@ -6,8 +6,10 @@
 // live glyphs of sparse pages are moved together. Pages keep coverage only
 // (a byte a pixel); renderers get the changed rectangles as RGBA.
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
+#include <thread>
 
 #include "file_read.h"
 #include "font_impl.h"
@@ -69,11 +71,28 @@ void AtlasPixels::changed(uint64_t version, int x, int y, int w, int h) {
         changes_.erase(changes_.begin());
     }
     changes_.push_back({version, x, y, w, h});
+    drawn(x, y, w, h);
 }
 
 void AtlasPixels::changed_all(uint64_t version) {
     changes_.clear();
     whole_at_ = version;
+    drawn_x0_ = drawn_y0_ = drawn_x1_ = drawn_y1_ = 0;
+}
+
+void AtlasPixels::drawn(int x, int y, int w, int h) {
+    if (w <= 0 || h <= 0) return;
+    if (drawn_x1_ <= drawn_x0_) {
+        drawn_x0_ = x, drawn_y0_ = y, drawn_x1_ = x + w, drawn_y1_ = y + h;
+        return;
+    }
+    drawn_x0_ = std::min(drawn_x0_, x), drawn_y0_ = std::min(drawn_y0_, y);
+    drawn_x1_ = std::max(drawn_x1_, x + w), drawn_y1_ = std::max(drawn_y1_, y + h);
+}
+
+void AtlasPixels::drawn_part(const Put& put) const {
+    if (drawn_x1_ > drawn_x0_)
+        put_rect(drawn_x0_, drawn_y0_, drawn_x1_ - drawn_x0_, drawn_y1_ - drawn_y0_, put);
 }
 
 void AtlasPixels::put_rect(int x, int y, int w, int h, const Put& put) const {
@@ -115,6 +134,7 @@ void FontImpl::reset_page(Page& p) {
     p.dirty = false;
     p.tex->patched();
     p.pixels->changed_all(p.tex->version());
+    p.pixels->drawn(r.x, r.y, 4, 4);
 }
 
 int FontImpl::new_page() {
@@ -229,15 +249,86 @@ FontImpl::SlotRun& FontImpl::run_for(size_t size) {
     return r;
 }
 
+GlyphBitmap FontImpl::make_bitmap(const stbtt_fontinfo& info, int glyph, int px, int outline) {
+    GlyphBitmap b;
+    float scale = stbtt_ScaleForMappingEmToPixels(&info, float(px));
+    stbtt_GetGlyphBitmapBox(&info, glyph, scale, scale, &b.ix0, &b.iy0, &b.ix1, &b.iy1);
+    int gw = b.ix1 - b.ix0, gh = b.iy1 - b.iy0;
+    if (gw <= 0 || gh <= 0) return b;
+    std::vector<unsigned char> cov(size_t(gw) * size_t(gh));
+    stbtt_MakeGlyphBitmap(&info, cov.data(), gw, gh, gw, scale, scale, glyph);
+    int R = outline;
+    b.w = gw + 2 * R, b.h = gh + 2 * R;
+    if (R == 0) {
+        b.px = std::move(cov);
+        return b;
+    }
+    // Dilation by a disc of radius R with a soft one-pixel rim.
+    b.px.assign(size_t(b.w) * size_t(b.h), 0);
+    int reach = R + 1;
+    std::vector<std::pair<std::pair<int, int>, float>> disc;
+    for (int dy = -reach; dy <= reach; ++dy)
+        for (int dx = -reach; dx <= reach; ++dx) {
+            float d = std::sqrt(float(dx * dx + dy * dy));
+            float wgt = std::clamp(float(R) + 0.5f - d, 0.0f, 1.0f);
+            if (wgt > 0) disc.push_back({{dx, dy}, wgt});
+        }
+    // Heaviest and nearest first: once the best so far is more
+    // than full coverage could give at the weights left, the
+    // rest cannot change the pixel (inside the outline band that
+    // is a few steps, not the whole disc).
+    auto dist2 = [](const std::pair<int, int>& o) {
+        return o.first * o.first + o.second * o.second;
+    };
+    std::stable_sort(disc.begin(), disc.end(), [&](const auto& a, const auto& b) {
+        return a.second != b.second ? a.second > b.second : dist2(a.first) < dist2(b.first);
+    });
+    for (int y = 0; y < b.h; ++y)
+        for (int x = 0; x < b.w; ++x) {
+            float best = 0;
+            for (const auto& [off, wgt] : disc) {
+                if (best >= 255.0f * wgt) break;
+                int sx = x - R + off.first, sy = y - R + off.second;
+                if (sx < 0 || sy < 0 || sx >= gw || sy >= gh) continue;
+                float v = cov[size_t(sy) * size_t(gw) + size_t(sx)] * wgt;
+                if (v > best) best = v;
+            }
+            b.px[size_t(y) * size_t(b.w) + size_t(x)] = (unsigned char)(best + 0.5f);
+        }
+    return b;
+}
+
+void FontImpl::rasterise_gathered() {
+    gathering_ = false;
+    std::vector<uint64_t> keys;
+    keys.swap(gathered_order_);
+    gathered_.clear();
+    if (!ok || keys.empty()) return;
+    std::vector<GlyphBitmap> made(keys.size());
+    // stb_truetype only reads the font: glyphs rasterise on several threads
+    // at once, each into its own bitmap.
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i; (i = next.fetch_add(1)) < keys.size();) {
+            const uint64_t k = keys[i];
+            made[i] = make_bitmap(info, int(k >> 24), int((k >> 8) & 0xFFFF), int(k & 0xFF));
+        }
+    };
+    std::vector<std::thread> helpers;
+#ifndef __EMSCRIPTEN__
+    const size_t n = std::min<size_t>({std::max(1u, std::thread::hardware_concurrency()), 8,
+                                       (keys.size() + 15) / 16});
+    for (size_t t = 1; t < n; ++t) helpers.emplace_back(work);
+#endif
+    work();
+    for (std::thread& t : helpers) t.join();
+    // Packed in the order they were asked for, as one by one would.
+    for (size_t i = 0; i < keys.size(); ++i) place(keys[i], made[i]);
+}
+
 const GlyphSlot& FontImpl::glyph(int glyph, int px, int outline) {
     px = std::clamp(px, 1, MAX_PIXEL_SIZE);
     outline = std::clamp(outline, 0, MAX_OUTLINE);
-    auto touch = [this](GlyphSlot& s) -> const GlyphSlot& {
-        s.used = frame_;
-        s.scale = view_scale_;
-        if (s.page >= 0) pages[size_t(s.page)]->used = frame_;
-        return s;
-    };
     uint64_t key = (uint64_t(uint32_t(glyph)) << 24) | (uint64_t(px) << 8) | uint64_t(outline);
     SlotRun* run = nullptr;
     if (glyph >= 0 && glyph < FLAT_GLYPHS) {
@@ -249,83 +340,52 @@ const GlyphSlot& FontImpl::glyph(int glyph, int px, int outline) {
         if (run) run->slots[size_t(glyph)] = &it->second;
         return touch(it->second);
     }
+    if (gathering_) {
+        static const GlyphSlot none;
+        if (gathered_.insert(key).second) gathered_order_.push_back(key);
+        return none;
+    }
+    GlyphSlot& stored = place(key, ok ? make_bitmap(info, glyph, px, outline) : GlyphBitmap{});
+    if (run) run->slots[size_t(glyph)] = &stored;
+    return stored;
+}
+
+const GlyphSlot& FontImpl::touch(GlyphSlot& s) {
+    s.used = frame_;
+    s.scale = view_scale_;
+    if (s.page >= 0) pages[size_t(s.page)]->used = frame_;
+    return s;
+}
+
+GlyphSlot& FontImpl::place(uint64_t key, const GlyphBitmap& b) {
     GlyphSlot slot;
     if (size_flags_[size_index(key)] & DROPPED) size_flags_[size_index(key)] |= RECURRING;
     ++rasterised_;
-    if (ok) {
-        float scale = stbtt_ScaleForMappingEmToPixels(&info, float(px));
-        int ix0, iy0, ix1, iy1;
-        stbtt_GetGlyphBitmapBox(&info, glyph, scale, scale, &ix0, &iy0, &ix1, &iy1);
-        int gw = ix1 - ix0, gh = iy1 - iy0;
-        if (gw > 0 && gh > 0) {
-            std::vector<unsigned char> cov(size_t(gw) * size_t(gh));
-            stbtt_MakeGlyphBitmap(&info, cov.data(), gw, gh, gw, scale, scale, glyph);
-            int R = outline;
-            int ow = gw + 2 * R, oh = gh + 2 * R;
-            std::vector<unsigned char> out;
-            if (R == 0) {
-                out = std::move(cov);
-            } else {
-                // Dilation by a disc of radius R with a soft one-pixel rim.
-                out.assign(size_t(ow) * size_t(oh), 0);
-                int reach = R + 1;
-                std::vector<std::pair<std::pair<int, int>, float>> disc;
-                for (int dy = -reach; dy <= reach; ++dy)
-                    for (int dx = -reach; dx <= reach; ++dx) {
-                        float d = std::sqrt(float(dx * dx + dy * dy));
-                        float wgt = std::clamp(float(R) + 0.5f - d, 0.0f, 1.0f);
-                        if (wgt > 0) disc.push_back({{dx, dy}, wgt});
-                    }
-                // Heaviest and nearest first: once the best so far is more
-                // than full coverage could give at the weights left, the
-                // rest cannot change the pixel (inside the outline band that
-                // is a few steps, not the whole disc).
-                auto dist2 = [](const std::pair<int, int>& o) {
-                    return o.first * o.first + o.second * o.second;
-                };
-                std::stable_sort(disc.begin(), disc.end(), [&](const auto& a, const auto& b) {
-                    return a.second != b.second ? a.second > b.second
-                                                : dist2(a.first) < dist2(b.first);
-                });
-                for (int y = 0; y < oh; ++y)
-                    for (int x = 0; x < ow; ++x) {
-                        float best = 0;
-                        for (const auto& [off, wgt] : disc) {
-                            if (best >= 255.0f * wgt) break;
-                            int sx = x - R + off.first, sy = y - R + off.second;
-                            if (sx < 0 || sy < 0 || sx >= gw || sy >= gh) continue;
-                            float v = cov[size_t(sy) * size_t(gw) + size_t(sx)] * wgt;
-                            if (v > best) best = v;
-                        }
-                        out[size_t(y) * size_t(ow) + size_t(x)] = (unsigned char)(best + 0.5f);
-                    }
-            }
-            int page = 0, ax = 0, ay = 0;
-            // One pixel of empty margin on every side keeps linear filtering clean.
-            if (pack(ow + 2, oh + 2, page, ax, ay)) {
-                Page& p = *pages[size_t(page)];
-                for (int y = 0; y < oh; ++y)
-                    std::copy_n(&out[size_t(y) * size_t(ow)], ow, p.pixels->row(ay + 1 + y) + ax + 1);
-                mark_dirty(p, ax, ay, ow + 2, oh + 2);
-                p.keys.push_back(key);
-                slot.page = page;
-                slot.ax = ax, slot.ay = ay, slot.aw = ow + 2, slot.ah = oh + 2;
-                // The quad takes in the margin too, so edges fade out fully.
-                slot.x0 = float(ix0 - R - 1);
-                slot.y0 = float(iy0 - R - 1);
-                slot.x1 = float(ix1 + R + 1);
-                slot.y1 = float(iy1 + R + 1);
-                slot.u0 = float(ax) / ATLAS_SIZE;
-                slot.v0 = float(ay) / ATLAS_SIZE;
-                slot.u1 = float(ax + ow + 2) / ATLAS_SIZE;
-                slot.v1 = float(ay + oh + 2) / ATLAS_SIZE;
-            }
-        }
+    int page = 0, ax = 0, ay = 0;
+    const int ow = b.w, oh = b.h, R = int(key & 0xFF);
+    // One pixel of empty margin on every side keeps linear filtering clean.
+    if (ow > 0 && oh > 0 && pack(ow + 2, oh + 2, page, ax, ay)) {
+        Page& p = *pages[size_t(page)];
+        for (int y = 0; y < oh; ++y)
+            std::copy_n(&b.px[size_t(y) * size_t(ow)], ow, p.pixels->row(ay + 1 + y) + ax + 1);
+        mark_dirty(p, ax, ay, ow + 2, oh + 2);
+        p.keys.push_back(key);
+        slot.page = page;
+        slot.ax = ax, slot.ay = ay, slot.aw = ow + 2, slot.ah = oh + 2;
+        // The quad takes in the margin too, so edges fade out fully.
+        slot.x0 = float(b.ix0 - R - 1);
+        slot.y0 = float(b.iy0 - R - 1);
+        slot.x1 = float(b.ix1 + R + 1);
+        slot.y1 = float(b.iy1 + R + 1);
+        slot.u0 = float(ax) / ATLAS_SIZE;
+        slot.v0 = float(ay) / ATLAS_SIZE;
+        slot.u1 = float(ax + ow + 2) / ATLAS_SIZE;
+        slot.v1 = float(ay + oh + 2) / ATLAS_SIZE;
     }
-    // Elements of an unordered_map keep their address: the run may point at them.
+    // Elements of an unordered_map keep their address: a run may point at them.
     GlyphSlot& stored = slots_.emplace(key, slot).first->second;
-    if (run) run->slots[size_t(glyph)] = &stored;
-    return touch(stored);
+    touch(stored);
+    return stored;
 }
 
 // Moves the live glyphs of the sparsest pages together onto one fresh page
@@ -504,6 +564,8 @@ std::shared_ptr<Font> Font::load(const std::string& path) {
 }
 
 bool Font::loaded() const { return impl_->ok; }
+void Font::gather_glyphs() { impl_->gather(); }
+void Font::rasterise_gathered() { impl_->rasterise_gathered(); }
 
 Vec2 Font::measure(std::string_view text, float size) const {
     FontImpl& d = *impl_;

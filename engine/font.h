@@ -33,6 +33,12 @@ public:
     // True when every character of `text` has a glyph in the font.
     bool has_glyphs(std::string_view text) const;
 
+    // Until rasterise_gathered(), glyphs not made yet are only noted and
+    // drawn as nothing; then they are all rasterised at once, on several
+    // threads (a screen's first drawing).
+    void gather_glyphs();
+    void rasterise_gathered();
+
     FontImpl* impl() const { return impl_.get(); }
 
 private:

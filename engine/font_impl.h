@@ -13,6 +13,7 @@
 #include <memory>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "font.h"
@@ -30,6 +31,14 @@ struct GlyphSlot {
     float scale = 0;    // the window scale it was last asked for at
 };
 
+// A glyph's coverage before packing: its box relative to the pen (without
+// the outline) and w x h bytes (with it).
+struct GlyphBitmap {
+    int ix0 = 0, iy0 = 0, ix1 = 0, iy1 = 0;
+    int w = 0, h = 0;
+    std::vector<unsigned char> px;
+};
+
 // One atlas page's pixels: glyph coverage, one byte a pixel (the colour is
 // white throughout, so filtered edges fade to white, not black), and the
 // rectangles changed per version for the renderers' partial uploads.
@@ -44,6 +53,9 @@ public:
     void changed(uint64_t version, int x, int y, int w, int h);
     void changed_all(uint64_t version);
     void changes_since(uint64_t since, const Put& put) const override;
+    void drawn_part(const Put& put) const override;
+    // Widens the part drawn on without recording a change.
+    void drawn(int x, int y, int w, int h);
 
 private:
     struct Change {
@@ -56,6 +68,7 @@ private:
     std::vector<uint8_t> alpha_;
     std::vector<Change> changes_;  // oldest first, at most MAX_CHANGES
     uint64_t whole_at_ = 0;        // renderers older than this take the whole page
+    int drawn_x0_ = 0, drawn_y0_ = 0, drawn_x1_ = 0, drawn_y1_ = 0;  // since the last clear
 };
 
 class FontImpl {
@@ -98,6 +111,13 @@ public:
     int kern(int g1, int g2);
     // The glyph rasterised at px pixels (em), dilated by outline pixels.
     const GlyphSlot& glyph(int glyph, int px, int outline);
+    // While gathering, glyphs not rasterised yet are only noted (and drawn
+    // as nothing); rasterise_gathered() then makes their bitmaps on several
+    // threads at once and packs them. A screen's first drawing thus waits
+    // for its text once, not glyph by glyph.
+    void gather() { gathering_ = true; }
+    void rasterise_gathered();
+    static GlyphBitmap make_bitmap(const stbtt_fontinfo& info, int glyph, int px, int outline);
     // The window scale (pixels per view unit) of the frame being drawn.
     void set_view_scale(float s) { view_scale_ = s; }
 
@@ -154,6 +174,12 @@ private:
     std::unordered_map<uint32_t, int> glyph_index_;
     std::unordered_map<uint64_t, int> kern_;
     std::unordered_map<uint64_t, GlyphSlot> slots_;
+    bool gathering_ = false;
+    std::unordered_set<uint64_t> gathered_;
+    std::vector<uint64_t> gathered_order_;  // first asked for first
+    const GlyphSlot& touch(GlyphSlot& s);
+    // Packs a glyph's bitmap into a page and keeps its slot.
+    GlyphSlot& place(uint64_t key, const GlyphBitmap& b);
     uint64_t frame_ = 1;
     uint64_t started_over_ = 0;
     uint64_t rasterised_ = 0;

@@ -76,12 +76,14 @@ const std::string& resource_root() {
     return root;
 }
 
-// One warning per failing path, however often it is asked for.
+// One warning per failing path, however often it is asked for. Loader
+// threads may still ask while the program exits, after function statics
+// are destroyed: the set and its lock are made once and never destroyed.
 bool first_failure(const std::string& path) {
-    static std::mutex m;
-    static std::set<std::string> warned;
-    std::lock_guard<std::mutex> lock(m);
-    return warned.insert(path).second;
+    static auto* m = new std::mutex;
+    static auto* warned = new std::set<std::string>;
+    std::lock_guard<std::mutex> lock(*m);
+    return warned->insert(path).second;
 }
 
 Image placeholder_image() {

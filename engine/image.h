@@ -61,6 +61,9 @@ public:
     // Every rectangle changed after version `since`; all of the picture
     // when `since` is 0 or too old to be told apart.
     virtual void changes_since(uint64_t since, const Put& put) const = 0;
+    // For a copy that starts transparent black: only the part ever drawn
+    // on (outside it only the colour under zero alpha would differ).
+    virtual void drawn_part(const Put& put) const { changes_since(0, put); }
 };
 
 // A picture the canvas can draw. The pixels stay on the CPU side until a

@@ -18,6 +18,7 @@ TextureCache::~TextureCache() {
     {
         std::lock_guard<std::mutex> lock(m_);
         stop_ = true;
+        small_queued_ = 0;
         queue_.clear();  // their futures report a broken promise; nobody waits any more
     }
     cv_.notify_all();
@@ -49,6 +50,7 @@ void TextureCache::work() {
             if (stop_) return;
             task = std::move(queue_.front());
             queue_.pop_front();
+            if (small_queued_ > 0) --small_queued_;
             ++busy_;
         }
         task();
@@ -69,16 +71,24 @@ std::future<Image> TextureCache::start(const ThumbRequest& r) {
     }
     {
         std::lock_guard<std::mutex> lock(m_);
-        queue_.push_back(std::move(task));
+        if (r.w > 0 || r.h > 0)
+            queue_.insert(queue_.begin() + std::ptrdiff_t(small_queued_++), std::move(task));
+        else
+            queue_.push_back(std::move(task));
     }
     cv_.notify_one();
     return f;
 }
 
 void TextureCache::prefetch(const std::vector<std::string>& paths, int w, int h) {
+    std::vector<ThumbRequest> requests;
+    for (const std::string& path : paths) requests.push_back({path, w, h});
+    prefetch(requests);
+}
+
+void TextureCache::prefetch(const std::vector<ThumbRequest>& requests) {
     if (threads_.empty()) return;  // the first get() decodes instead
-    for (const std::string& path : paths) {
-        const ThumbRequest r{path, w, h};
+    for (const ThumbRequest& r : requests) {
         Entry& e = entries_[key_of(r)];
         if (e.tex.lock() || e.pending.valid()) continue;
         e.pending = start(r);

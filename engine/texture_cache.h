@@ -52,6 +52,7 @@ public:
     void wait_small();
     // Starts decoding these (a w, h of 0 is full size) in the background.
     void prefetch(const std::vector<std::string>& paths, int w = 0, int h = 0);
+    void prefetch(const std::vector<ThumbRequest>& requests);
     // The pixels of a scaled copy, decoded in the background; for pictures
     // that are not textures (the window icon).
     std::shared_future<Image> decode_async(const std::string& path, int w, int h);
@@ -82,6 +83,9 @@ private:
     std::mutex m_;
     std::condition_variable cv_, idle_cv_;
     std::deque<std::packaged_task<Image()>> queue_;
+    // Scaled copies (what a first screen waits for) go ahead of the
+    // full-size pictures queued before them.
+    size_t small_queued_ = 0;
     std::vector<std::thread> threads_;
     int busy_ = 0;
     bool stop_ = false;

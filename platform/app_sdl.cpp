@@ -414,8 +414,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void grabbleton_page_covered() {
 }
 #endif
 
-int run_app(int argc, char** argv, const SceneFactory& make_scene) {
+int run_app(int argc, char** argv, const SceneFactory& make_scene,
+            const std::function<void()>& early) {
     if (int rc = 0; run_gl_probe_if_asked(rc)) return rc;
+    if (early) early();
     static SdlApp app;  // static: on the web the loop outlives this call
     g_sdl = &app;
     bool dropped_separator = false;

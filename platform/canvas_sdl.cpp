@@ -68,6 +68,7 @@ void SdlCanvas::set_renderer(SDL_Renderer* r) {
     SDL_RendererInfo info{};
     const bool software =
         r && SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    software_ = software;
     geom_.set_untextured_solids(software);
 }
 
@@ -130,14 +131,18 @@ SDL_Texture* SdlCanvas::texture_for(const Texture* t) {
         e.h = h;
     }
     if (patches) {
-        // Only the rectangles that changed since this renderer's copy.
-        patches->changes_since(fresh ? 0 : e.version, [&](int x, int y, int rw, int rh,
-                                                          const uint8_t* rgba, int pitch) {
+        // Only the rectangles that changed since this renderer's copy; a
+        // new copy that starts cleared takes only the part drawn on.
+        auto put = [&](int x, int y, int rw, int rh, const uint8_t* rgba, int pitch) {
             const SDL_Rect r{x, y, rw, rh};
             SDL_UpdateTexture(e.tex, &r, rgba, pitch);
             note_upload(*t, uint64_t(rw) * uint64_t(rh) * 4);
             ++uploads_;
-        });
+        };
+        if (fresh && software_)
+            patches->drawn_part(put);
+        else
+            patches->changes_since(fresh ? 0 : e.version, put);
     } else {
         // Counted first: the upload may let the CPU pixels go.
         note_upload(*t, uint64_t(img.w) * uint64_t(img.h) * 4);

@@ -75,6 +75,8 @@ private:
     uint64_t frames_ = 0;
     UploadStats stats_;
     bool release_uploaded_ = false;
+    // The software renderer's new textures start transparent black.
+    bool software_ = false;
     struct Picture {
         TexturePtr tex;
         uint64_t used = 0;  // frame of last use

@@ -99,11 +99,15 @@ void Game::first_picture_ready() {
     // built); a full-size backdrop comes in a few frames later. Meanwhile
     // the screen is drawn once into a canvas that is thrown away, so its
     // text is rasterised while the pictures finish.
+    // The drawing only notes the glyphs it lacks; they are rasterised
+    // together, on several threads.
     const Vec2 px = app.pixel_size();
     GeometryCanvas warm;
     warm.begin_frame(int(px.x), int(px.y));
+    font_->gather_glyphs();
     draw(warm);
     warm.end_frame();
+    font_->rasterise_gathered();
     TextureCache::shared().wait_small();
 }
 

@@ -173,6 +173,8 @@ public:
     // Every small copy of a picture the game asks for (the menu's cards, the
     // tap screen's and the window's icons): what the asset tools make ahead.
     static std::vector<ThumbRequest> thumbnail_requests();
+    // Every menu card's pictures.
+    static std::vector<ThumbRequest> menu_pictures();
     // Before the menu the intro plays: its video, or 24 still frames that
     // slowly zoom in when the video is missing or does not start. On the web,
     // where the music waits for a first press, a tap screen comes first.

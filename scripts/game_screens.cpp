@@ -155,10 +155,15 @@ void Game::launch() {
     }
 }
 
-std::vector<ThumbRequest> Game::thumbnail_requests() {
+std::vector<ThumbRequest> Game::menu_pictures() {
     std::vector<ThumbRequest> out;
     for (const Machine &m : machines::all())
         for (ThumbRequest &r : MenuScreen::card_pictures(m)) out.push_back(std::move(r));
+    return out;
+}
+
+std::vector<ThumbRequest> Game::thumbnail_requests() {
+    std::vector<ThumbRequest> out = menu_pictures();
     out.push_back({APP_ICON_PATH, TAP_ICON_PX, TAP_ICON_PX});
     out.push_back({APP_ICON_PATH, WINDOW_ICON_PX, WINDOW_ICON_PX});
     return out;

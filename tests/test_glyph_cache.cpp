@@ -171,3 +171,69 @@ TEST(GlyphCache, TextsOfEveryGameAreKeptAtTheirWindowScale) {
 }
 
 }  // namespace
+
+// A screen's first drawing only notes the glyphs it lacks; rasterised
+// together on several threads, they draw exactly as glyphs made one by one,
+// each made once.
+TEST(GlyphCache, GatheredGlyphsRasteriseTogetherAndDrawAsOneByOne) {
+    FontPtr font = load_font();
+    ASSERT_TRUE(font->loaded());
+    GeometryCanvas warm;
+    warm.begin_frame(1280, 720);
+    font->gather_glyphs();
+    draw_line(warm, *font, 61);
+    warm.end_frame();
+    EXPECT_EQ(font->impl()->glyphs_rasterised(), 0u);
+    EXPECT_EQ(font->impl()->page_count(), 0);
+    font->rasterise_gathered();
+    OffscreenRenderer r(1280, 720);
+    ASSERT_TRUE(r.valid());
+    r.render([&](Canvas& c) { draw_line(c, *font, 61); });
+    FontPtr fresh = load_font();
+    const Image expected = render_offscreen(1280, 720, [&](Canvas& c) { draw_line(c, *fresh, 61); });
+    EXPECT_EQ(max_difference(r.pixels(), expected), 0);
+    EXPECT_EQ(font->impl()->glyphs_rasterised(), fresh->impl()->glyphs_rasterised());
+    // Gathering ended: a new glyph is made as soon as it is asked for.
+    const uint64_t made = font->impl()->glyphs_rasterised();
+    r.render([&](Canvas& c) { c.draw_text(*font, {40, 100}, "Q", 33, Color::white()); });
+    EXPECT_EQ(font->impl()->glyphs_rasterised(), made + 1);
+}
+
+// A copy that starts transparent black takes only the part of a page drawn
+// on: with it, every pixel's coverage is the whole page's, and the colour
+// matches wherever anything shows.
+TEST(GlyphCache, DrawnPartOfAPageIsAllAClearedCopyNeeds) {
+    FontPtr font = load_font();
+    GeometryCanvas g;
+    for (int size : {20, 47, 90}) {
+        g.begin_frame(1280, 720);
+        g.draw_text(*font, {0, 200}, LINE, float(size), Color::white(), size / 10, Color::black());
+        g.end_frame();
+    }
+    const FontImpl& f = *font->impl();
+    ASSERT_EQ(f.page_count(), 1);
+    const PixelPatches& patches = *f.pages[0]->tex->patches();
+    const int n = FontImpl::ATLAS_SIZE;
+    auto copy_of = [&](bool drawn_only) {
+        std::vector<uint8_t> px(size_t(n) * n * 4, 0);
+        auto put = [&](int x, int y, int w, int h, const uint8_t* rgba, int pitch) {
+            for (int yy = 0; yy < h; ++yy)
+                std::copy_n(rgba + size_t(yy) * pitch, size_t(w) * 4,
+                            &px[(size_t(y + yy) * n + x) * 4]);
+        };
+        if (drawn_only)
+            patches.drawn_part(put);
+        else
+            patches.changes_since(0, put);
+        return px;
+    };
+    const std::vector<uint8_t> whole = copy_of(false), part = copy_of(true);
+    size_t shown = 0;
+    for (size_t i = 0; i < whole.size(); i += 4) {
+        ASSERT_EQ(part[i + 3], whole[i + 3]) << "pixel " << i / 4;
+        if (whole[i + 3] == 0) continue;
+        ++shown;
+        ASSERT_TRUE(std::equal(&part[i], &part[i + 3], &whole[i])) << "pixel " << i / 4;
+    }
+    EXPECT_GT(shown, 1000u);
+}
