@@ -280,8 +280,10 @@ int main(int argc, char** argv) {
             for (int k = 0; k < 2; ++k) {
                 const bool game_turn = (k == 0) == (i % 2 == 0);
                 std::vector<std::string> a = {game_turn ? game_frame : floor_busy, "--frames=30"};
-                if (game_turn) a.insert(a.end(), extra.begin(), extra.end());
-                else if (gl) a.push_back("--gl");
+                if (game_turn)
+                    a.insert(a.end(), extra.begin(), extra.end());
+                else if (gl)
+                    a.push_back("--gl");
                 RunResult r = run(a, with(env, {fresh_user("u_frame")}), scratch);
                 auto ms = field(r.out, "frame_ms");
                 if (!r.ok() || !ms) {

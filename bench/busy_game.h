@@ -31,7 +31,6 @@ struct Busy : GameHarness {
     }
 };
 
-
 // The collection room at its fullest: every kind of stuffie owned, tidied
 // onto the floor, one selected (its highlight and label) on the shelf of
 // its machine.

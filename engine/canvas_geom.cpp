@@ -748,7 +748,9 @@ bool GeometryCanvas::draw_style_box_picture(const Rect& r, const BoxStyle& s) {
 
 void GeometryCanvas::draw_kept(uint64_t key, const Rect& bounds,
                                const std::function<void(Canvas&)>& paint, bool opaque) {
-    if (draw_kept_px(key, bounds, [&](GeometryCanvas& g) { paint(g); }, opaque)) return;
+    if (draw_kept_px(
+            key, bounds, [&](GeometryCanvas& g) { paint(g); }, opaque))
+        return;
     paint(*this);
 }
 
@@ -762,7 +764,8 @@ bool GeometryCanvas::draw_kept_px(uint64_t key, const Rect& bounds,
     // the clip; a pixel half covered is blended like any other shape's.
     const ClipRect& clip = clips_.back();
     auto whole = [](float v) { return std::fabs(v - std::round(v)) < 1e-3f; };
-    opaque = opaque && (whole(a.x) || a.x <= float(clip.x)) && (whole(a.y) || a.y <= float(clip.y)) &&
+    opaque = opaque && (whole(a.x) || a.x <= float(clip.x)) &&
+             (whole(a.y) || a.y <= float(clip.y)) &&
              (whole(b.x) || b.x >= float(clip.x + clip.w)) &&
              (whole(b.y) || b.y >= float(clip.y + clip.h));
     // Room for the fringes, but an opaque picture is its bounds' own pixels.

@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
-#include <cstdio>
-#include <cstdlib>
 
 #include "engine/log.h"
 
@@ -337,7 +335,6 @@ void SdlCanvas::submit() {
     ++stats_.frames;
     atlas_uploaded_ = false;
     SDL_RenderSetClipRect(renderer_, nullptr);
-    if (getenv("ROOM_PROF")) fprintf(stderr, "FRAME\n");
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     // Untextured geometry blends by the draw blend mode.
@@ -359,18 +356,9 @@ void SdlCanvas::submit() {
             for (uint32_t k = 0; copy && k < c.vtx_count; ++k) copy = vtx[c.vtx_start + k].a == 255;
         }
         if (copy) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
-        static bool prof = getenv("ROOM_PROF");
-        Uint64 t0 = SDL_GetPerformanceCounter();
         SDL_RenderGeometry(renderer_, tex, reinterpret_cast<const SDL_Vertex*>(&vtx[c.vtx_start]),
                            int(c.vtx_count), &idx[c.idx_start], int(c.idx_count));
         if (copy) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-        if (prof) {
-            SDL_RenderFlush(renderer_);
-            double us = double(SDL_GetPerformanceCounter() - t0) * 1e6 / double(SDL_GetPerformanceFrequency());
-            float x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
-            for (uint32_t k = 0; k < c.vtx_count; ++k) { auto& v = vtx[c.vtx_start + k]; x0 = std::min(x0, v.x); y0 = std::min(y0, v.y); x1 = std::max(x1, v.x); y1 = std::max(y1, v.y); }
-            fprintf(stderr, "CMD %8.1f us tri %5u %s%s bbox %.0f,%.0f %.0fx%.0f\n", us, c.idx_count / 3, c.tex ? c.tex->source().c_str() : "solid", copy ? " COPY" : "", x0, y0, x1 - x0, y1 - y0);
-        }
         ++draw_calls_;
     }
     SDL_RenderSetClipRect(renderer_, nullptr);

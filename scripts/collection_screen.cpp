@@ -269,7 +269,8 @@ void CollectionScreen::_draw_room(Canvas& c) {
     // Everything but the stars stays put: the canvas may keep it as one
     // picture, which covers the view and is copied rather than blended.
     c.draw_kept(
-        0x700e0bac4d509ull, {0, 0, VIEW.x, VIEW.y}, [](Canvas& kept) { _draw_backdrop(kept); }, true);
+        0x700e0bac4d509ull, {0, 0, VIEW.x, VIEW.y}, [](Canvas& kept) { _draw_backdrop(kept); },
+        true);
     c.push_clip(ROOM);
     // Twinkling stars on the wall.
     for (int i = 0; i < 9; ++i) {
