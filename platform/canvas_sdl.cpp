@@ -184,6 +184,8 @@ void SdlCanvas::put_pixels(SDL_Texture* tex, const SDL_Rect* r, int w, int h, co
         SDL_UpdateTexture(tex, r, converted_.data(), w * 4);
     else
         log_warning(std::string("could not convert a texture: ") + SDL_GetError());
+    // A whole background's worth is not kept for the next glyph.
+    if (converted_.size() > (1u << 20)) std::vector<uint8_t>().swap(converted_);
 }
 
 TexturePtr SdlCanvas::find(uint64_t key) {
