@@ -1,7 +1,8 @@
 // The game against its floors, in one run: start-up to the first presented
 // frame against a bare SDL window (floor_window), the busiest play frame
 // against plain SDL calls drawing the same kinds of things (game_frame and
-// floor_busy) on the software renderer and on OpenGL, and the peak resident
+// floor_busy) on the software renderer and on OpenGL, the fullest collection
+// room and the menu against that floor too (software), and the peak resident
 // memory, frame rate, CPU share and atlas-upload frames of a scripted session
 // (the --v37-shots run: the menu, every machine, the collection room).
 //
@@ -12,7 +13,8 @@
 // GL runs need an X display: an Xvfb of our own with Mesa's llvmpipe when
 // Xvfb is installed (tools/setup.sh --bench), else they are skipped.
 //
-//   bench_side_by_side [--rounds=N] [--session-runs=N] [--no-gl] [--only=start,sw,gl,session]
+//   bench_side_by_side [--rounds=N] [--session-runs=N] [--no-gl]
+//                      [--only=start,sw,screens,gl,session]
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -269,14 +271,19 @@ int main(int argc, char** argv) {
     if (wanted("start")) rows.push_back(start);
 
     // The busiest frame, software renderer.
-    auto frames_row = [&](Row row, const std::vector<std::string>& env, bool gl) {
+    auto frames_row = [&](Row row, const std::vector<std::string>& env, bool gl,
+                          const char* screen = "play") {
         std::vector<std::string> extra =
             gl ? std::vector<std::string>{"--gl"} : std::vector<std::string>{};
+        extra.push_back(std::string("--screen=") + screen);
         for (int i = 0; i < rounds; ++i)
             for (int k = 0; k < 2; ++k) {
                 const bool game_turn = (k == 0) == (i % 2 == 0);
                 std::vector<std::string> a = {game_turn ? game_frame : floor_busy, "--frames=30"};
-                a.insert(a.end(), extra.begin(), extra.end());
+                if (game_turn)
+                    a.insert(a.end(), extra.begin(), extra.end());
+                else if (gl)
+                    a.push_back("--gl");
                 RunResult r = run(a, with(env, {fresh_user("u_frame")}), scratch);
                 auto ms = field(r.out, "frame_ms");
                 if (!r.ok() || !ms) {
@@ -290,6 +297,13 @@ int main(int argc, char** argv) {
     if (wanted("sw"))
         rows.push_back(frames_row(Row("busiest play frame, software renderer", "ms", "<= 1.5x"),
                                   headless, false));
+    // The session's other screens at their fullest, against the same floor.
+    if (wanted("screens")) {
+        rows.push_back(frames_row(Row("fullest room frame, software renderer", "ms", "<= 1.5x"),
+                                  headless, false, "room"));
+        rows.push_back(frames_row(Row("menu frame, software renderer", "ms", "<= 1.5x"), headless,
+                                  false, "menu"));
+    }
 
     // GL and the session in a real window, when an X server can be had.
     Xvfb x;

@@ -3,6 +3,7 @@
 // pieces, the HUD and the unlock banner. Shared by the frame benchmarks.
 #pragma once
 
+#include "engine/texture_cache.h"
 #include "scripts/machines.h"
 #include "support/game_harness.h"
 
@@ -30,3 +31,27 @@ struct Busy : GameHarness {
     }
 };
 
+// The collection room at its fullest: every kind of stuffie owned, tidied
+// onto the floor, one selected (its highlight and label) on the shelf of
+// its machine.
+struct BusyRoom : GameHarness {
+    BusyRoom() : GameHarness({"--no-intro"}, GRABBLETON_HARNESS_ROOT, true) {
+        Game& g = game();
+        Collection& c = *g.collection();
+        for (const StuffieType& t : machines::all_types()) c.add(t.id, false);
+        c.unlock_all(false);
+        c.tidy(false);
+        g.show_collection();
+        step(1.0 / 60, 30);
+    }
+};
+
+// The machine menu with every machine open, its cards' pictures loaded.
+struct BusyMenu : GameHarness {
+    BusyMenu() : GameHarness({"--no-intro"}, GRABBLETON_HARNESS_ROOT, true) {
+        game().collection()->unlock_all(false);
+        game().show_menu();
+        TextureCache::shared().pump(true);
+        step(1.0 / 60, 30);
+    }
+};

@@ -1,8 +1,10 @@
 // The game's side of floor_busy: the game's busiest play frame (busy_game.h)
 // drawn through its own canvas, on the same two targets.
 //
-//   game_frame [--gl] [--frames=N]
+//   game_frame [--gl] [--frames=N] [--screen=play|room|menu]
 //
+// The screen is the busiest play frame (the default), the fullest
+// collection room or the menu with every machine open.
 // Without --gl on the software renderer of OffscreenRenderer (what headless
 // runs and tests draw with); with --gl into a window on SDL's OpenGL
 // renderer, presenting every frame. Prints "frame_ms <median>".
@@ -12,6 +14,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "busy_game.h"
@@ -21,13 +25,25 @@
 int main(int argc, char** argv) {
     bool gl = false;
     int frames = 40;
+    std::string screen = "play";
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--gl") == 0) gl = true;
         if (std::strncmp(argv[i], "--frames=", 9) == 0)
             frames = std::max(1, std::atoi(argv[i] + 9));
+        if (std::strncmp(argv[i], "--screen=", 9) == 0) screen = argv[i] + 9;
     }
-    Busy b;
-    auto draw = [&](Canvas& c) { b.game().draw(c); };
+    std::unique_ptr<GameHarness> h;
+    if (screen == "room")
+        h = std::make_unique<BusyRoom>();
+    else if (screen == "menu")
+        h = std::make_unique<BusyMenu>();
+    else
+        h = std::make_unique<Busy>();
+    // Each frame advances the screen's clocks a frame's time, as the game would.
+    auto draw = [&](Canvas& c) {
+        if (screen != "play") h->game().ui()->update(1.0 / 60);
+        h->game().draw(c);
+    };
     std::vector<double> ms;
     const double freq = double(SDL_GetPerformanceFrequency());
     auto timed = [&](auto&& one_frame) {

@@ -68,20 +68,23 @@ public:
     // corners in order top-left, top-right, bottom-right, bottom-left.
     virtual void draw_texture_quad(const TexturePtr& t, const Vec2 corners[4],
                                    Color tint = Color::white(), const Rect& src = Rect{}) = 0;
-    // An opaque picture stretched over `dst` with `wash` laid over it: the
-    // background under a theme tint. A renderer may keep the two as one
-    // picture, made again only when the picture, the wash or the size
-    // changes, so the tint costs no fill from frame to frame.
-    virtual void draw_texture_washed(const TexturePtr& t, const Rect& dst, Color wash) {
-        draw_texture_rect(t, dst);
+    // An opaque picture stretched over `dst` (multiplied by `tint`) with
+    // `wash` laid over it: a backdrop under a theme tint. A renderer may keep
+    // the two as one picture, made again only when the picture, the colours
+    // or the size change, so the wash costs no fill from frame to frame.
+    virtual void draw_texture_washed(const TexturePtr& t, const Rect& dst, Color wash,
+                                     Color tint = Color::white()) {
+        draw_texture_rect(t, dst, tint);
         draw_rect(dst, wash);
     }
     // Shapes that stay the same from frame to frame (no text, no pictures):
     // `paint` draws them inside `bounds`, and `key` names everything they
     // depend on but their place, the transform and the tint. A renderer may
-    // keep them as one picture and draw that instead.
+    // keep them as one picture and draw that instead. `opaque` says they
+    // cover `bounds` wholly at full opacity (a backdrop): the picture is then
+    // copied over what lies beneath, not blended.
     virtual void draw_kept(uint64_t /*key*/, const Rect& /*bounds*/,
-                           const std::function<void(Canvas&)>& paint) {
+                           const std::function<void(Canvas&)>& paint, bool /*opaque*/ = false) {
         paint(*this);
     }
 

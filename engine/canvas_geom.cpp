@@ -747,27 +747,46 @@ bool GeometryCanvas::draw_style_box_picture(const Rect& r, const BoxStyle& s) {
 }
 
 void GeometryCanvas::draw_kept(uint64_t key, const Rect& bounds,
-                               const std::function<void(Canvas&)>& paint) {
-    if (draw_kept_px(key, bounds, [&](GeometryCanvas& g) { paint(g); })) return;
+                               const std::function<void(Canvas&)>& paint, bool opaque) {
+    if (draw_kept_px(
+            key, bounds, [&](GeometryCanvas& g) { paint(g); }, opaque))
+        return;
     paint(*this);
 }
 
 bool GeometryCanvas::draw_kept_px(uint64_t key, const Rect& bounds,
-                                  const std::function<void(GeometryCanvas&)>& paint) {
+                                  const std::function<void(GeometryCanvas&)>& paint, bool opaque) {
     // Upright and unmirrored only: then the picture lands on whole pixels.
     if (!pictures_ || !upright() || bounds.w <= 0 || bounds.h <= 0) return false;
     const Vec2 a = to_px({bounds.x, bounds.y});
     const Vec2 b = to_px({bounds.x + bounds.w, bounds.y + bounds.h});
-    const int X0 = int(std::floor(a.x - AA)), Y0 = int(std::floor(a.y - AA));
-    const int w = int(std::ceil(b.x + AA)) - X0, h = int(std::ceil(b.y + AA)) - Y0;
+    // Opaque to its edges only where they fall on whole pixels or outside
+    // the clip; a pixel half covered is blended like any other shape's.
+    const ClipRect& clip = clips_.back();
+    auto whole = [](float v) { return std::fabs(v - std::round(v)) < 1e-3f; };
+    opaque = opaque && (whole(a.x) || a.x <= float(clip.x)) &&
+             (whole(a.y) || a.y <= float(clip.y)) &&
+             (whole(b.x) || b.x >= float(clip.x + clip.w)) &&
+             (whole(b.y) || b.y >= float(clip.y + clip.h));
+    // Room for the fringes, but an opaque picture is its bounds' own pixels.
+    auto lo = [&](float v) { return int(opaque ? std::round(v) : std::floor(v - AA)); };
+    auto hi = [&](float v) { return int(opaque ? std::round(v) : std::ceil(v + AA)); };
+    const int FX = lo(a.x), FY = lo(a.y);
+    // Only what the clip lets show: a backdrop filling the view makes a
+    // picture opaque to its edges, which the renderer copies, not blends.
+    const int X0 = std::max(FX, clip.x), Y0 = std::max(FY, clip.y);
+    const int w = std::min(hi(b.x), clip.x + clip.w) - X0;
+    const int h = std::min(hi(b.y), clip.y + clip.h) - Y0;
+    if (w <= 0 || h <= 0) return true;  // nothing of it shows
     // Tiny shapes cost less drawn; huge ones would hold too much memory.
     if (w * h < 256 || w > 2048 || h > 2048) return false;
-    // Where it lands within its first pixel, its scale and its tint count too.
+    // Where it lands within its first pixel, how much the clip cut off, its
+    // scale and its tint count too.
     KeyHash k;
     k.add(key);
-    for (float v : {a.x - float(X0), a.y - float(Y0), px_xf_.x_axis.x, px_xf_.y_axis.y}) k.add(v);
-    k.add(w);
-    k.add(h);
+    for (float v : {a.x - float(FX), a.y - float(FY), px_xf_.x_axis.x, px_xf_.y_axis.y}) k.add(v);
+    for (int v : {X0 - FX, Y0 - FY, w, h}) k.add(v);
+    k.add(opaque);
     k.add(pack(Color::white()));
     TexturePtr pic = pictures_->find(k.h);
     if (!pic) {
@@ -782,11 +801,12 @@ bool GeometryCanvas::draw_kept_px(uint64_t key, const Rect& bounds,
         g.scale_ = scale_;
         g.px_base_ = Transform2D::translation({-float(X0), -float(Y0)}) * px_xf_;
         g.px_xf_ = g.px_base_;
+        g.offset_ = offset_ - Vec2{float(X0), float(Y0)};  // for clip rects in view units
         g.view_clip_ = {0, 0, w, h};
         g.clips_.assign(1, g.view_clip_);
         g.mods_.assign(1, mods_.back());
         paint(g);
-        pic = pictures_->make(k.h, w, h, g);
+        pic = pictures_->make(k.h, w, h, g, opaque && pack(Color::white()).a == 255);
         if (!pic) return false;
     }
     draw_picture_px(pic, float(X0), float(Y0), float(X0 + w), float(Y0 + h));
@@ -867,20 +887,23 @@ void GeometryCanvas::draw_texture_quad(const TexturePtr& t, const Vec2 corners[4
     finish_cmd();
 }
 
-void GeometryCanvas::draw_texture_washed(const TexturePtr& t, const Rect& dst, Color wash) {
+void GeometryCanvas::draw_texture_washed(const TexturePtr& t, const Rect& dst, Color wash,
+                                         Color tint) {
     if (pictures_ && t && upright()) {
         const Vec2 a = to_px({dst.x, dst.y}), b = to_px({dst.x + dst.w, dst.y + dst.h});
         const float x0 = std::round(a.x), y0 = std::round(a.y);
         const float x1 = std::round(b.x), y1 = std::round(b.y);
-        const Rgba8 tint = pack(Color::white()), c = pack(wash);
-        if (x1 > x0 && y1 > y0 && tint.a == 255 && tint.r == 255 && tint.g == 255 && tint.b == 255)
-            if (TexturePtr pic =
-                    pictures_->washed(t, int(x1 - x0), int(y1 - y0), c.r, c.g, c.b, c.a)) {
+        // The picture is drawn untinted: no modulation, and an opaque tint.
+        const Rgba8 m = pack(Color::white()), c = pack(wash), k = pack(tint);
+        if (x1 > x0 && y1 > y0 && m.a == 255 && m.r == 255 && m.g == 255 && m.b == 255 &&
+            k.a == 255)
+            if (TexturePtr pic = pictures_->washed(t, int(x1 - x0), int(y1 - y0),
+                                                   {c.r, c.g, c.b, c.a}, {k.r, k.g, k.b})) {
                 draw_picture_px(pic, x0, y0, x1, y1);
                 return;
             }
     }
-    Canvas::draw_texture_washed(t, dst, wash);
+    Canvas::draw_texture_washed(t, dst, wash, tint);
 }
 
 void GeometryCanvas::draw_text(const Font& font, Vec2 pos, std::string_view text, float size,

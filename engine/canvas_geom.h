@@ -78,13 +78,16 @@ public:
     virtual TexturePtr find(uint64_t key) = 0;
     // Whether `key` was asked for in a recent frame (and notes it was now).
     virtual bool seen_before(uint64_t key) = 0;
-    // `base` (opaque) at w x h pixels with `wash` blended over it, as one
-    // picture; null when the renderer cannot make it.
-    virtual TexturePtr washed(const TexturePtr& base, int w, int h, uint8_t r, uint8_t g, uint8_t b,
-                              uint8_t a) = 0;
+    // `base` (opaque) at w x h pixels, multiplied by `tint` (r, g, b), with
+    // `wash` (r, g, b, a) blended over it, as one picture; null when the
+    // renderer cannot make it.
+    virtual TexturePtr washed(const TexturePtr& base, int w, int h, std::array<uint8_t, 4> wash,
+                              std::array<uint8_t, 3> tint) = 0;
     // Rasterises `shape`'s triangles (in picture pixels, a w x h picture from
-    // (0, 0)) into a straight-alpha texture and keeps it under `key`.
-    virtual TexturePtr make(uint64_t key, int w, int h, const GeometryCanvas& shape) = 0;
+    // (0, 0)) into a straight-alpha texture and keeps it under `key`; with
+    // `opaque`, every pixel at full opacity (the shape covers the picture).
+    virtual TexturePtr make(uint64_t key, int w, int h, const GeometryCanvas& shape,
+                            bool opaque) = 0;
 };
 
 class GeometryCanvas : public Canvas {
@@ -150,9 +153,10 @@ public:
                            const Rect& src = Rect{}) override;
     void draw_texture_quad(const TexturePtr& t, const Vec2 corners[4], Color tint = Color::white(),
                            const Rect& src = Rect{}) override;
-    void draw_texture_washed(const TexturePtr& t, const Rect& dst, Color wash) override;
-    void draw_kept(uint64_t key, const Rect& bounds,
-                   const std::function<void(Canvas&)>& paint) override;
+    void draw_texture_washed(const TexturePtr& t, const Rect& dst, Color wash,
+                             Color tint = Color::white()) override;
+    void draw_kept(uint64_t key, const Rect& bounds, const std::function<void(Canvas&)>& paint,
+                   bool opaque = false) override;
     void draw_text(const Font& font, Vec2 baseline_left, std::string_view text, float size, Color c,
                    float outline_size = 0, Color outline = Color::transparent()) override;
     void push_transform(const Transform2D& t) override;
@@ -197,7 +201,7 @@ private:
     // `paint` (untextured shapes) from a kept picture of `bounds` (local
     // units), or false when it is to be drawn directly.
     bool draw_kept_px(uint64_t key, const Rect& bounds,
-                      const std::function<void(GeometryCanvas&)>& paint);
+                      const std::function<void(GeometryCanvas&)>& paint, bool opaque = false);
     bool upright() const;
     // A kept picture 1:1 over the window pixels (x0, y0)-(x1, y1).
     void draw_picture_px(const TexturePtr& pic, float x0, float y0, float x1, float y1);

@@ -70,6 +70,7 @@ void SdlCanvas::set_renderer(SDL_Renderer* r) {
         r && SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     software_ = software;
     geom_.set_untextured_solids(software);
+    tex_format_ = software ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGBA32;
 }
 
 void SdlCanvas::drop_all() {
@@ -120,7 +121,7 @@ SDL_Texture* SdlCanvas::texture_for(const Texture* t) {
     }
     const bool fresh = !e.tex;
     if (fresh) {
-        e.tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+        e.tex = SDL_CreateTexture(renderer_, tex_format_, SDL_TEXTUREACCESS_STATIC, w, h);
         if (!e.tex) {
             log_warning(std::string("could not create a texture: ") + SDL_GetError());
             return nullptr;
@@ -135,7 +136,7 @@ SDL_Texture* SdlCanvas::texture_for(const Texture* t) {
         // new copy that starts cleared takes only the part drawn on.
         auto put = [&](int x, int y, int rw, int rh, const uint8_t* rgba, int pitch) {
             const SDL_Rect r{x, y, rw, rh};
-            SDL_UpdateTexture(e.tex, &r, rgba, pitch);
+            put_pixels(e.tex, &r, rw, rh, rgba, pitch);
             note_upload(*t, uint64_t(rw) * uint64_t(rh) * 4);
             ++uploads_;
         };
@@ -165,15 +166,31 @@ bool SdlCanvas::upload(SDL_Texture* tex, const Texture& t, const Image& img) {
     // Shape pictures have their true colours under zero alpha already, and
     // opaque images have nothing to bleed into.
     if (t.source() == PICTURE_SOURCE || opaque || !has_transparent_pixels(img)) {
-        SDL_UpdateTexture(tex, nullptr, img.rgba.data(), img.w * 4);
+        put_pixels(tex, nullptr, img.w, img.h, img.rgba.data(), img.w * 4);
     } else {
         upload_.assign(img.rgba.begin(), img.rgba.end());
         bleed_edges(upload_, img.w, img.h);
-        SDL_UpdateTexture(tex, nullptr, upload_.data(), img.w * 4);
+        put_pixels(tex, nullptr, img.w, img.h, upload_.data(), img.w * 4);
     }
     if (t.source() == PICTURE_SOURCE || (release_uploaded_ && t.can_reload()))
         const_cast<Texture&>(t).release_pixels();
     return opaque;
+}
+
+void SdlCanvas::put_pixels(SDL_Texture* tex, const SDL_Rect* r, int w, int h, const uint8_t* rgba,
+                           int pitch) {
+    if (tex_format_ == SDL_PIXELFORMAT_RGBA32) {
+        SDL_UpdateTexture(tex, r, rgba, pitch);
+        return;
+    }
+    converted_.resize(size_t(w) * size_t(h) * 4);
+    if (SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, rgba, pitch, tex_format_, converted_.data(),
+                          w * 4) == 0)
+        SDL_UpdateTexture(tex, r, converted_.data(), w * 4);
+    else
+        log_warning(std::string("could not convert a texture: ") + SDL_GetError());
+    // A whole background's worth is not kept for the next glyph.
+    if (converted_.size() > (1u << 20)) std::vector<uint8_t>().swap(converted_);
 }
 
 TexturePtr SdlCanvas::find(uint64_t key) {
@@ -190,7 +207,7 @@ bool SdlCanvas::seen_before(uint64_t key) {
     return recent;
 }
 
-TexturePtr SdlCanvas::make(uint64_t key, int w, int h, const GeometryCanvas& shape) {
+TexturePtr SdlCanvas::make(uint64_t key, int w, int h, const GeometryCanvas& shape, bool opaque) {
     if (!renderer_) return nullptr;
     SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surf) return nullptr;
@@ -211,7 +228,8 @@ TexturePtr SdlCanvas::make(uint64_t key, int w, int h, const GeometryCanvas& sha
     }
     SDL_RenderFlush(r);
     // Blending into transparent pixels leaves colours multiplied by their
-    // alpha; the texture wants them straight.
+    // alpha; the texture wants them straight. A shape covering its picture
+    // is opaque everywhere, whatever the blenders' rounding left in alpha.
     Image img(w, h);
     for (int y = 0; y < h; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(
@@ -219,7 +237,7 @@ TexturePtr SdlCanvas::make(uint64_t key, int w, int h, const GeometryCanvas& sha
         uint8_t* out = &img.rgba[size_t(y) * size_t(w) * 4];
         for (int x = 0; x < w; ++x, out += 4) {
             const uint32_t v = row[x];
-            const uint32_t a = v >> 24;
+            const uint32_t a = opaque ? 255 : v >> 24;
             if (a == 0) continue;
             auto straight = [a](uint32_t c) {
                 return uint8_t(std::min(255u, (c * 255 + a / 2) / a));
@@ -240,8 +258,8 @@ TexturePtr SdlCanvas::make(uint64_t key, int w, int h, const GeometryCanvas& sha
     return t;
 }
 
-TexturePtr SdlCanvas::washed(const TexturePtr& base, int w, int h, uint8_t r, uint8_t g, uint8_t b,
-                             uint8_t a) {
+TexturePtr SdlCanvas::washed(const TexturePtr& base, int w, int h, std::array<uint8_t, 4> wash,
+                             std::array<uint8_t, 3> tint) {
     if (!renderer_ || !SDL_RenderTargetSupported(renderer_)) return nullptr;
     SDL_Texture* src = texture_for(base.get());
     if (!src) return nullptr;
@@ -249,8 +267,10 @@ TexturePtr SdlCanvas::washed(const TexturePtr& base, int w, int h, uint8_t r, ui
     be.owner = base;
     if (!be.opaque) return nullptr;
     uint64_t key = 1469598103934665603ull;
+    const auto [r, g, b, a] = wash;
     for (uint64_t v : {base->id(), base->version(), uint64_t(w), uint64_t(h),
-                       uint64_t(r) | uint64_t(g) << 8 | uint64_t(b) << 16 | uint64_t(a) << 24})
+                       uint64_t(r) | uint64_t(g) << 8 | uint64_t(b) << 16 | uint64_t(a) << 24,
+                       uint64_t(tint[0]) | uint64_t(tint[1]) << 8 | uint64_t(tint[2]) << 16})
         key = (key ^ v) * 1099511628211ull;
     if (auto it = layers_.find(key); it != layers_.end()) {
         it->second.used = frames_;
@@ -267,7 +287,9 @@ TexturePtr SdlCanvas::washed(const TexturePtr& base, int w, int h, uint8_t r, ui
     // As the two would be drawn: the picture stretched over, the wash blended on.
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetTextureBlendMode(src, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(src, tint[0], tint[1], tint[2]);
     SDL_RenderCopy(renderer_, src, nullptr, nullptr);
+    SDL_SetTextureColorMod(src, 255, 255, 255);
     SDL_SetTextureBlendMode(src, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, r, g, b, a);

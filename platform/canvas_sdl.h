@@ -57,19 +57,26 @@ private:
     void note_upload(const Texture& t, uint64_t bytes);
     // Returns whether every pixel is opaque.
     bool upload(SDL_Texture* tex, const Texture& t, const Image& img);
+    // RGBA pixels into a rectangle of `tex` (null: all of it), converted to
+    // the textures' format.
+    void put_pixels(SDL_Texture* tex, const SDL_Rect* r, int w, int h, const uint8_t* rgba,
+                    int pitch);
     // ShapePictures: style boxes rasterised on a software renderer of their own.
     TexturePtr find(uint64_t key) override;
     bool seen_before(uint64_t key) override;
-    TexturePtr make(uint64_t key, int w, int h, const GeometryCanvas& shape) override;
+    TexturePtr make(uint64_t key, int w, int h, const GeometryCanvas& shape, bool opaque) override;
     // A render-target texture holding base + wash.
-    TexturePtr washed(const TexturePtr& base, int w, int h, uint8_t r, uint8_t g, uint8_t b,
-                      uint8_t a) override;
+    TexturePtr washed(const TexturePtr& base, int w, int h, std::array<uint8_t, 4> wash,
+                      std::array<uint8_t, 3> tint) override;
     void evict_pictures();
 
     SDL_Renderer* renderer_ = nullptr;
     GeometryCanvas geom_;
     std::unordered_map<uint64_t, Entry> cache_;
-    std::vector<uint8_t> upload_;
+    std::vector<uint8_t> upload_, converted_;
+    // The software renderer blits pictures of its target's layout far
+    // faster than it swizzles RGBA ones (a plain copy, SIMD blending).
+    Uint32 tex_format_ = SDL_PIXELFORMAT_RGBA32;
     int draw_calls_ = 0;
     uint64_t uploads_ = 0;
     uint64_t frames_ = 0;

@@ -272,6 +272,28 @@ void CollectionScreen::draw_self(Canvas& c) {
 }
 
 void CollectionScreen::_draw_room(Canvas& c) {
+    // Everything but the stars stays put: the canvas may keep it as one
+    // picture, which covers the view and is copied rather than blended.
+    c.draw_kept(
+        0x700e0bac4d509ull, {0, 0, VIEW.x, VIEW.y}, [](Canvas& kept) { _draw_backdrop(kept); },
+        true);
+    c.push_clip(ROOM);
+    // Twinkling stars on the wall.
+    for (int i = 0; i < 9; ++i) {
+        const Vec2 p{ROOM.x + 70 + float(i) * 132, ROOM.y + 40 + float((i * 37) % 90)};
+        const float b = 0.45f + 0.45f * float(std::sin(2.0 * t + i * 1.3));
+        std::vector<Vec2> star;
+        for (int k = 0; k < 10; ++k) {
+            const float ang = -PI / 2 + float(k) * PI / 5;
+            const float r = k % 2 == 0 ? 9.0f : 4.0f;
+            star.push_back(p + Vec2{std::cos(ang), std::sin(ang)} * r);
+        }
+        c.draw_polygon(star, Color(1, 0.95f, 0.6f, 0.25f + 0.6f * b));
+    }
+    c.pop_clip();
+}
+
+void CollectionScreen::_draw_backdrop(Canvas& c) {
     c.draw_rect({0, 0, VIEW.x, VIEW.y}, Color(0.12f, 0.04f, 0.2f));
     // Glowing pink border just outside the room.
     BoxStyle glow;
@@ -309,18 +331,6 @@ void CollectionScreen::_draw_room(Canvas& c) {
         c.draw_line({cx + (bx - cx) * 0.7f, fy}, {bx, fb}, Color(0.25f, 0.14f, 0.08f, 0.6f), 2);
     }
     c.draw_line({ROOM.x, fy}, {ROOM.x + ROOM.w, fy}, Color(0.9f, 0.7f, 0.45f, 0.5f), 3);
-    // Twinkling stars on the wall.
-    for (int i = 0; i < 9; ++i) {
-        const Vec2 p{ROOM.x + 70 + float(i) * 132, ROOM.y + 40 + float((i * 37) % 90)};
-        const float b = 0.45f + 0.45f * float(std::sin(2.0 * t + i * 1.3));
-        std::vector<Vec2> star;
-        for (int k = 0; k < 10; ++k) {
-            const float ang = -PI / 2 + float(k) * PI / 5;
-            const float r = k % 2 == 0 ? 9.0f : 4.0f;
-            star.push_back(p + Vec2{std::cos(ang), std::sin(ang)} * r);
-        }
-        c.draw_polygon(star, Color(1, 0.95f, 0.6f, 0.25f + 0.6f * b));
-    }
     c.pop_clip();
 }
 

@@ -71,6 +71,8 @@ public:
 
 private:
     void _draw_room(Canvas& c);
+    // The room without its stars: the backdrop, the glow, the wall and the floor.
+    static void _draw_backdrop(Canvas& c);
     void _draw_item(Canvas& c, const std::string& id);
     void _draw_shelf(Canvas& c);
 };

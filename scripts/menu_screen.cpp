@@ -266,6 +266,8 @@ void MenuScreen::update(double delta) {
         ui::Button* b = c.btn;
         const float target = (b->has_focus() || b->is_hovered()) ? 1.04f : 1.0f;
         b->scale.x += (target - b->scale.x) * step;
+        // Settled within a fifth of a pixel: it stops, so its box is a kept picture again.
+        if (std::fabs(target - b->scale.x) < 1e-3f) b->scale.x = target;
         b->scale.y = b->scale.x;
         b->style_focus.box.bg = b->current_look() == ui::Button::Look::PRESSED
                                     ? b->style_pressed.box.bg
@@ -295,9 +297,12 @@ Color MenuScreen::subtitle_color() const {
 }
 
 void MenuScreen::draw_self(Canvas& c) {
+    // Darkened and washed violet, kept as one picture by the canvas.
+    const Color wash(0.1f, 0.03f, 0.16f, 0.55f);
     if (bg_tex && bg_tex->loaded())
-        c.draw_texture_rect(bg_tex, {0, 0, VIEW.x, VIEW.y}, Color(0.45f, 0.35f, 0.55f));
-    c.draw_rect({0, 0, VIEW.x, VIEW.y}, Color(0.1f, 0.03f, 0.16f, 0.55f));
+        c.draw_texture_washed(bg_tex, {0, 0, VIEW.x, VIEW.y}, wash, Color(0.45f, 0.35f, 0.55f));
+    else
+        c.draw_rect({0, 0, VIEW.x, VIEW.y}, wash);
     const FontPtr& f = get_font();
     if (!f) return;
     auto centred = [&](const std::string& text, float baseline, float size, Color fill,

@@ -332,6 +332,20 @@ TEST(CanvasGeometry, TextAcrossTwoAtlasPagesLooksTheSame) {
     EXPECT_EQ(differ, 0);
 }
 
+// The largest difference of one channel between two pictures of one size,
+// and where it is.
+struct PixelDifference {
+    int worst = 0, x = 0, y = 0;
+};
+PixelDifference largest_difference(const Image& a, const Image& b) {
+    PixelDifference d;
+    for (size_t i = 0; i < a.rgba.size() && i < b.rgba.size(); ++i) {
+        const int v = std::abs(int(a.rgba[i]) - int(b.rgba[i]));
+        if (v > d.worst) d = {v, int(i / 4 % size_t(a.w)), int(i / 4 / size_t(a.w))};
+    }
+    return d;
+}
+
 }  // namespace
 
 // Style boxes drawn from kept pictures look as they do drawn shape by shape.
@@ -374,18 +388,10 @@ TEST_P(BoxPictures, LookLikeTheShapes) {
     EXPECT_TRUE(from_pictures);
     Image cached = twice.pixels();
     ASSERT_TRUE(direct.valid() && cached.valid());
-    int worst = 0;
-    size_t at = 0;
-    for (size_t i = 0; i < direct.rgba.size(); ++i) {
-        const int d = std::abs(int(direct.rgba[i]) - int(cached.rgba[i]));
-        if (d > worst) {
-            worst = d;
-            at = i;
-        }
-    }
+    const PixelDifference d = largest_difference(direct, cached);
     // A few levels of rounding where the shadow fades out: a picture keeps
     // eight bits of colour over little alpha.
-    EXPECT_LE(worst, 6) << "at " << (at / 4) % size_t(w) << "," << (at / 4) / size_t(w);
+    EXPECT_LE(d.worst, 6) << "at " << d.x << "," << d.y;
 }
 
 BoxStyle box_style(Color bg, float radius, float border, float shadow, Vec2 offset = {}) {
@@ -434,10 +440,11 @@ struct CountingPictures : ShapePictures {
         return it == kept.end() ? nullptr : it->second;
     }
     bool seen_before(uint64_t key) override { return !asked.insert(key).second; }
-    TexturePtr washed(const TexturePtr&, int, int, uint8_t, uint8_t, uint8_t, uint8_t) override {
+    TexturePtr washed(const TexturePtr&, int, int, std::array<uint8_t, 4>,
+                      std::array<uint8_t, 3>) override {
         return nullptr;
     }
-    TexturePtr make(uint64_t key, int w, int h, const GeometryCanvas& shape) override {
+    TexturePtr make(uint64_t key, int w, int h, const GeometryCanvas& shape, bool) override {
         ++made;
         EXPECT_FALSE(shape.commands().empty());
         for (const auto& v : shape.vertices()) {
@@ -500,23 +507,74 @@ TEST_P(Washed, LooksLikeThePictureUnderItsWash) {
                 Color(float(x) / pic.w, float(y) / pic.h, (x / 16 + y / 16) % 2 ? 0.8f : 0.2f));
     TexturePtr tex = texture_from_image(pic);
     const Color wash(1.0f, 0.3f, 0.8f, 0.05f);
-    auto draw = [&](Canvas& c, bool pictures) {
-        if (!pictures) static_cast<GeometryCanvas&>(c).set_shape_pictures(nullptr);
-        c.draw_texture_washed(tex, {0, 0, VIEW_W, VIEW_H}, wash);
-        const auto& cmds = static_cast<GeometryCanvas&>(c).commands();
-        if (pictures) {
-            ASSERT_EQ(cmds.size(), 1u) << "one quad of the kept picture";
-            EXPECT_NE(cmds[0].tex, tex.get());
-        }
-    };
-    const int w = int(GetParam().x), h = int(GetParam().y);
-    Image direct = render_offscreen(w, h, [&](Canvas& c) { draw(c, false); });
-    Image kept = render_offscreen(w, h, [&](Canvas& c) { draw(c, true); });
-    ASSERT_TRUE(direct.valid() && kept.valid());
-    int worst = 0;
-    for (size_t i = 0; i < direct.rgba.size(); ++i)
-        worst = std::max(worst, std::abs(int(direct.rgba[i]) - int(kept.rgba[i])));
-    EXPECT_LE(worst, 2);
+    // Untinted (the play field) and darkened (the menu).
+    for (const Color tint : {Color::white(), Color(0.45f, 0.35f, 0.55f)}) {
+        auto draw = [&](Canvas& c, bool pictures) {
+            if (!pictures) static_cast<GeometryCanvas&>(c).set_shape_pictures(nullptr);
+            c.draw_texture_washed(tex, {0, 0, VIEW_W, VIEW_H}, wash, tint);
+            const auto& cmds = static_cast<GeometryCanvas&>(c).commands();
+            if (pictures) {
+                ASSERT_EQ(cmds.size(), 1u) << "one quad of the kept picture";
+                EXPECT_NE(cmds[0].tex, tex.get());
+            }
+        };
+        const int w = int(GetParam().x), h = int(GetParam().y);
+        Image direct = render_offscreen(w, h, [&](Canvas& c) { draw(c, false); });
+        Image kept = render_offscreen(w, h, [&](Canvas& c) { draw(c, true); });
+        ASSERT_TRUE(direct.valid() && kept.valid());
+        EXPECT_LE(largest_difference(direct, kept).worst, 2);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, Washed, ::testing::Values(Vec2{1280, 720}, Vec2{1920, 1080}));
+
+// A backdrop of shapes kept as one opaque picture (clipped parts inside it,
+// a letterboxed window cutting it) looks as the shapes drawn directly.
+class KeptBackdrop : public ::testing::TestWithParam<Vec2> {};
+
+TEST_P(KeptBackdrop, LooksLikeTheShapes) {
+    const Rect outer{20, 60, 1240, 640}, inner{40, 104, 1200, 404};
+    auto backdrop = [&](Canvas& c) {
+        c.draw_rect(outer, Color(0.12f, 0.04f, 0.2f));
+        c.push_clip(inner);
+        const Color top(0.32f, 0.16f, 0.52f), low(0.55f, 0.35f, 0.2f);
+        c.draw_polygon_colors({{inner.x, inner.y},
+                               {inner.x + inner.w, inner.y},
+                               {inner.x + inner.w, inner.y + inner.h},
+                               {inner.x, inner.y + inner.h}},
+                              {top, top, low, low});
+        // Lines running out of the clip, faint dots.
+        for (int i = 0; i <= 12; ++i)
+            c.draw_line({640, 200}, {inner.x + inner.w * float(i) / 12, 700},
+                        Color(0.25f, 0.14f, 0.08f, 0.6f), 2);
+        for (int i = 0; i < 20; ++i)
+            c.draw_circle({60 + 60.0f * float(i), 140}, 3, Color(1, 1, 1, 0.08f));
+        c.pop_clip();
+    };
+    auto draw = [&](Canvas& c, bool pictures) {
+        if (!pictures) static_cast<GeometryCanvas&>(c).set_shape_pictures(nullptr);
+        c.draw_rect({0, 0, VIEW_W, VIEW_H}, Color(0.9f, 0.9f, 0.2f));  // shows through any gap
+        c.draw_kept(0xbac4d, outer, backdrop, true);
+    };
+    const int w = int(GetParam().x), h = int(GetParam().y);
+    Image direct = render_offscreen(w, h, [&](Canvas& c) { draw(c, false); });
+    OffscreenRenderer twice(w, h);
+    ASSERT_TRUE(twice.valid());
+    size_t cmds = 0;
+    bool picture = false;
+    for (int i = 0; i < 3; ++i)
+        twice.render([&](Canvas& c) {
+            draw(c, true);
+            const auto& all = static_cast<GeometryCanvas&>(c).commands();
+            cmds = all.size();
+            picture = cmds == 2 && all[1].tex && all[1].tex->source() == "shape picture";
+        });
+    EXPECT_TRUE(picture) << cmds << " commands";
+    Image kept = twice.pixels();
+    ASSERT_TRUE(direct.valid() && kept.valid());
+    const PixelDifference d = largest_difference(direct, kept);
+    EXPECT_LE(d.worst, 3) << "at " << d.x << "," << d.y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, KeptBackdrop,
+                         ::testing::Values(Vec2{1280, 720}, Vec2{1280, 900}, Vec2{1920, 1080}));
