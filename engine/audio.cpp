@@ -30,6 +30,17 @@ std::shared_ptr<AudioSource> AudioSource::pcm16_bytes(const std::vector<uint8_t>
     return pcm16(std::move(samples), rate);
 }
 
+std::shared_ptr<AudioSource> AudioSource::stream(int rate, int channels, int64_t frames,
+                                                 const std::string& label) {
+    auto s = std::make_shared<AudioSource>();
+    s->stream_ = true;
+    s->rate_ = rate;
+    s->channels_ = channels;
+    s->frames_ = frames;
+    s->label_ = label;
+    return s;
+}
+
 std::shared_ptr<AudioSource> AudioSource::vorbis_from_memory(std::vector<uint8_t> bytes,
                                                              const std::string& label) {
     int rate = 0, channels = 0;
@@ -39,14 +50,9 @@ std::shared_ptr<AudioSource> AudioSource::vorbis_from_memory(std::vector<uint8_t
         log_warning("audio: not an Ogg Vorbis stream: " + label);
         return nullptr;
     }
-    auto s = std::make_shared<AudioSource>();
-    s->stream_ = true;
-    s->rate_ = rate;
-    s->channels_ = channels;
-    s->frames_ = frames;
+    auto s = stream(rate, channels, frames, label);
     s->ogg_ = std::move(bytes);
     s->arena_ = arena;
-    s->label_ = label;
     return s;
 }
 
@@ -82,13 +88,8 @@ std::shared_ptr<AudioSource> AudioSource::load_vorbis(const std::string& path) {
         log_warning("audio: not an Ogg Vorbis stream: " + path);
         return nullptr;
     }
-    auto s = std::make_shared<AudioSource>();
-    s->stream_ = true;
-    s->rate_ = rate;
-    s->channels_ = channels;
-    s->frames_ = frames;
+    auto s = stream(rate, channels, frames, path);
     s->file_ = full;
-    s->label_ = path;
     return s;
 #endif
 }

@@ -66,6 +66,10 @@ public:
     bool loop = false;
 
 private:
+    // A Vorbis stream's source, its format already probed.
+    static std::shared_ptr<AudioSource> stream(int rate, int channels, int64_t frames,
+                                               const std::string& label);
+
     bool stream_ = false;
     int rate_ = 0;
     int channels_ = 1;
