@@ -498,6 +498,9 @@ int run_app(int argc, char** argv, const SceneFactory& make_scene,
     // One renderer for the whole run: pictures it holds need no CPU copy.
     app.canvas.set_release_uploaded_pixels(true);
     app.canvas.set_pictures_enabled(app.rasterize);
+    // Frames that are all drawn keep their pictures from the first; a headless
+    // run drawing only its screenshots keeps its first one as shapes.
+    app.canvas.set_keep_first_frame(app.rasterize);
     app.start_icon();
 
     set_current_app(&app);

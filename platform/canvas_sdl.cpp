@@ -2,8 +2,10 @@
 #include "canvas_sdl.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstring>
+#include <thread>
 
 #include "engine/log.h"
 
@@ -77,6 +79,7 @@ void SdlCanvas::drop_all() {
     for (auto& [id, e] : cache_)
         if (e.tex) SDL_DestroyTexture(e.tex);
     cache_.clear();
+    pending_.clear();
     pictures_.clear();
     seen_.clear();
     picture_bytes_ = 0;
@@ -201,30 +204,48 @@ TexturePtr SdlCanvas::find(uint64_t key) {
 }
 
 bool SdlCanvas::seen_before(uint64_t key) {
+    // The first frame has nothing to repeat: a window keeps its pictures at
+    // once (rasterised side by side at submit) rather than drawing every
+    // shape and making the same pictures again a frame later.
+    if (frames_ == 0 && keep_first_frame_) return true;
     auto [it, fresh] = seen_.try_emplace(key, frames_);
     const bool recent = !fresh && it->second + 2 >= frames_;
     it->second = frames_;
     return recent;
 }
 
-TexturePtr SdlCanvas::make(uint64_t key, int w, int h, const GeometryCanvas& shape, bool opaque) {
-    if (!renderer_) return nullptr;
+// The triangles of one kept picture, copied out of the scratch canvas that
+// drew them, so the picture can be rasterised later and on another thread.
+struct SdlCanvas::PendingPicture {
+    TexturePtr tex;
+    int w = 0, h = 0;
+    bool opaque = false;
+    std::vector<GeometryCanvas::Vertex> vtx;
+    std::vector<int> idx;
+    struct Part {
+        SDL_Rect clip;
+        uint32_t vtx_start, vtx_count, idx_start, idx_count;
+    };
+    std::vector<Part> parts;
+};
+
+namespace {
+// Touches nothing but its own surface and renderer (SDL's pixel formats are
+// shared under its own lock), so several run at once.
+Image rasterise_picture(const SdlCanvas::PendingPicture& p) {
+    const int w = p.w, h = p.h;
     SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!surf) return nullptr;
+    if (!surf) return {};
     SDL_Renderer* r = SDL_CreateSoftwareRenderer(surf);
     if (!r) {
         SDL_FreeSurface(surf);
-        return nullptr;
+        return {};
     }
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-    const auto& vtx = shape.vertices();
-    const auto& idx = shape.indices();
-    for (const auto& c : shape.commands()) {
-        if (c.idx_count == 0 || c.tex || c.clip.w <= 0 || c.clip.h <= 0) continue;
-        SDL_Rect clip{c.clip.x, c.clip.y, c.clip.w, c.clip.h};
-        SDL_RenderSetClipRect(r, &clip);
-        SDL_RenderGeometry(r, nullptr, reinterpret_cast<const SDL_Vertex*>(&vtx[c.vtx_start]),
-                           int(c.vtx_count), &idx[c.idx_start], int(c.idx_count));
+    for (const auto& part : p.parts) {
+        SDL_RenderSetClipRect(r, &part.clip);
+        SDL_RenderGeometry(r, nullptr, reinterpret_cast<const SDL_Vertex*>(&p.vtx[part.vtx_start]),
+                           int(part.vtx_count), &p.idx[part.idx_start], int(part.idx_count));
     }
     SDL_RenderFlush(r);
     // Blending into transparent pixels leaves colours multiplied by their
@@ -237,7 +258,7 @@ TexturePtr SdlCanvas::make(uint64_t key, int w, int h, const GeometryCanvas& sha
         uint8_t* out = &img.rgba[size_t(y) * size_t(w) * 4];
         for (int x = 0; x < w; ++x, out += 4) {
             const uint32_t v = row[x];
-            const uint32_t a = opaque ? 255 : v >> 24;
+            const uint32_t a = p.opaque ? 255 : v >> 24;
             if (a == 0) continue;
             auto straight = [a](uint32_t c) {
                 return uint8_t(std::min(255u, (c * 255 + a / 2) / a));
@@ -250,12 +271,65 @@ TexturePtr SdlCanvas::make(uint64_t key, int w, int h, const GeometryCanvas& sha
     }
     SDL_DestroyRenderer(r);
     SDL_FreeSurface(surf);
-    auto t = std::make_shared<Texture>(std::move(img), PICTURE_SOURCE);
+    return img;
+}
+}  // namespace
+
+TexturePtr SdlCanvas::make(uint64_t key, int w, int h, const GeometryCanvas& shape, bool opaque) {
+    if (!renderer_) return nullptr;
+    // The pixels come at submit, with the frame's other new pictures.
+    auto p = std::make_unique<PendingPicture>();
+    p->w = w;
+    p->h = h;
+    p->opaque = opaque;
+    const auto& vtx = shape.vertices();
+    const auto& idx = shape.indices();
+    p->vtx.assign(vtx.begin(), vtx.end());
+    p->idx.assign(idx.begin(), idx.end());
+    for (const auto& c : shape.commands()) {
+        if (c.idx_count == 0 || c.tex || c.clip.w <= 0 || c.clip.h <= 0) continue;
+        p->parts.push_back({SDL_Rect{c.clip.x, c.clip.y, c.clip.w, c.clip.h}, c.vtx_start,
+                            c.vtx_count, c.idx_start, c.idx_count});
+    }
+    auto t = std::make_shared<Texture>(Image{}, PICTURE_SOURCE);
+    p->tex = t;
+    pending_.push_back(std::move(p));
     const size_t bytes = size_t(w) * size_t(h) * 4;
-    Picture& p = pictures_[key];
-    picture_bytes_ += bytes - p.bytes;
-    p = {t, frames_, bytes};
+    Picture& pic = pictures_[key];
+    picture_bytes_ += bytes - pic.bytes;
+    pic = {t, frames_, bytes};
     return t;
+}
+
+void SdlCanvas::rasterise_pending(const std::function<void()>& meanwhile) {
+    if (pending_.empty()) {
+        meanwhile();
+        return;
+    }
+    std::vector<Image> made(pending_.size());
+    // The smallest first, here: SDL picks its blitters on first use, once,
+    // before any other thread blits.
+    auto smallest =
+        std::min_element(pending_.begin(), pending_.end(),
+                         [](const auto& a, const auto& b) { return a->w * a->h < b->w * b->h; });
+    std::iter_swap(pending_.begin(), smallest);
+    made[0] = rasterise_picture(*pending_[0]);
+    std::atomic<size_t> next{1};
+    auto work = [&] {
+        for (size_t i; (i = next.fetch_add(1)) < pending_.size();)
+            made[i] = rasterise_picture(*pending_[i]);
+    };
+    std::vector<std::thread> helpers;
+#ifndef __EMSCRIPTEN__
+    const size_t n = std::min<size_t>(
+        {std::max(1u, std::thread::hardware_concurrency()), 8, pending_.size() / 2});
+    for (size_t t = 1; t < n; ++t) helpers.emplace_back(work);
+#endif
+    meanwhile();
+    work();
+    for (std::thread& t : helpers) t.join();
+    for (size_t i = 0; i < pending_.size(); ++i) pending_[i]->tex->update(std::move(made[i]));
+    pending_.clear();
 }
 
 TexturePtr SdlCanvas::washed(const TexturePtr& base, int w, int h, std::array<uint8_t, 4> wash,
@@ -339,6 +413,11 @@ void SdlCanvas::submit() {
     geom_.end_frame();
     draw_calls_ = 0;
     if (!renderer_) return;
+    // The frame's other pictures go up while its new kept ones rasterise.
+    rasterise_pending([this] {
+        for (const auto& c : geom_.commands())
+            if (c.tex && c.tex->width() > 0) texture_for(c.tex);
+    });
     ++stats_.frames;
     atlas_uploaded_ = false;
     SDL_RenderSetClipRect(renderer_, nullptr);

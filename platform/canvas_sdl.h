@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 
 #include "engine/canvas_geom.h"
@@ -42,6 +43,10 @@ public:
     // Kept pictures of shapes and washed backgrounds (on by default); off for
     // frames that are built but never drawn.
     void set_pictures_enabled(bool on) { geom_.set_shape_pictures(on ? this : nullptr); }
+    // The first frame's shapes are kept as pictures straight away (a window
+    // shows many frames; a one-off offscreen drawing keeps them as shapes).
+    void set_keep_first_frame(bool on) { keep_first_frame_ = on; }
+    struct PendingPicture;
 
 private:
     struct Entry {
@@ -69,6 +74,9 @@ private:
     TexturePtr washed(const TexturePtr& base, int w, int h, std::array<uint8_t, 4> wash,
                       std::array<uint8_t, 3> tint) override;
     void evict_pictures();
+    // Rasterises the pictures made this frame on several threads at once,
+    // running `meanwhile` on this one.
+    void rasterise_pending(const std::function<void()>& meanwhile);
 
     SDL_Renderer* renderer_ = nullptr;
     GeometryCanvas geom_;
@@ -94,5 +102,7 @@ private:
     // Washed backgrounds by key; a wash moves on, so an old one goes at once.
     std::unordered_map<uint64_t, Picture> layers_;
     size_t picture_bytes_ = 0;
+    std::vector<std::unique_ptr<PendingPicture>> pending_;
+    bool keep_first_frame_ = false;
     bool atlas_uploaded_ = false;  // during this submit
 };

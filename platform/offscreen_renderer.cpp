@@ -30,6 +30,10 @@ OffscreenRenderer::~OffscreenRenderer() {
 
 bool OffscreenRenderer::valid() const { return impl_->canvas != nullptr; }
 
+void OffscreenRenderer::keep_first_frame() {
+    if (impl_->canvas) impl_->canvas->set_keep_first_frame(true);
+}
+
 void OffscreenRenderer::render(const std::function<void(Canvas&)>& draw) {
     if (!impl_->canvas) return;
     GeometryCanvas& g = impl_->canvas->begin_frame();

@@ -15,6 +15,8 @@ public:
     OffscreenRenderer(const OffscreenRenderer&) = delete;
     OffscreenRenderer& operator=(const OffscreenRenderer&) = delete;
     bool valid() const;
+    // As a window's canvas: the first frame keeps its pictures at once.
+    void keep_first_frame();
     // Clears, draws and rasterises one frame; no read-back.
     void render(const std::function<void(Canvas&)>& draw);
     // The pixels of the last frame (opaque RGBA).

@@ -430,6 +430,47 @@ INSTANTIATE_TEST_SUITE_P(
             "letterboxed", box_style(Color(0.3f, 0.7f, 1.0f, 0.9f), 20, 4, 12), {1000, 900}, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A window's first frame keeps every upright box at once, the pictures
+// rasterised side by side: the same pixels as pictures made one at a time
+// when the boxes come again.
+TEST(KeptPictures, OfAFirstFrameAreThoseOfTheFramesAfter) {
+    auto draw = [](Canvas& c) {
+        for (int i = 0; i < 16; ++i)
+            c.draw_rect({float(i) * 80, 0, 40, VIEW_H}, Color(0.2f + 0.05f * float(i), 0.6f, 0.3f));
+        for (int i = 0; i < 12; ++i) {
+            BoxStyle s = box_style(Color(0.1f * float(i % 4), 0.05f, 0.3f, 0.8f), 10 + 2 * float(i),
+                                   float(i % 5), float(4 + 2 * i), {float(i % 3), 0});
+            s.draw_center = i != 7;
+            c.draw_style_box({40 + 200 * float(i % 6), 60 + 300 * float(i / 6), 150, 190}, s);
+        }
+    };
+    auto pictures = [](const Canvas& c) {
+        int n = 0;
+        for (const auto& cmd : static_cast<const GeometryCanvas&>(c).commands())
+            n += cmd.tex && cmd.tex->source() == "shape picture";
+        return n;
+    };
+    OffscreenRenderer first(1280, 720), later(1280, 720);
+    ASSERT_TRUE(first.valid() && later.valid());
+    first.keep_first_frame();
+    int kept = 0;
+    first.render([&](Canvas& c) {
+        draw(c);
+        kept = pictures(c);
+    });
+    EXPECT_EQ(kept, 12);
+    for (int i = 0; i < 3; ++i)
+        later.render([&](Canvas& c) {
+            draw(c);
+            kept = pictures(c);
+        });
+    EXPECT_EQ(kept, 12);
+    const Image a = first.pixels(), b = later.pixels();
+    ASSERT_TRUE(a.valid() && b.valid());
+    const PixelDifference d = largest_difference(a, b);
+    EXPECT_EQ(d.worst, 0) << "at " << d.x << "," << d.y;
+}
+
 // Counts the pictures a canvas asks for.
 struct CountingPictures : ShapePictures {
     std::map<uint64_t, TexturePtr> kept;
