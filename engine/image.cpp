@@ -203,6 +203,39 @@ Image decode(const std::string& path, ImageLimit limit, bool warn) {
 Image load_image(const std::string& path, ImageLimit limit) { return decode(path, limit, true); }
 Image decode_image(const std::string& path, ImageLimit limit) { return decode(path, limit, false); }
 
+void bleed_edges(Image& img) {
+    if (!img.valid() || img.edges_bled) return;
+    img.edges_bled = true;
+    const int w = img.w, h = img.h;
+    bool any = false;
+    for (size_t i = 3; i < img.rgba.size() && !any; i += 4) any = img.rgba[i] == 0;
+    if (!any) return;  // nothing to bleed into
+    std::vector<uint8_t>& px = img.rgba;
+    const std::vector<uint8_t> src = px;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &px[(size_t(y) * w + x) * 4];
+            if (p[3] != 0) continue;
+            int r = 0, g = 0, b = 0, n = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    int xx = x + dx, yy = y + dy;
+                    if (xx < 0 || yy < 0 || xx >= w || yy >= h) continue;
+                    const uint8_t* q = &src[(size_t(yy) * w + xx) * 4];
+                    if (q[3] == 0) continue;
+                    r += q[0];
+                    g += q[1];
+                    b += q[2];
+                    ++n;
+                }
+            if (n) {
+                p[0] = uint8_t(r / n);
+                p[1] = uint8_t(g / n);
+                p[2] = uint8_t(b / n);
+            }
+        }
+}
+
 void cover_size(int w0, int h0, int w, int h, int& out_w, int& out_h) {
     out_w = w0;
     out_h = h0;

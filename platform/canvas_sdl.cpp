@@ -14,36 +14,49 @@ static_assert(offsetof(GeometryCanvas::Vertex, r) == offsetof(SDL_Vertex, color)
 static_assert(offsetof(GeometryCanvas::Vertex, u) == offsetof(SDL_Vertex, tex_coord));
 
 namespace {
-// Fully transparent pixels take the colour of their opaque neighbours, so
-// linear filtering does not pull dark fringes into sprite edges.
-void bleed_edges(std::vector<uint8_t>& px, int w, int h) {
-    std::vector<uint8_t> src = px;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            uint8_t* p = &px[(size_t(y) * w + x) * 4];
-            if (p[3] != 0) continue;
-            int r = 0, g = 0, b = 0, n = 0;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) {
-                    int xx = x + dx, yy = y + dy;
-                    if (xx < 0 || yy < 0 || xx >= w || yy >= h) continue;
-                    const uint8_t* q = &src[(size_t(yy) * w + xx) * 4];
-                    if (q[3] == 0) continue;
-                    r += q[0];
-                    g += q[1];
-                    b += q[2];
-                    ++n;
-                }
-            if (n) {
-                p[0] = uint8_t(r / n);
-                p[1] = uint8_t(g / n);
-                p[2] = uint8_t(b / n);
-            }
+// The one opaque upright rect that untextured triangles paint, if that is
+// all they paint: two triangles of one colour at full opacity on the rect's
+// corners, sharing a diagonal, beside only triangles without area (the
+// zero-width fringe of a rect on whole pixels). The software renderer
+// blends such a rect pixel by pixel, though filling it is the same.
+bool opaque_rect(const GeometryCanvas::Vertex* v, const int* idx, uint32_t n, SDL_FRect& rect,
+                 SDL_Color& col) {
+    using V = GeometryCanvas::Vertex;
+    auto same = [](const V& p, const V& q) { return p.x == q.x && p.y == q.y; };
+    const V* tri[2][3];
+    int solid = 0;
+    for (uint32_t i = 0; i + 2 < n; i += 3) {
+        const V &a = v[idx[i]], &b = v[idx[i + 1]], &c = v[idx[i + 2]];
+        const bool flat = same(a, b) || same(b, c) || same(a, c) || (a.x == b.x && b.x == c.x) ||
+                          (a.y == b.y && b.y == c.y);
+        if (flat) continue;
+        if (solid == 2) return false;
+        tri[solid][0] = &a, tri[solid][1] = &b, tri[solid][2] = &c;
+        ++solid;
+    }
+    if (solid != 2) return false;
+    const V& first = *tri[0][0];
+    float x0 = first.x, y0 = first.y, x1 = first.x, y1 = first.y;
+    for (auto& t : tri)
+        for (const V* p : t) {
+            if (p->a != 255 || p->r != first.r || p->g != first.g || p->b != first.b) return false;
+            x0 = std::min(x0, p->x), y0 = std::min(y0, p->y);
+            x1 = std::max(x1, p->x), y1 = std::max(y1, p->y);
         }
+    // Corners only, numbered 0-3; the two triangles share a diagonal.
+    int seen[2] = {0, 0};
+    for (int k = 0; k < 2; ++k)
+        for (const V* p : tri[k]) {
+            if ((p->x != x0 && p->x != x1) || (p->y != y0 && p->y != y1)) return false;
+            seen[k] |= 1 << ((p->x == x1) + 2 * (p->y == y1));
+        }
+    const int shared = seen[0] & seen[1];
+    if ((seen[0] | seen[1]) != 15 || (shared != (1 | 8) && shared != (2 | 4))) return false;
+    rect = {x0, y0, x1 - x0, y1 - y0};
+    col = {first.r, first.g, first.b, 255};
+    return true;
 }
-}  // namespace
 
-namespace {
 constexpr const char* PICTURE_SOURCE = "shape picture";
 // Pictures unused for this many frames go; so do the oldest beyond the budget.
 constexpr uint64_t PICTURE_IDLE_FRAMES = 90;
@@ -166,14 +179,15 @@ SDL_Texture* SdlCanvas::texture_for(const Texture* t) {
 bool SdlCanvas::upload(SDL_Texture* tex, const Texture& t, const Image& img) {
     bool opaque = true;
     for (size_t i = 3; i < img.rgba.size() && opaque; i += 4) opaque = img.rgba[i] == 255;
-    // Shape pictures have their true colours under zero alpha already, and
-    // opaque images have nothing to bleed into.
-    if (t.source() == PICTURE_SOURCE || opaque || !has_transparent_pixels(img)) {
+    // Shape pictures have their true colours under zero alpha already,
+    // opaque images have nothing to bleed into, and the texture cache's
+    // pictures were bled on its loader threads.
+    if (t.source() == PICTURE_SOURCE || opaque || img.edges_bled || !has_transparent_pixels(img)) {
         put_pixels(tex, nullptr, img.w, img.h, img.rgba.data(), img.w * 4);
     } else {
-        upload_.assign(img.rgba.begin(), img.rgba.end());
-        bleed_edges(upload_, img.w, img.h);
-        put_pixels(tex, nullptr, img.w, img.h, upload_.data(), img.w * 4);
+        Image bled = img;
+        bleed_edges(bled);
+        put_pixels(tex, nullptr, img.w, img.h, bled.rgba.data(), img.w * 4);
     }
     if (t.source() == PICTURE_SOURCE || (release_uploaded_ && t.can_reload()))
         const_cast<Texture&>(t).release_pixels();
@@ -440,6 +454,17 @@ void SdlCanvas::submit() {
             auto it = cache_.find(c.tex->id());
             copy = it != cache_.end() && it->second.opaque;
             for (uint32_t k = 0; copy && k < c.vtx_count; ++k) copy = vtx[c.vtx_start + k].a == 255;
+        }
+        SDL_FRect rect;
+        SDL_Color col;
+        if (!tex && software_ &&
+            opaque_rect(&vtx[c.vtx_start], &idx[c.idx_start], c.idx_count, rect, col)) {
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, 255);
+            SDL_RenderFillRectF(renderer_, &rect);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            ++draw_calls_;
+            continue;
         }
         if (copy) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
         SDL_RenderGeometry(renderer_, tex, reinterpret_cast<const SDL_Vertex*>(&vtx[c.vtx_start]),

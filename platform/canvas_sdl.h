@@ -81,7 +81,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     GeometryCanvas geom_;
     std::unordered_map<uint64_t, Entry> cache_;
-    std::vector<uint8_t> upload_, converted_;
+    std::vector<uint8_t> converted_;
     // The software renderer blits pictures of its target's layout far
     // faster than it swizzles RGBA ones (a plain copy, SIMD blending).
     Uint32 tex_format_ = SDL_PIXELFORMAT_RGBA32;

@@ -299,10 +299,12 @@ Color MenuScreen::subtitle_color() const {
 void MenuScreen::draw_self(Canvas& c) {
     // Darkened and washed violet, kept as one picture by the canvas.
     const Color wash(0.1f, 0.03f, 0.16f, 0.55f);
-    if (bg_tex && bg_tex->loaded())
+    // (A picture still decoding has no pixels yet.)
+    if (bg_tex && bg_tex->loaded() && bg_tex->width() > 0)
         c.draw_texture_washed(bg_tex, {0, 0, VIEW.x, VIEW.y}, wash, Color(0.45f, 0.35f, 0.55f));
-    else
-        c.draw_rect({0, 0, VIEW.x, VIEW.y}, wash);
+    else  // over nothing but black: the wash's own colour, with nothing to blend
+        c.draw_rect({0, 0, VIEW.x, VIEW.y},
+                    Color(wash.r * wash.a, wash.g * wash.a, wash.b * wash.a));
     const FontPtr& f = get_font();
     if (!f) return;
     auto centred = [&](const std::string& text, float baseline, float size, Color fill,

@@ -471,6 +471,30 @@ TEST(KeptPictures, OfAFirstFrameAreThoseOfTheFramesAfter) {
     EXPECT_EQ(d.worst, 0) << "at " << d.x << "," << d.y;
 }
 
+// An opaque upright rect is filled rather than blended: exactly its own
+// pixels in its colour, the stripes beneath untouched around it; one off
+// whole pixels still has its fringe.
+TEST(OpaqueRects, CoverExactlyTheirPixels) {
+    const Color stripe(0.2f, 0.6f, 0.3f), fill(0.8f, 0.1f, 0.5f);
+    Image img = render_offscreen(1280, 720, [&](Canvas& c) {
+        c.draw_rect({0, 0, VIEW_W, VIEW_H}, stripe);
+        c.draw_rect({100, 100, 200, 50}, fill);
+        c.draw_rect({400.5f, 100, 200, 50}, fill);
+    });
+    ASSERT_TRUE(img.valid());
+    auto at = [&](int x, int y) {
+        const uint8_t* p = &img.rgba[(size_t(y) * 1280 + size_t(x)) * 4];
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    const std::array<int, 3> in{204, 26, 128}, out{51, 153, 77};
+    for (auto [x, y] : {std::pair{100, 100}, {299, 149}, {200, 120}}) EXPECT_EQ(at(x, y), in);
+    for (auto [x, y] : {std::pair{99, 120}, {300, 120}, {200, 99}, {200, 150}})
+        EXPECT_EQ(at(x, y), out);
+    EXPECT_NE(at(400, 120), in) << "half covered";
+    EXPECT_NE(at(400, 120), out);
+    EXPECT_EQ(at(401, 120), in);
+}
+
 // Counts the pictures a canvas asks for.
 struct CountingPictures : ShapePictures {
     std::map<uint64_t, TexturePtr> kept;

@@ -68,6 +68,39 @@ TEST(TextureCache, LaterPicturesFillInWhenPumped) {
     EXPECT_EQ(cache.decodes(), 2);
 }
 
+// Transparent pixels take their neighbours' colours on the loader threads,
+// the very bytes the upload would otherwise have made on the frame's way.
+TEST(TextureCache, PicturesComeWithTheirEdgesBled) {
+    Image raw = decode_image(BEAR);
+    ASSERT_TRUE(raw.valid());
+    Image bled = raw;
+    bleed_edges(bled);
+    ASSERT_NE(bled.rgba, raw.rgba) << "the sprite has edges to bleed";
+    TextureCache cache;
+    TexturePtr later = cache.get_later(BEAR);
+    cache.pump(true);
+    EXPECT_TRUE(later->image().edges_bled);
+    EXPECT_EQ(later->image().rgba, bled.rgba);
+    TextureCache now;
+    EXPECT_EQ(now.get(BEAR)->image().rgba, bled.rgba);
+}
+
+TEST(BleedEdges, TransparentPixelsTakeTheirOpaqueNeighboursColour) {
+    Image img(4, 1);  // red, transparent, transparent, blue at half opacity
+    img.set_pixel(0, 0, Color(1, 0, 0));
+    img.set_pixel(3, 0, Color(0, 0, 1, 0.5f));
+    bleed_edges(img);
+    EXPECT_TRUE(img.edges_bled);
+    const auto px = [&](int x) {
+        const uint8_t* p = &img.rgba[size_t(x) * 4];
+        return std::vector<int>{p[0], p[1], p[2], p[3]};
+    };
+    EXPECT_EQ(px(1), (std::vector<int>{255, 0, 0, 0}));
+    EXPECT_EQ(px(2), (std::vector<int>{0, 0, 255, 0}));
+    EXPECT_EQ(px(0), (std::vector<int>{255, 0, 0, 255}));
+    EXPECT_EQ(px(3)[3], 128) << "opacity untouched";
+}
+
 TEST(TextureCache, MissingFileGivesThePlaceholder) {
     TextureCache cache;
     TexturePtr t = cache.get("assets/no_such_picture.png");
