@@ -179,18 +179,16 @@ SDL_Texture* SdlCanvas::texture_for(const Texture* t) {
 bool SdlCanvas::upload(SDL_Texture* tex, const Texture& t, const Image& img) {
     bool opaque = true;
     for (size_t i = 3; i < img.rgba.size() && opaque; i += 4) opaque = img.rgba[i] == 255;
-    // Shape pictures have their true colours under zero alpha already,
-    // opaque images have nothing to bleed into, and the texture cache's
+    // Opaque images have nothing to bleed into, and the texture cache's
     // pictures were bled on its loader threads.
-    if (t.source() == PICTURE_SOURCE || opaque || img.edges_bled || !has_transparent_pixels(img)) {
+    if (opaque || img.edges_bled || !has_transparent_pixels(img)) {
         put_pixels(tex, nullptr, img.w, img.h, img.rgba.data(), img.w * 4);
     } else {
         Image bled = img;
         bleed_edges(bled);
         put_pixels(tex, nullptr, img.w, img.h, bled.rgba.data(), img.w * 4);
     }
-    if (t.source() == PICTURE_SOURCE || (release_uploaded_ && t.can_reload()))
-        const_cast<Texture&>(t).release_pixels();
+    if (release_uploaded_ && t.can_reload()) const_cast<Texture&>(t).release_pixels();
     return opaque;
 }
 
@@ -234,6 +232,11 @@ struct SdlCanvas::PendingPicture {
     TexturePtr tex;
     int w = 0, h = 0;
     bool opaque = false;
+    // Made: straight-alpha pixels in the renderer's texture layout.
+    Uint32 format = SDL_PIXELFORMAT_RGBA32;
+    std::vector<uint32_t> pixels;
+    bool all_opaque = true;
+    SDL_Texture* target = nullptr;
     std::vector<GeometryCanvas::Vertex> vtx;
     std::vector<int> idx;
     struct Part {
@@ -246,14 +249,14 @@ struct SdlCanvas::PendingPicture {
 namespace {
 // Touches nothing but its own surface and renderer (SDL's pixel formats are
 // shared under its own lock), so several run at once.
-Image rasterise_picture(const SdlCanvas::PendingPicture& p) {
+void rasterise_picture(SdlCanvas::PendingPicture& p) {
     const int w = p.w, h = p.h;
     SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!surf) return {};
+    if (!surf) return;
     SDL_Renderer* r = SDL_CreateSoftwareRenderer(surf);
     if (!r) {
         SDL_FreeSurface(surf);
-        return {};
+        return;
     }
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     for (const auto& part : p.parts) {
@@ -265,27 +268,25 @@ Image rasterise_picture(const SdlCanvas::PendingPicture& p) {
     // Blending into transparent pixels leaves colours multiplied by their
     // alpha; the texture wants them straight. A shape covering its picture
     // is opaque everywhere, whatever the blenders' rounding left in alpha.
-    Image img(w, h);
+    const bool argb = p.format == SDL_PIXELFORMAT_ARGB8888;
+    p.pixels.assign(size_t(w) * size_t(h), 0);
     for (int y = 0; y < h; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(
             static_cast<const uint8_t*>(surf->pixels) + size_t(y) * size_t(surf->pitch));
-        uint8_t* out = &img.rgba[size_t(y) * size_t(w) * 4];
-        for (int x = 0; x < w; ++x, out += 4) {
+        uint32_t* out = &p.pixels[size_t(y) * size_t(w)];
+        for (int x = 0; x < w; ++x) {
             const uint32_t v = row[x];
             const uint32_t a = p.opaque ? 255 : v >> 24;
+            if (a != 255) p.all_opaque = false;
             if (a == 0) continue;
-            auto straight = [a](uint32_t c) {
-                return uint8_t(std::min(255u, (c * 255 + a / 2) / a));
-            };
-            out[0] = straight((v >> 16) & 255);
-            out[1] = straight((v >> 8) & 255);
-            out[2] = straight(v & 255);
-            out[3] = uint8_t(a);
+            auto straight = [a](uint32_t c) { return std::min(255u, (c * 255 + a / 2) / a); };
+            const uint32_t cr = straight((v >> 16) & 255), cg = straight((v >> 8) & 255),
+                           cb = straight(v & 255);
+            out[x] = argb ? a << 24 | cr << 16 | cg << 8 | cb : a << 24 | cb << 16 | cg << 8 | cr;
         }
     }
     SDL_DestroyRenderer(r);
     SDL_FreeSurface(surf);
-    return img;
 }
 }  // namespace
 
@@ -296,6 +297,7 @@ TexturePtr SdlCanvas::make(uint64_t key, int w, int h, const GeometryCanvas& sha
     p->w = w;
     p->h = h;
     p->opaque = opaque;
+    p->format = tex_format_;
     const auto& vtx = shape.vertices();
     const auto& idx = shape.indices();
     p->vtx.assign(vtx.begin(), vtx.end());
@@ -320,18 +322,16 @@ void SdlCanvas::rasterise_pending(const std::function<void()>& meanwhile) {
         meanwhile();
         return;
     }
-    std::vector<Image> made(pending_.size());
     // The smallest first, here: SDL picks its blitters on first use, once,
     // before any other thread blits.
     auto smallest =
         std::min_element(pending_.begin(), pending_.end(),
                          [](const auto& a, const auto& b) { return a->w * a->h < b->w * b->h; });
     std::iter_swap(pending_.begin(), smallest);
-    made[0] = rasterise_picture(*pending_[0]);
+    rasterise_picture(*pending_[0]);
     std::atomic<size_t> next{1};
     auto work = [&] {
-        for (size_t i; (i = next.fetch_add(1)) < pending_.size();)
-            made[i] = rasterise_picture(*pending_[i]);
+        for (size_t i; (i = next.fetch_add(1)) < pending_.size();) rasterise_picture(*pending_[i]);
     };
     std::vector<std::thread> helpers;
 #ifndef __EMSCRIPTEN__
@@ -340,9 +340,26 @@ void SdlCanvas::rasterise_pending(const std::function<void()>& meanwhile) {
     for (size_t t = 1; t < n; ++t) helpers.emplace_back(work);
 #endif
     meanwhile();
+    // Their textures too, while the pixels are still being made.
+    for (auto& p : pending_)
+        p->target = SDL_CreateTexture(renderer_, tex_format_, SDL_TEXTUREACCESS_STATIC, p->w, p->h);
     work();
     for (std::thread& t : helpers) t.join();
-    for (size_t i = 0; i < pending_.size(); ++i) pending_[i]->tex->update(std::move(made[i]));
+    // The pixels go straight to the renderer: a picture keeps no copy.
+    for (auto& p : pending_) {
+        if (!p->target || p->pixels.empty()) {
+            if (p->target) SDL_DestroyTexture(p->target);
+            log_warning(std::string("could not make a shape picture: ") + SDL_GetError());
+            continue;
+        }
+        SDL_UpdateTexture(p->target, nullptr, p->pixels.data(), p->w * 4);
+        SDL_SetTextureBlendMode(p->target, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(p->target, SDL_ScaleModeLinear);
+        Entry& e = cache_[p->tex->id()];
+        e = Entry{p->target, p->tex->version(), p->w, p->h, p->all_opaque, p->tex};
+        note_upload(*p->tex, uint64_t(p->w) * uint64_t(p->h) * 4);
+        ++uploads_;
+    }
     pending_.clear();
 }
 
@@ -447,6 +464,7 @@ void SdlCanvas::submit() {
         SDL_Rect clip{c.clip.x, c.clip.y, c.clip.w, c.clip.h};
         SDL_RenderSetClipRect(renderer_, &clip);
         SDL_Texture* tex = texture_for(c.tex);
+        if (c.tex && !tex) continue;  // a picture that could not be made
         // An opaque picture drawn at full opacity (a background) covers what
         // is beneath: copying is far cheaper than blending, without a GPU.
         bool copy = false;
