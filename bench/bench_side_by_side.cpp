@@ -1,5 +1,6 @@
 // The game against its floors, in one run: start-up to the first presented
-// frame against a bare SDL window (floor_window), the busiest play frame
+// frame against a bare SDL window (floor_window), headless and in an Xvfb
+// window (where the floor's window gets an OpenGL renderer), the busiest play frame
 // against plain SDL calls drawing the same kinds of things (game_frame and
 // floor_busy) on the software renderer and on OpenGL, the fullest collection
 // room and the menu against that floor too (software), and the peak resident
@@ -246,29 +247,33 @@ int main(int argc, char** argv) {
     };
     std::vector<Row> rows;
 
-    // Start-up to the first presented frame, headless.
-    Row start("start to first presented frame (headless)", "s", "<= 1.5x");
-    start.scale = 1e-9;
-    for (int i = 0; i < (wanted("start") ? rounds : 0); ++i)
-        for (int k = 0; k < 2; ++k) {
-            const bool game_turn = (k == 0) == (i % 2 == 0);
-            RunResult r;
-            if (game_turn)
-                r = run({game, "--no-intro"},
-                        with(headless,
-                             {fresh_user("u_start"), "GRABBLETON_STATS=1",
-                              "GRABBLETON_HEADLESS_RASTER=1", "GRABBLETON_QUIT_AFTER_FRAMES=1"}),
-                        scratch);
-            else
-                r = run({floor_window}, headless, scratch);
-            auto t = field(r.err, "first_frame_ns");
-            if (!r.ok() || !t) {
-                std::fprintf(stderr, "start-up run failed:\n%s\n", r.err.c_str());
-                continue;
+    // Start-up to the first presented frame, the game's and the floor's in turn.
+    auto start_row = [&](Row row, const std::vector<std::string>& env,
+                         const std::vector<std::string>& game_env) {
+        row.scale = 1e-9;
+        for (int i = 0; i < rounds; ++i)
+            for (int k = 0; k < 2; ++k) {
+                const bool game_turn = (k == 0) == (i % 2 == 0);
+                RunResult r;
+                if (game_turn)
+                    r = run({game, "--no-intro"},
+                            with(with(env, game_env), {fresh_user("u_start"), "GRABBLETON_STATS=1",
+                                                       "GRABBLETON_QUIT_AFTER_FRAMES=1"}),
+                            scratch);
+                else
+                    r = run({floor_window}, env, scratch);
+                auto t = field(r.err, "first_frame_ns");
+                if (!r.ok() || !t) {
+                    std::fprintf(stderr, "start-up run failed:\n%s\n", r.err.c_str());
+                    continue;
+                }
+                (game_turn ? row.game : row.floor).push_back(*t - double(r.started_ns));
             }
-            (game_turn ? start.game : start.floor).push_back(*t - double(r.started_ns));
-        }
-    if (wanted("start")) rows.push_back(start);
+        return row;
+    };
+    if (wanted("start"))
+        rows.push_back(start_row(Row("start to first presented frame (headless)", "s", "<= 1.5x"),
+                                 headless, {"GRABBLETON_HEADLESS_RASTER=1"}));
 
     // The busiest frame, software renderer.
     auto frames_row = [&](Row row, const std::vector<std::string>& env, bool gl,
@@ -309,7 +314,7 @@ int main(int argc, char** argv) {
     Xvfb x;
     std::vector<std::string> window_env;
     std::string gl_note;
-    if (!want_gl || !(wanted("gl") || wanted("session"))) {
+    if (!want_gl || !(wanted("gl") || wanted("session") || wanted("start"))) {
         gl_note = "--no-gl";
     } else if (!x.start()) {
         gl_note = "no Xvfb (tools/setup.sh --bench installs it)";
@@ -325,6 +330,17 @@ int main(int argc, char** argv) {
             gl_note = "no GL context on " + x.display + ": " + probe.err.substr(0, 200);
             window_env.clear();
         }
+    }
+    // The same in a real window: the game asks a child what OpenGL runs on
+    // and draws in software on llvmpipe; the floor takes the GL renderer.
+    if (!wanted("start")) {
+    } else if (!window_env.empty()) {
+        rows.push_back(start_row(Row("start to first presented frame (Xvfb window)", "s", "-"),
+                                 window_env, {}));
+    } else {
+        Row skipped("start to first presented frame (Xvfb window)");
+        skipped.note = gl_note;
+        rows.push_back(skipped);
     }
     if (!wanted("gl")) {
     } else if (!window_env.empty()) {
