@@ -2,6 +2,9 @@
 // an SDL window (offscreen driver, software renderer) resized through 110
 // sizes and then left at 1280 x 720; and 1,000 whole games drawn every
 // frame. The figures are counters (MB); the times are only how long it took.
+// The window's frames are 1/60 s apart on the canvas's clock, as a window
+// dragged by hand at 60 frames a second has them. rss_hwm_MB is the whole
+// process's peak (VmHWM), the goal being at most 200 MB.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -24,6 +27,18 @@ double rss_mb() {
     return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
+// The process's peak resident memory so far.
+double hwm_mb() {
+    double kb = 0;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "VmHWM: %lf", &kb) == 1) break;
+        std::fclose(f);
+    }
+    return kb / 1024.0;
+}
+
 int atlas_pages(const Game& g) {
     const auto& pages = g.font()->impl()->pages;
     return int(std::count_if(pages.begin(), pages.end(), [](const auto& p) { return bool(p); }));
@@ -42,7 +57,9 @@ struct Window {
         window = SDL_CreateWindow("bench", 0, 0, 1280, 720, SDL_WINDOW_RESIZABLE);
         if (window) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
         if (renderer) canvas = std::make_unique<SdlCanvas>(renderer);
+        if (canvas) canvas->set_clock([this] { return double(frames) / 60.0; });
     }
+    int64_t frames = 0;
     ~Window() {
         canvas.reset();
         if (renderer) SDL_DestroyRenderer(renderer);
@@ -57,6 +74,7 @@ struct Window {
     }
     // One frame of the game; rasterised and presented when `raster`.
     void frame(GameHarness& rig, bool raster) {
+        ++frames;
         rig.step(1.0 / 60);
         GeometryCanvas& g = canvas->begin_frame();
         rig.game().draw(g);
@@ -96,6 +114,9 @@ void BM_TextAt110WindowSizes(benchmark::State& st) {
             peak = std::max(peak, rss_mb());
             peak_pages = std::max(peak_pages, atlas_pages(rig.game()));
         }
+        // Left at the largest size for a second: settled there.
+        for (int i = 0; i < 60; ++i) win.frame(rig, true);
+        const double largest = rss_mb();
         win.resize(rig, 1280, 720);
         // Forty seconds at the first size again: glyphs of sizes no longer
         // drawn count as unused after 15 s.
@@ -103,7 +124,9 @@ void BM_TextAt110WindowSizes(benchmark::State& st) {
         const double after = rss_mb();
         st.counters["rss_single_MB"] = single;
         st.counters["rss_peak_MB"] = peak;
+        st.counters["rss_largest_MB"] = largest;
         st.counters["rss_after_MB"] = after;
+        st.counters["rss_hwm_MB"] = hwm_mb();
         st.counters["after_vs_single"] = after / single;
         st.counters["pages_single"] = single_pages;
         st.counters["pages_peak"] = peak_pages;

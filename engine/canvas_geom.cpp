@@ -74,6 +74,7 @@ void GeometryCanvas::begin_frame(int pixel_w, int pixel_h) {
     ph_ = std::max(pixel_h, 1);
     scale_ = std::min(float(pw_) / VIEW_W, float(ph_) / VIEW_H);
     offset_ = {(float(pw_) - VIEW_W * scale_) * 0.5f, (float(ph_) - VIEW_H * scale_) * 0.5f};
+    if (clocked_) settle_.frame(scale_, now_);
     px_base_ = {{scale_, 0}, {0, scale_}, offset_};
     int x0 = int(std::lround(offset_.x)), y0 = int(std::lround(offset_.y));
     int x1 = int(std::lround(offset_.x + VIEW_W * scale_));
@@ -616,6 +617,9 @@ int GeometryCanvas::raster_px(const Font& font, std::string_view text, int px) {
     const uint64_t sized = (key ^ uint64_t(px)) * 0x9E3779B97F4A7C15ull;
     drawn_.texts.insert(key);
     drawn_.sized.insert(sized);
+    // A window being resized: each new scale would be a new size for every
+    // text on the screen.
+    if (!settle_.settled()) return size_step(px);
     // New this frame, or drawn at this size before: at its own size.
     if (!drawn_before_.texts.contains(key) || drawn_before_.sized.contains(sized)) return px;
     return size_step(px);
@@ -792,7 +796,9 @@ bool GeometryCanvas::draw_kept_px(uint64_t key, const Rect& bounds,
     if (!pic) {
         // Made once the same shapes come again: what moves or fades never
         // repeats and stays shapes.
-        if (!pictures_->seen_before(k.h)) return false;
+        // Nor while the window's scale is changing: every frame would make
+        // pictures for a scale that is gone by the next.
+        if (!settle_.settled() || !pictures_->seen_before(k.h)) return false;
         if (!scratch_) scratch_ = std::make_unique<GeometryCanvas>();
         GeometryCanvas& g = *scratch_;
         g.begin_frame(w, h);
@@ -889,7 +895,7 @@ void GeometryCanvas::draw_texture_quad(const TexturePtr& t, const Vec2 corners[4
 
 void GeometryCanvas::draw_texture_washed(const TexturePtr& t, const Rect& dst, Color wash,
                                          Color tint) {
-    if (pictures_ && t && upright()) {
+    if (pictures_ && t && upright() && settle_.settled()) {
         const Vec2 a = to_px({dst.x, dst.y}), b = to_px({dst.x + dst.w, dst.y + dst.h});
         const float x0 = std::round(a.x), y0 = std::round(a.y);
         const float x1 = std::round(b.x), y1 = std::round(b.y);
@@ -924,7 +930,12 @@ void GeometryCanvas::draw_text(const Font& font, Vec2 pos, std::string_view text
         }
         return;
     }
-    if (std::find(fonts_.begin(), fonts_.end(), &f) == fonts_.end()) fonts_.push_back(&f);
+    if (std::find(fonts_.begin(), fonts_.end(), &f) == fonts_.end()) {
+        fonts_.push_back(&f);
+        // The glyphs kept for the scales before (and during) a resize are
+        // of pixel sizes no longer drawn.
+        if (settle_.just_settled()) f.drop_pages();
+    }
     f.set_view_scale(scale_);
     const float k = px_scale();
     const int px =

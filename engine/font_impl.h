@@ -140,6 +140,9 @@ public:
     // Ends a frame: pushes the changed rectangles to the pages' textures,
     // gives back pages over the budget or idle and compacts sparse ones.
     void flush_pages();
+    // Gives back every page: the window's scale has changed for good, so
+    // no glyph kept is of a pixel size still drawn.
+    void drop_pages();
     uint64_t frame() const { return frame_; }
     // Pages started over for want of room (for tests and benchmarks).
     uint64_t pages_started_over() const { return started_over_; }
@@ -200,8 +203,10 @@ private:
     bool pack(int w, int h, int& page, int& x, int& y);
     int new_page();  // its number
     void reset_page(Page& p);
-    void drop_slots(Page& p);
-    void release_page(int page);
+    // `noted`: the sizes dropped are noted, so that they are kept better
+    // if they come back (not when every size goes at once).
+    void drop_slots(Page& p, bool noted = true);
+    void release_page(int page, bool noted = true);
     void mark_dirty(Page& p, int x, int y, int w, int h);
     int victim(bool in_use_too) const;  // least recently used page, -1: none
     void compact();

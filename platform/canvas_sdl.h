@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 
 #include "engine/canvas_geom.h"
@@ -42,6 +43,9 @@ public:
     // Kept pictures of shapes and washed backgrounds (on by default); off for
     // frames that are built but never drawn.
     void set_pictures_enabled(bool on) { geom_.set_shape_pictures(on ? this : nullptr); }
+    // The clock (seconds) that tells a window still being resized from one
+    // that has settled; SDL's ticks unless set (tests and benchmarks).
+    void set_clock(std::function<double()> now) { clock_ = std::move(now); }
 
 private:
     struct Entry {
@@ -51,6 +55,7 @@ private:
         bool opaque = false;  // every pixel fully opaque: drawn without blending when it can be
         std::weak_ptr<Texture> owner;
     };
+    std::function<double()> clock_;
     SDL_Texture* texture_for(const Texture* t);
     void drop_all();
     void evict_dead();
