@@ -16,6 +16,7 @@
 #include "engine/texture_cache.h"
 #include "platform/offscreen_renderer.h"
 #include "support/game_harness.h"
+#include "support/pixel_difference.h"
 
 namespace {
 
@@ -138,14 +139,6 @@ void draw_lines(Canvas& c, const Font& f) {
     c.draw_text(f, {40, 400}, "Pick a machine", 30, Color(1, 0.8f, 0.2f));
     c.draw_text(f, {20, 600}, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 64,
                 Color::white(), 10, Color(0.5f, 0.1f, 0.4f));
-}
-
-int max_difference(const Image& a, const Image& b) {
-    if (a.w != b.w || a.h != b.h) return 256;
-    int worst = 0;
-    for (size_t i = 0; i < a.rgba.size(); ++i)
-        worst = std::max(worst, std::abs(int(a.rgba[i]) - int(b.rgba[i])));
-    return worst;
 }
 
 struct Size {
