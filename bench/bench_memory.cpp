@@ -10,11 +10,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
-#include "support/game_harness.h"
-#include "platform/canvas_sdl.h"
 #include "engine/font_impl.h"
+#include "platform/canvas_sdl.h"
+#include "support/game_harness.h"
 
 namespace {
 
@@ -107,6 +108,7 @@ void BM_TextAt110WindowSizes(benchmark::State& st) {
         int peak_pages = single_pages;
         // 110 sizes from 0.6 to 1.9 times the view, three frames each, as a
         // window dragged larger by hand shows them.
+        const auto drag_start = std::chrono::steady_clock::now();
         for (int i = 0; i < 110; ++i) {
             const float f = 0.6f + 1.3f * float(i) / 109.0f;
             win.resize(rig, int(1280 * f), int(720 * f));
@@ -114,6 +116,9 @@ void BM_TextAt110WindowSizes(benchmark::State& st) {
             peak = std::max(peak, rss_mb());
             peak_pages = std::max(peak_pages, atlas_pages(rig.game()));
         }
+        const double drag_ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - drag_start)
+                .count();
         // Left at the largest size for a second: settled there.
         for (int i = 0; i < 60; ++i) win.frame(rig, true);
         const double largest = rss_mb();
@@ -124,6 +129,7 @@ void BM_TextAt110WindowSizes(benchmark::State& st) {
         const double after = rss_mb();
         st.counters["rss_single_MB"] = single;
         st.counters["rss_peak_MB"] = peak;
+        st.counters["drag_frame_ms"] = drag_ms / 330.0;
         st.counters["rss_largest_MB"] = largest;
         st.counters["rss_after_MB"] = after;
         st.counters["rss_hwm_MB"] = hwm_mb();

@@ -23,9 +23,9 @@ OffscreenRenderer::~OffscreenRenderer() {
 }
 
 void OffscreenRenderer::resize(int w, int h) {
-    SDL_Surface* surf =
-        w > 0 && h > 0 ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)
-                       : nullptr;
+    SDL_Surface* surf = w > 0 && h > 0
+                            ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)
+                            : nullptr;
     SDL_Renderer* renderer = surf ? SDL_CreateSoftwareRenderer(surf) : nullptr;
     if (!renderer) {
         log_warning(std::string("offscreen renderer failed: ") + SDL_GetError());
@@ -52,4 +52,6 @@ void OffscreenRenderer::render(const std::function<void(Canvas&)>& draw) {
     impl_->canvas->submit();
 }
 
-Image OffscreenRenderer::pixels() { return impl_->renderer ? impl_->canvas->read_pixels() : Image{}; }
+Image OffscreenRenderer::pixels() {
+    return impl_->renderer ? impl_->canvas->read_pixels() : Image{};
+}

@@ -48,33 +48,35 @@ TEST_P(ScaleSettleTable, FramesSettleAsExpected) {
 
 INSTANTIATE_TEST_SUITE_P(
     Frames, ScaleSettleTable,
-    ::testing::Values(
-        SettleCase{"FirstFrameIsSettledAtOnce", {{5.0, 1.0f, true, false}, {5.1, 1.0f, true, false}}},
-        SettleCase{"ANewScaleSettlesAfterItHolds",
-                   {{0.0, 1.0f, true, false},
-                    {1.0, 1.5f, false, false},
-                    {1.19, 1.5f, false, false},
-                    {1.2, 1.5f, true, true},
-                    {1.25, 1.5f, true, false}}},
-        // A hand dragging the corner: a new scale every frame never settles,
-        // and the wait starts again at the last change.
-        SettleCase{"ADragSettlesOnlyAfterItsLastChange",
-                   {{0.0, 1.0f, true, false},
-                    {0.016, 1.01f, false, false},
-                    {0.033, 1.02f, false, false},
-                    {0.05, 1.03f, false, false},
-                    {0.2, 1.03f, false, false},
-                    {0.25, 1.03f, true, true}}},
-        // Back to the scale it started at is a change like any other.
-        SettleCase{"BackToTheOldScaleWaitsToo",
-                   {{0.0, 1.0f, true, false},
-                    {0.1, 2.0f, false, false},
-                    {0.15, 1.0f, false, false},
-                    {0.3, 1.0f, false, false},
-                    {0.35, 1.0f, true, true}}},
-        // Frames without time going by (a stalled clock) do not settle.
-        SettleCase{"NoTimeNoSettling",
-                   {{0.0, 1.0f, true, false}, {1.0, 0.5f, false, false}, {1.0, 0.5f, false, false}}}),
+    ::testing::Values(SettleCase{"FirstFrameIsSettledAtOnce",
+                                 {{5.0, 1.0f, true, false}, {5.1, 1.0f, true, false}}},
+                      SettleCase{"ANewScaleSettlesAfterItHolds",
+                                 {{0.0, 1.0f, true, false},
+                                  {1.0, 1.5f, false, false},
+                                  {1.19, 1.5f, false, false},
+                                  {1.2, 1.5f, true, true},
+                                  {1.25, 1.5f, true, false}}},
+                      // A hand dragging the corner: a new scale every frame never settles,
+                      // and the wait starts again at the last change.
+                      SettleCase{"ADragSettlesOnlyAfterItsLastChange",
+                                 {{0.0, 1.0f, true, false},
+                                  {0.016, 1.01f, false, false},
+                                  {0.033, 1.02f, false, false},
+                                  {0.05, 1.03f, false, false},
+                                  {0.2, 1.03f, false, false},
+                                  {0.25, 1.03f, true, true}}},
+                      // Back to the scale it started at is a change like any other.
+                      SettleCase{"BackToTheOldScaleWaitsToo",
+                                 {{0.0, 1.0f, true, false},
+                                  {0.1, 2.0f, false, false},
+                                  {0.15, 1.0f, false, false},
+                                  {0.3, 1.0f, false, false},
+                                  {0.35, 1.0f, true, true}}},
+                      // Frames without time going by (a stalled clock) do not settle.
+                      SettleCase{"NoTimeNoSettling",
+                                 {{0.0, 1.0f, true, false},
+                                  {1.0, 0.5f, false, false},
+                                  {1.0, 0.5f, false, false}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- pictures of shapes --------------------------------------------------------------
@@ -230,7 +232,8 @@ TEST_P(ResizeTo, MenuAfterADragLooksAsAFreshStart) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ResizeTo, ::testing::Values(Size{960, 540}, Size{1920, 1200}),
                          [](const auto& info) {
-                             return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
+                             return std::to_string(info.param.w) + "x" +
+                                    std::to_string(info.param.h);
                          });
 
 }  // namespace
