@@ -109,6 +109,7 @@ void BM_TextAt110WindowSizes(benchmark::State& st) {
         // 110 sizes from 0.6 to 1.9 times the view, three frames each, as a
         // window dragged larger by hand shows them.
         const auto drag_start = std::chrono::steady_clock::now();
+        const uint64_t glyphs_before = rig.game().font()->impl()->glyphs_rasterised();
         for (int i = 0; i < 110; ++i) {
             const float f = 0.6f + 1.3f * float(i) / 109.0f;
             win.resize(rig, int(1280 * f), int(720 * f));
@@ -116,6 +117,7 @@ void BM_TextAt110WindowSizes(benchmark::State& st) {
             peak = std::max(peak, rss_mb());
             peak_pages = std::max(peak_pages, atlas_pages(rig.game()));
         }
+        const uint64_t drag_glyphs = rig.game().font()->impl()->glyphs_rasterised() - glyphs_before;
         const double drag_ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - drag_start)
                 .count();
@@ -130,6 +132,7 @@ void BM_TextAt110WindowSizes(benchmark::State& st) {
         st.counters["rss_single_MB"] = single;
         st.counters["rss_peak_MB"] = peak;
         st.counters["drag_frame_ms"] = drag_ms / 330.0;
+        st.counters["drag_glyphs"] = double(drag_glyphs);
         st.counters["rss_largest_MB"] = largest;
         st.counters["rss_after_MB"] = after;
         st.counters["rss_hwm_MB"] = hwm_mb();

@@ -26,7 +26,7 @@ public:
         if (!settled_ && now - since_ >= SETTLE_SECONDS - 1e-9) settled_ = just_settled_ = true;
     }
     bool settled() const { return settled_; }
-    // This frame's is the first settled frame after a change of scale.
+    // This frame is the first settled one after a change of scale.
     bool just_settled() const { return just_settled_; }
 
 private:
