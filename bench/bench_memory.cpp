@@ -121,8 +121,16 @@ void BM_TextAt110WindowSizes(benchmark::State& st) {
         const double drag_ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - drag_start)
                 .count();
-        // Left at the largest size for a second: settled there.
-        for (int i = 0; i < 60; ++i) win.frame(rig, true);
+        // Left at the largest size for a second: settled there. Its slowest
+        // frame is where the text is made at that size.
+        double slowest_ms = 0;
+        for (int i = 0; i < 60; ++i) {
+            const auto t0 = std::chrono::steady_clock::now();
+            win.frame(rig, true);
+            const auto t1 = std::chrono::steady_clock::now();
+            slowest_ms =
+                std::max(slowest_ms, std::chrono::duration<double, std::milli>(t1 - t0).count());
+        }
         const double largest = rss_mb();
         win.resize(rig, 1280, 720);
         // Forty seconds at the first size again: glyphs of sizes no longer
@@ -133,6 +141,7 @@ void BM_TextAt110WindowSizes(benchmark::State& st) {
         st.counters["rss_peak_MB"] = peak;
         st.counters["drag_frame_ms"] = drag_ms / 330.0;
         st.counters["drag_glyphs"] = double(drag_glyphs);
+        st.counters["settle_frame_ms"] = slowest_ms;
         st.counters["rss_largest_MB"] = largest;
         st.counters["rss_after_MB"] = after;
         st.counters["rss_hwm_MB"] = hwm_mb();
