@@ -254,6 +254,12 @@ private:
     std::vector<Cmd> cmds_;
     std::vector<TexturePtr> tex_refs_;
     std::vector<FontImpl*> fonts_;
+    // The glyphs of the texts' own sizes on a scale's first settled frame.
+    struct WantedGlyph {
+        FontImpl* font;
+        int glyph, px, outline;
+    };
+    std::vector<WantedGlyph> wanted_;
     // Texts (by font and characters) and text-and-size pairs drawn in this
     // frame and in the one before.
     struct TextsDrawn {

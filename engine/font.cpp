@@ -326,10 +326,13 @@ void FontImpl::rasterise_gathered() {
     for (size_t i = 0; i < keys.size(); ++i) place(keys[i], made[i]);
 }
 
+void FontImpl::want(int glyph, int px, int outline) {
+    const uint64_t key = key_of(glyph, px, outline);
+    if (!slots_.contains(key) && gathered_.insert(key).second) gathered_order_.push_back(key);
+}
+
 const GlyphSlot& FontImpl::glyph(int glyph, int px, int outline) {
-    px = std::clamp(px, 1, MAX_PIXEL_SIZE);
-    outline = std::clamp(outline, 0, MAX_OUTLINE);
-    uint64_t key = (uint64_t(uint32_t(glyph)) << 24) | (uint64_t(px) << 8) | uint64_t(outline);
+    const uint64_t key = key_of(glyph, px, outline);
     SlotRun* run = nullptr;
     if (glyph >= 0 && glyph < FLAT_GLYPHS) {
         run = &run_for(size_index(key));

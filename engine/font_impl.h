@@ -117,6 +117,8 @@ public:
     // for its text once, not glyph by glyph.
     void gather() { gathering_ = true; }
     void rasterise_gathered();
+    // Notes a glyph for the next rasterise_gathered(), unless it is made.
+    void want(int glyph, int px, int outline);
     static GlyphBitmap make_bitmap(const stbtt_fontinfo& info, int glyph, int px, int outline);
     // The window scale (pixels per view unit) of the frame being drawn.
     void set_view_scale(float s) { view_scale_ = s; }
@@ -192,6 +194,11 @@ private:
     enum : uint8_t { DROPPED = 1, RECURRING = 2 };
     std::vector<uint8_t> size_flags_ =
         std::vector<uint8_t>(size_t(MAX_PIXEL_SIZE + 1) * (MAX_OUTLINE + 1), 0);
+    static uint64_t key_of(int glyph, int& px, int& outline) {
+        px = std::clamp(px, 1, MAX_PIXEL_SIZE);
+        outline = std::clamp(outline, 0, MAX_OUTLINE);
+        return (uint64_t(uint32_t(glyph)) << 24) | (uint64_t(px) << 8) | uint64_t(outline);
+    }
     static size_t size_index(uint64_t key) {
         return size_t((key >> 8) & 0xFFFF) * (MAX_OUTLINE + 1) + size_t(key & 0xFF);
     }

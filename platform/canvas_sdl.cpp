@@ -386,7 +386,8 @@ void SdlCanvas::submit() {
     }
     if (geom_.scale_just_settled()) {
         // A resize has ended: the pictures of the scales before it go now,
-        // and so do the renderer's copies of them and of old font pages.
+        // and so do the renderer's copies of them; those of the old font
+        // pages, which this frame still drew from, go after the next.
         for (auto it = pictures_.begin(); it != pictures_.end();)
             if (it->second.used != frames_) {
                 picture_bytes_ -= it->second.bytes;
@@ -395,6 +396,10 @@ void SdlCanvas::submit() {
                 ++it;
             }
         evict_dead();
+        evict_next_ = true;
+    } else if (evict_next_) {
+        evict_dead();
+        evict_next_ = false;
     }
     if (++frames_ % 30 == 0) evict_pictures();
     if (frames_ % 120 == 0) evict_dead();

@@ -56,6 +56,7 @@ private:
         std::weak_ptr<Texture> owner;
     };
     std::function<double()> clock_;
+    bool evict_next_ = false;
     SDL_Texture* texture_for(const Texture* t);
     void drop_all();
     void evict_dead();
