@@ -226,6 +226,8 @@ Mixer::~Mixer() {
 }
 
 void Mixer::start_feeder_thread() { feeder_->start_thread(); }
+void Mixer::stop_feeder_thread() { feeder_->stop_thread(); }
+bool Mixer::feeder_threaded() const { return feeder_->threaded(); }
 
 void Mixer::feed_streams() {
     feeder_->pump();
@@ -580,6 +582,7 @@ void Mixer::render(float* out, int frames) {
 
 namespace {
 AudioBackend g_backend;
+std::atomic<Mixer*> g_mixer{nullptr};  // the program's, once made
 }
 
 void set_audio_backend(const AudioBackend& backend) { g_backend = backend; }
@@ -589,6 +592,7 @@ Mixer& audio_mixer() {
     static Mixer* mixer = [] {
         auto* m = new Mixer(44100);
         m->start_feeder_thread();
+        g_mixer.store(m);
         if (g_backend.open) g_backend.open(*m);
         return m;
     }();
@@ -605,6 +609,14 @@ void audio_close_device() {
     if (!audio_device_open()) return;
     g_backend.close();  // waits for a running callback
     audio_mixer().set_self_draining(true);
+}
+
+void audio_shutdown() {
+    audio_close_device();
+    // The device's callback has stopped; now the feeder, whose thread would
+    // otherwise read the music file and log while exit tears down stdio and
+    // the log's statics.
+    if (Mixer* m = g_mixer.load()) m->stop_feeder_thread();
 }
 
 void audio_resume_after_gesture() {

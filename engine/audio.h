@@ -161,6 +161,9 @@ public:
     // own once started (the program's mixer on the desktop), else whoever
     // calls feed_streams (tests; the thread does the same at each wake-up).
     void start_feeder_thread();
+    // Stops the thread for good (the program's exit); feed_streams still works.
+    void stop_feeder_thread();
+    bool feeder_threaded() const;
     void feed_streams();
     // Blocks in which a file stream had no decoded frames ready, and played
     // silence instead of waiting.
@@ -245,6 +248,10 @@ void audio_open_device();
 bool audio_device_open();
 // Closes the device (the mixer goes on silently).
 void audio_close_device();
+// At the program's end, before SDL goes: closes the device and stops the
+// mixer's feeder thread, so that nothing runs on the mixer (never destroyed)
+// while the program's statics are destroyed. Makes no mixer if none was.
+void audio_shutdown();
 // Browsers start audio suspended until a user gesture; the first press calls
 // this to resume it. A no-op off the web.
 void audio_resume_after_gesture();

@@ -49,7 +49,9 @@ size_t PcmRing::pop(float* out, size_t frames) {
 
 // ---- feeder -----------------------------------------------------------------
 
-StreamFeeder::~StreamFeeder() {
+StreamFeeder::~StreamFeeder() { stop_thread(); }
+
+void StreamFeeder::stop_thread() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stop_ = true;
@@ -60,7 +62,7 @@ StreamFeeder::~StreamFeeder() {
 
 void StreamFeeder::start_thread() {
 #ifndef __EMSCRIPTEN__
-    if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+    if (!thread_.joinable() && !stop_) thread_ = std::thread([this] { run(); });
 #endif
 }
 

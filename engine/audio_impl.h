@@ -105,6 +105,8 @@ public:
     explicit StreamFeeder(std::atomic<uint64_t>& underruns) : underruns_(underruns) {}
     ~StreamFeeder();
     void start_thread();
+    // Stops the thread for good and waits for it; pump still works.
+    void stop_thread();
     bool threaded() const { return thread_.joinable(); }
     void add(VorbisDecoderPtr d);
     void remove(const VorbisDecoder* d);

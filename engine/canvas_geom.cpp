@@ -74,6 +74,7 @@ void GeometryCanvas::begin_frame(int pixel_w, int pixel_h) {
     ph_ = std::max(pixel_h, 1);
     scale_ = std::min(float(pw_) / VIEW_W, float(ph_) / VIEW_H);
     offset_ = {(float(pw_) - VIEW_W * scale_) * 0.5f, (float(ph_) - VIEW_H * scale_) * 0.5f};
+    if (clocked_) settle_.frame(scale_, now_);
     px_base_ = {{scale_, 0}, {0, scale_}, offset_};
     int x0 = int(std::lround(offset_.x)), y0 = int(std::lround(offset_.y));
     int x1 = int(std::lround(offset_.x + VIEW_W * scale_));
@@ -88,6 +89,7 @@ void GeometryCanvas::begin_frame(int pixel_w, int pixel_h) {
     cmds_.clear();
     tex_refs_.clear();
     fonts_.clear();
+    wanted_.clear();
     std::swap(drawn_before_, drawn_);
     drawn_.clear();
     tex_has_white_ = false;
@@ -95,8 +97,20 @@ void GeometryCanvas::begin_frame(int pixel_w, int pixel_h) {
 }
 
 void GeometryCanvas::end_frame() {
-    for (FontImpl* f : fonts_) f->flush_pages();
+    for (FontImpl* f : fonts_) {
+        if (settle_.just_settled()) {
+            // The glyphs kept for the scales before and during a resize are
+            // of pixel sizes no longer drawn; those of the settled size,
+            // noted this frame, are made now, together.
+            f->drop_pages();
+            for (const WantedGlyph& w : wanted_)
+                if (w.font == f) f->want(w.glyph, w.px, w.outline);
+            f->rasterise_gathered();
+        }
+        f->flush_pages();
+    }
     fonts_.clear();
+    wanted_.clear();
 }
 
 // ---- state -------------------------------------------------------------------
@@ -616,6 +630,10 @@ int GeometryCanvas::raster_px(const Font& font, std::string_view text, int px) {
     const uint64_t sized = (key ^ uint64_t(px)) * 0x9E3779B97F4A7C15ull;
     drawn_.texts.insert(key);
     drawn_.sized.insert(sized);
+    // A window being resized: each new scale would be a new size for every
+    // text on the screen. (Its first settled frame only notes the glyphs of
+    // its own sizes, which the next one draws.)
+    if (!settle_.settled() || settle_.just_settled()) return size_step(px);
     // New this frame, or drawn at this size before: at its own size.
     if (!drawn_before_.texts.contains(key) || drawn_before_.sized.contains(sized)) return px;
     return size_step(px);
@@ -792,7 +810,9 @@ bool GeometryCanvas::draw_kept_px(uint64_t key, const Rect& bounds,
     if (!pic) {
         // Made once the same shapes come again: what moves or fades never
         // repeats and stays shapes.
-        if (!pictures_->seen_before(k.h)) return false;
+        // Nor while the window's scale is changing: every frame would make
+        // pictures for a scale that is gone by the next.
+        if (!settle_.settled() || !pictures_->seen_before(k.h)) return false;
         if (!scratch_) scratch_ = std::make_unique<GeometryCanvas>();
         GeometryCanvas& g = *scratch_;
         g.begin_frame(w, h);
@@ -889,7 +909,7 @@ void GeometryCanvas::draw_texture_quad(const TexturePtr& t, const Vec2 corners[4
 
 void GeometryCanvas::draw_texture_washed(const TexturePtr& t, const Rect& dst, Color wash,
                                          Color tint) {
-    if (pictures_ && t && upright()) {
+    if (pictures_ && t && upright() && settle_.settled()) {
         const Vec2 a = to_px({dst.x, dst.y}), b = to_px({dst.x + dst.w, dst.y + dst.h});
         const float x0 = std::round(a.x), y0 = std::round(a.y);
         const float x1 = std::round(b.x), y1 = std::round(b.y);
@@ -927,8 +947,25 @@ void GeometryCanvas::draw_text(const Font& font, Vec2 pos, std::string_view text
     if (std::find(fonts_.begin(), fonts_.end(), &f) == fonts_.end()) fonts_.push_back(&f);
     f.set_view_scale(scale_);
     const float k = px_scale();
-    const int px =
-        raster_px(font, text, std::clamp(int(std::lround(size * k)), 1, FontImpl::MAX_PIXEL_SIZE));
+    const int own_px = std::clamp(int(std::lround(size * k)), 1, FontImpl::MAX_PIXEL_SIZE);
+    const int px = raster_px(font, text, own_px);
+    // In atlas pixels, which differ from window pixels above the largest atlas size.
+    auto outline_at = [&](int atlas_px) {
+        return (outline_size > 0 && outline.a > 0)
+                   ? std::clamp(int(std::lround(0.5f * outline_size * (float(atlas_px) / size))), 1,
+                                FontImpl::MAX_OUTLINE)
+                   : 0;
+    };
+    if (settle_.just_settled()) {
+        // Noted in the order drawing asks for them: outlines, then fills.
+        const int own_outline = outline_at(own_px);
+        for (int pass = own_outline > 0 ? 0 : 1; pass < 2; ++pass)
+            for (size_t i = 0; i < text.size();) {
+                const uint32_t cp = utf8_next(text, i);
+                if (cp != '\n' && cp != '\r')
+                    wanted_.push_back({&f, f.glyph_index(cp), own_px, pass == 0 ? own_outline : 0});
+            }
+    }
     // Atlas pixels per local unit; glyph boxes are divided by it.
     const float atlas_per_unit = float(px) / size;
     const float inv = 1.0f / atlas_per_unit;
@@ -942,11 +979,7 @@ void GeometryCanvas::draw_text(const Font& font, Vec2 pos, std::string_view text
         origin =
             pos + Vec2{(snapped.x - o.x) / px_xf_.x_axis.x, (snapped.y - o.y) / px_xf_.y_axis.y};
     }
-    // In atlas pixels, which differ from window pixels above the largest atlas size.
-    const int outline_px = (outline_size > 0 && outline.a > 0)
-                               ? std::clamp(int(std::lround(0.5f * outline_size * atlas_per_unit)),
-                                            1, FontImpl::MAX_OUTLINE)
-                               : 0;
+    const int outline_px = outline_at(px);
     const Rgba8 fill_col = pack(c);
     const Rgba8 line_col = pack(outline);
     // Two passes: every outline first, then every fill, so outlines never

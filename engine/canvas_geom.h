@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "canvas.h"
+#include "scale_settle.h"
 
 class FontImpl;
 
@@ -115,6 +116,17 @@ public:
     void begin_frame(int pixel_w, int pixel_h);
     // Uploads glyphs rasterised during the frame to their atlas textures.
     void end_frame();
+    // The steady clock (seconds) of the frames to come. Without one, every
+    // window scale counts as settled at once.
+    void set_frame_clock(double now) {
+        now_ = now;
+        clocked_ = true;
+    }
+    // While the window's scale is still changing, texts are drawn from a
+    // few kept size steps (scaled on the GPU) and no pictures of shapes are
+    // made; on its first settled frame the font pages of the old scales go.
+    bool scale_settled() const { return settle_.settled(); }
+    bool scale_just_settled() const { return settle_.just_settled(); }
     // Solid shapes go untextured instead of through an atlas page's white
     // block: more batches, but a renderer without a GPU fills untextured
     // triangles far faster than it samples textured ones.
@@ -242,6 +254,12 @@ private:
     std::vector<Cmd> cmds_;
     std::vector<TexturePtr> tex_refs_;
     std::vector<FontImpl*> fonts_;
+    // The glyphs of the texts' own sizes on a scale's first settled frame.
+    struct WantedGlyph {
+        FontImpl* font;
+        int glyph, px, outline;
+    };
+    std::vector<WantedGlyph> wanted_;
     // Texts (by font and characters) and text-and-size pairs drawn in this
     // frame and in the one before.
     struct TextsDrawn {
@@ -260,6 +278,9 @@ private:
     bool tex_has_white_ = false;
     bool untextured_solids_ = false;
     ShapePictures* pictures_ = nullptr;
+    ScaleSettle settle_;
+    double now_ = 0;
+    bool clocked_ = false;
     std::unique_ptr<GeometryCanvas> scratch_;  // where a picture's shape is built
     // Scratch buffers, reused every frame.
     std::vector<Vec2> tmp_, tmp_px_, normals_, edges_;

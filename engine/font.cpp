@@ -156,19 +156,19 @@ bool FontImpl::live(uint64_t key, const GlyphSlot& s, uint64_t from) const {
     return s.used >= from || (s.scale == view_scale_ && (size_flags_[size_index(key)] & RECURRING));
 }
 
-void FontImpl::drop_slots(Page& p) {
+void FontImpl::drop_slots(Page& p, bool noted) {
     for (uint64_t key : p.keys) {
         slots_.erase(key);
-        size_flags_[size_index(key)] |= DROPPED;
+        if (noted) size_flags_[size_index(key)] |= DROPPED;
     }
     p.keys.clear();
     // The flat tables may point at what was just erased.
     for (SlotRun& r : runs_) std::fill(r.slots.begin(), r.slots.end(), nullptr);
 }
 
-void FontImpl::release_page(int page) {
+void FontImpl::release_page(int page, bool noted) {
     Page& p = *pages[size_t(page)];
-    drop_slots(p);
+    drop_slots(p, noted);
     // A canvas may still hold the texture for the frame it is drawing; the
     // pixels go with the last holder.
     pages[size_t(page)].reset();
@@ -326,10 +326,13 @@ void FontImpl::rasterise_gathered() {
     for (size_t i = 0; i < keys.size(); ++i) place(keys[i], made[i]);
 }
 
+void FontImpl::want(int glyph, int px, int outline) {
+    const uint64_t key = key_of(glyph, px, outline);
+    if (!slots_.contains(key) && gathered_.insert(key).second) gathered_order_.push_back(key);
+}
+
 const GlyphSlot& FontImpl::glyph(int glyph, int px, int outline) {
-    px = std::clamp(px, 1, MAX_PIXEL_SIZE);
-    outline = std::clamp(outline, 0, MAX_OUTLINE);
-    uint64_t key = (uint64_t(uint32_t(glyph)) << 24) | (uint64_t(px) << 8) | uint64_t(outline);
+    const uint64_t key = key_of(glyph, px, outline);
     SlotRun* run = nullptr;
     if (glyph >= 0 && glyph < FLAT_GLYPHS) {
         run = &run_for(size_index(key));
@@ -502,6 +505,13 @@ void FontImpl::flush_pages() {
     }
     if (released) give_back_freed_memory();
     ++frame_;
+}
+
+void FontImpl::drop_pages() {
+    if (page_count() == 0) return;
+    for (size_t i = 0; i < pages.size(); ++i)
+        if (pages[i]) release_page(int(i), false);
+    give_back_freed_memory();
 }
 
 namespace {

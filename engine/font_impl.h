@@ -117,6 +117,8 @@ public:
     // for its text once, not glyph by glyph.
     void gather() { gathering_ = true; }
     void rasterise_gathered();
+    // Notes a glyph for the next rasterise_gathered(), unless it is made.
+    void want(int glyph, int px, int outline);
     static GlyphBitmap make_bitmap(const stbtt_fontinfo& info, int glyph, int px, int outline);
     // The window scale (pixels per view unit) of the frame being drawn.
     void set_view_scale(float s) { view_scale_ = s; }
@@ -140,6 +142,9 @@ public:
     // Ends a frame: pushes the changed rectangles to the pages' textures,
     // gives back pages over the budget or idle and compacts sparse ones.
     void flush_pages();
+    // Gives back every page: the window's scale has changed for good, so
+    // no glyph kept is of a pixel size still drawn.
+    void drop_pages();
     uint64_t frame() const { return frame_; }
     // Pages started over for want of room (for tests and benchmarks).
     uint64_t pages_started_over() const { return started_over_; }
@@ -189,6 +194,11 @@ private:
     enum : uint8_t { DROPPED = 1, RECURRING = 2 };
     std::vector<uint8_t> size_flags_ =
         std::vector<uint8_t>(size_t(MAX_PIXEL_SIZE + 1) * (MAX_OUTLINE + 1), 0);
+    static uint64_t key_of(int glyph, int& px, int& outline) {
+        px = std::clamp(px, 1, MAX_PIXEL_SIZE);
+        outline = std::clamp(outline, 0, MAX_OUTLINE);
+        return (uint64_t(uint32_t(glyph)) << 24) | (uint64_t(px) << 8) | uint64_t(outline);
+    }
     static size_t size_index(uint64_t key) {
         return size_t((key >> 8) & 0xFFFF) * (MAX_OUTLINE + 1) + size_t(key & 0xFF);
     }
@@ -200,8 +210,10 @@ private:
     bool pack(int w, int h, int& page, int& x, int& y);
     int new_page();  // its number
     void reset_page(Page& p);
-    void drop_slots(Page& p);
-    void release_page(int page);
+    // `noted`: the sizes dropped are noted, so that they are kept better
+    // if they come back (not when every size goes at once).
+    void drop_slots(Page& p, bool noted = true);
+    void release_page(int page, bool noted = true);
     void mark_dirty(Page& p, int x, int y, int w, int h);
     int victim(bool in_use_too) const;  // least recently used page, -1: none
     void compact();

@@ -541,6 +541,7 @@ int run_app(int argc, char** argv, const SceneFactory& make_scene,
                      (long long)app.shot_ns);
     }
     app.scene.reset();
+    audio_shutdown();
     FileWriter::shared().flush();
     clear_frame_callbacks();
     main_scheduler().clear();

@@ -118,6 +118,7 @@ void SdlCanvas::evict_dead() {
 GeometryCanvas& SdlCanvas::begin_frame() {
     int w = int(VIEW_W), h = int(VIEW_H);
     if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
+    geom_.set_frame_clock(clock_ ? clock_() : double(SDL_GetTicks64()) / 1000.0);
     geom_.begin_frame(w, h);
     return geom_;
 }
@@ -504,6 +505,23 @@ void SdlCanvas::submit() {
         } else {
             ++it;
         }
+    }
+    if (geom_.scale_just_settled()) {
+        // A resize has ended: the pictures of the scales before it go now,
+        // and so do the renderer's copies of them; those of the old font
+        // pages, which this frame still drew from, go after the next.
+        for (auto it = pictures_.begin(); it != pictures_.end();)
+            if (it->second.used != frames_) {
+                picture_bytes_ -= it->second.bytes;
+                it = pictures_.erase(it);
+            } else {
+                ++it;
+            }
+        evict_dead();
+        evict_next_ = true;
+    } else if (evict_next_) {
+        evict_dead();
+        evict_next_ = false;
     }
     if (++frames_ % 30 == 0) evict_pictures();
     if (frames_ % 120 == 0) evict_dead();

@@ -47,6 +47,9 @@ public:
     // shows many frames; a one-off offscreen drawing keeps them as shapes).
     void set_keep_first_frame(bool on) { keep_first_frame_ = on; }
     struct PendingPicture;
+    // The clock (seconds) that tells a window still being resized from one
+    // that has settled; SDL's ticks unless set (tests and benchmarks).
+    void set_clock(std::function<double()> now) { clock_ = std::move(now); }
 
 private:
     struct Entry {
@@ -56,6 +59,8 @@ private:
         bool opaque = false;  // every pixel fully opaque: drawn without blending when it can be
         std::weak_ptr<Texture> owner;
     };
+    std::function<double()> clock_;
+    bool evict_next_ = false;
     SDL_Texture* texture_for(const Texture* t);
     void drop_all();
     void evict_dead();

@@ -12,14 +12,8 @@ struct OffscreenRenderer::Impl {
 };
 
 OffscreenRenderer::OffscreenRenderer(int w, int h) : impl_(std::make_unique<Impl>()) {
-    if (w <= 0 || h <= 0) return;
-    impl_->surf = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (impl_->surf) impl_->renderer = SDL_CreateSoftwareRenderer(impl_->surf);
-    if (!impl_->renderer) {
-        log_warning(std::string("offscreen renderer failed: ") + SDL_GetError());
-        return;
-    }
-    impl_->canvas = std::make_unique<SdlCanvas>(impl_->renderer);
+    impl_->canvas = std::make_unique<SdlCanvas>();
+    resize(w, h);
 }
 
 OffscreenRenderer::~OffscreenRenderer() {
@@ -28,17 +22,40 @@ OffscreenRenderer::~OffscreenRenderer() {
     if (impl_->surf) SDL_FreeSurface(impl_->surf);
 }
 
-bool OffscreenRenderer::valid() const { return impl_->canvas != nullptr; }
+void OffscreenRenderer::resize(int w, int h) {
+    SDL_Surface* surf = w > 0 && h > 0
+                            ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)
+                            : nullptr;
+    SDL_Renderer* renderer = surf ? SDL_CreateSoftwareRenderer(surf) : nullptr;
+    if (!renderer) {
+        log_warning(std::string("offscreen renderer failed: ") + SDL_GetError());
+        if (surf) SDL_FreeSurface(surf);
+        return;
+    }
+    impl_->canvas->set_renderer(renderer);
+    if (impl_->renderer) SDL_DestroyRenderer(impl_->renderer);
+    if (impl_->surf) SDL_FreeSurface(impl_->surf);
+    impl_->surf = surf;
+    impl_->renderer = renderer;
+}
+
+void OffscreenRenderer::set_clock(std::function<double()> now) {
+    impl_->canvas->set_clock(std::move(now));
+}
+
+bool OffscreenRenderer::valid() const { return impl_->renderer != nullptr; }
 
 void OffscreenRenderer::keep_first_frame() {
     if (impl_->canvas) impl_->canvas->set_keep_first_frame(true);
 }
 
 void OffscreenRenderer::render(const std::function<void(Canvas&)>& draw) {
-    if (!impl_->canvas) return;
+    if (!impl_->renderer) return;
     GeometryCanvas& g = impl_->canvas->begin_frame();
     if (draw) draw(g);
     impl_->canvas->submit();
 }
 
-Image OffscreenRenderer::pixels() { return impl_->canvas ? impl_->canvas->read_pixels() : Image{}; }
+Image OffscreenRenderer::pixels() {
+    return impl_->renderer ? impl_->canvas->read_pixels() : Image{};
+}

@@ -17,6 +17,11 @@ public:
     bool valid() const;
     // As a window's canvas: the first frame keeps its pictures at once.
     void keep_first_frame();
+    // A new size, as a window resized: the canvas and what it keeps of the
+    // frames before stay (the renderer's textures are made again).
+    void resize(int w, int h);
+    // The canvas's clock, in seconds (SDL's ticks unless set).
+    void set_clock(std::function<double()> now);
     // Clears, draws and rasterises one frame; no read-back.
     void render(const std::function<void(Canvas&)>& draw);
     // The pixels of the last frame (opaque RGBA).

@@ -211,8 +211,13 @@ std::string ProgressFile::next_text(const Collection& c) {
             out += c.legacy.lines();
         } else {
             for (const auto& [id, rec] : c.legacy) {
+                // Written from where each value lies: no temporary copy of
+                // the kept record.
                 const auto item = c.items.find(id);
-                append_config_line(out, id, item == c.items.end() ? rec : item_record(item->second));
+                if (item == c.items.end())
+                    append_config_line(out, id, rec);
+                else
+                    append_config_line(out, id, item_record(item->second));
             }
         }
         for (const auto& [id, it] : c.items)

@@ -14,6 +14,7 @@
 #include "engine/font_impl.h"
 #include "platform/offscreen.h"
 #include "platform/offscreen_renderer.h"
+#include "support/pixel_difference.h"
 
 namespace {
 
@@ -27,15 +28,6 @@ constexpr const char* LINE = "Tavvin won a BEAR! 42 pt";
 void draw_line(Canvas& c, const Font& f, float size) {
     c.draw_rect({0, 0, VIEW_W, VIEW_H}, BG);
     c.draw_text(f, {40, 300}, LINE, size, Color::white(), 8, Color(0.5f, 0.1f, 0.4f));
-}
-
-// Largest difference of any channel between two pictures.
-int max_difference(const Image& a, const Image& b) {
-    if (a.w != b.w || a.h != b.h) return 256;
-    int worst = 0;
-    for (size_t i = 0; i < a.rgba.size(); ++i)
-        worst = std::max(worst, std::abs(int(a.rgba[i]) - int(b.rgba[i])));
-    return worst;
 }
 
 // The text as a font that has never drawn anything draws it.

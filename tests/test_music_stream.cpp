@@ -226,3 +226,26 @@ TEST(MusicFeederThread, FeedsWithoutBeingAsked) {
     EXPECT_GE(sounding, blocks * 2 / 3);
     EXPECT_TRUE(rig.player.is_playing());
 }
+
+// The program's exit stops the feeder's thread and waits for it, so no
+// thread reads a file or logs while statics are destroyed; pumping by hand
+// still plays, and the thread does not come back.
+TEST(MusicFeederThread, ShutdownStopsTheThreadForGood) {
+    AudioSourcePtr s = AudioSource::load_vorbis(TRACK);
+    ASSERT_TRUE(s);
+    Rig rig(s->rate(), s);
+    rig.mixer.start_feeder_thread();
+    ASSERT_TRUE(rig.mixer.feeder_threaded());
+    rig.mixer.stop_feeder_thread();
+    EXPECT_FALSE(rig.mixer.feeder_threaded());
+    rig.mixer.start_feeder_thread();
+    EXPECT_FALSE(rig.mixer.feeder_threaded());
+    const std::vector<float> out = rig.render(int64_t(AHEAD) * 2, 1024);
+    EXPECT_EQ(rig.mixer.underruns(), 0u);
+    EXPECT_TRUE(std::any_of(out.end() - 2048, out.end(), [](float v) { return v != 0.0f; }));
+
+    // The program's mixer: made with its thread, which audio_shutdown ends.
+    ASSERT_TRUE(audio_mixer().feeder_threaded());
+    audio_shutdown();
+    EXPECT_FALSE(audio_mixer().feeder_threaded());
+}
