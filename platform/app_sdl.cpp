@@ -520,8 +520,10 @@ int run_app(int argc, char** argv, const SceneFactory& make_scene,
     FramePacer pacer(1.0 / 60.0);
     const double freq = double(SDL_GetPerformanceFrequency());
     while (!app.quitting()) {
+        const int64_t shot_before = app.shot_ns;
         iterate_cb(nullptr);
         if (!vsync || app.headless) {
+            pacer.skip(double(app.shot_ns - shot_before) / 1e9);
             const double wait = pacer.wait_after(double(SDL_GetPerformanceCounter()) / freq);
             if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
         }
