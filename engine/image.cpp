@@ -200,6 +200,40 @@ Image decode(const std::string& path, ImageLimit limit, bool warn) {
 }
 }  // namespace
 
+void bleed_edges(uint8_t* px, int w, int h) {
+    const std::vector<uint8_t> src(px, px + size_t(w) * size_t(h) * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &px[(size_t(y) * w + x) * 4];
+            if (p[3] != 0) continue;
+            int r = 0, g = 0, b = 0, n = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    int xx = x + dx, yy = y + dy;
+                    if (xx < 0 || yy < 0 || xx >= w || yy >= h) continue;
+                    const uint8_t* q = &src[(size_t(yy) * w + xx) * 4];
+                    if (q[3] == 0) continue;
+                    r += q[0];
+                    g += q[1];
+                    b += q[2];
+                    ++n;
+                }
+            if (n) {
+                p[0] = uint8_t(r / n);
+                p[1] = uint8_t(g / n);
+                p[2] = uint8_t(b / n);
+            }
+        }
+}
+
+void bleed_edges(Image& img) {
+    if (!img.valid() || img.edges_bled) return;
+    bool transparent = false;
+    for (size_t i = 3; i < img.rgba.size() && !transparent; i += 4) transparent = img.rgba[i] == 0;
+    if (transparent) bleed_edges(img.rgba.data(), img.w, img.h);
+    img.edges_bled = true;
+}
+
 Image load_image(const std::string& path, ImageLimit limit) { return decode(path, limit, true); }
 Image decode_image(const std::string& path, ImageLimit limit) { return decode(path, limit, false); }
 

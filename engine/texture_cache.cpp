@@ -35,10 +35,15 @@ std::string TextureCache::key_of(const ThumbRequest& r) {
 }
 
 Image TextureCache::decode(const ThumbRequest& r) {
-    if (r.w <= 0 && r.h <= 0) return decode_image(r.path);
-    // The copy the asset tools made at this size, else the picture scaled now.
-    if (Image thumb = thumbnails::load(r); thumb.valid()) return thumb;
-    return scaled_for(decode_image(r.path), r);
+    Image img;
+    if (r.w <= 0 && r.h <= 0)
+        img = decode_image(r.path);
+    else if (img = thumbnails::load(r); !img.valid())
+        // No copy the asset tools made at this size: the picture scaled now.
+        img = scaled_for(decode_image(r.path), r);
+    // Here, on a loader thread, rather than when the renderer first takes it.
+    bleed_edges(img);
+    return img;
 }
 
 void TextureCache::work() {

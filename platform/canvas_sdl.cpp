@@ -11,35 +11,6 @@ static_assert(sizeof(GeometryCanvas::Vertex) == sizeof(SDL_Vertex));
 static_assert(offsetof(GeometryCanvas::Vertex, r) == offsetof(SDL_Vertex, color));
 static_assert(offsetof(GeometryCanvas::Vertex, u) == offsetof(SDL_Vertex, tex_coord));
 
-namespace {
-// Fully transparent pixels take the colour of their opaque neighbours, so
-// linear filtering does not pull dark fringes into sprite edges.
-void bleed_edges(std::vector<uint8_t>& px, int w, int h) {
-    std::vector<uint8_t> src = px;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            uint8_t* p = &px[(size_t(y) * w + x) * 4];
-            if (p[3] != 0) continue;
-            int r = 0, g = 0, b = 0, n = 0;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) {
-                    int xx = x + dx, yy = y + dy;
-                    if (xx < 0 || yy < 0 || xx >= w || yy >= h) continue;
-                    const uint8_t* q = &src[(size_t(yy) * w + xx) * 4];
-                    if (q[3] == 0) continue;
-                    r += q[0];
-                    g += q[1];
-                    b += q[2];
-                    ++n;
-                }
-            if (n) {
-                p[0] = uint8_t(r / n);
-                p[1] = uint8_t(g / n);
-                p[2] = uint8_t(b / n);
-            }
-        }
-}
-}  // namespace
 
 namespace {
 constexpr const char* PICTURE_SOURCE = "shape picture";
@@ -165,11 +136,11 @@ bool SdlCanvas::upload(SDL_Texture* tex, const Texture& t, const Image& img) {
     for (size_t i = 3; i < img.rgba.size() && opaque; i += 4) opaque = img.rgba[i] == 255;
     // Shape pictures have their true colours under zero alpha already, and
     // opaque images have nothing to bleed into.
-    if (t.source() == PICTURE_SOURCE || opaque || !has_transparent_pixels(img)) {
+    if (t.source() == PICTURE_SOURCE || opaque || img.edges_bled || !has_transparent_pixels(img)) {
         put_pixels(tex, nullptr, img.w, img.h, img.rgba.data(), img.w * 4);
     } else {
         upload_.assign(img.rgba.begin(), img.rgba.end());
-        bleed_edges(upload_, img.w, img.h);
+        bleed_edges(upload_.data(), img.w, img.h);
         put_pixels(tex, nullptr, img.w, img.h, upload_.data(), img.w * 4);
     }
     if (t.source() == PICTURE_SOURCE || (release_uploaded_ && t.can_reload()))
