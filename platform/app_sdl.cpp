@@ -102,6 +102,7 @@ public:
     const std::vector<std::string>& user_args() const override { return args; }
     void quit() override { quit_ = true; }
     bool quitting() const override { return quit_; }
+    bool shows_frames_live() const override { return !headless && fixed_delta <= 0; }
     void set_text_input(bool on) override {
         if (on)
             SDL_StartTextInput();

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -277,6 +278,20 @@ private:
     void load_late_data();
     // Before the first picture is drawn: its small pictures are in.
     void first_picture_ready();
+    // The screen drawn once into a canvas that is thrown away, so that the
+    // glyphs it lacks are rasterised together on several threads.
+    void warm_text();
+    // start_machine once the machine's pictures are decoded: in a real
+    // window the menu (or the machine before) goes on for the frames that
+    // takes, instead of one frame stalling on them.
+    struct PendingStart {
+        std::string id;
+        int64_t seed = -1;
+        int frames = 0;
+    };
+    std::optional<PendingStart> pending_start_;
+    void begin_machine(const Machine& m, int64_t seed_value);
+    void finish_pending_start();
     // The effects and the screen's music, after the first picture.
     void start_audio();
     // The press that ends the tap screen or the intro is the whole gesture:

@@ -17,6 +17,7 @@
 
 void Game::set_screen(Screen sc) {
     screen_ = sc;
+    pending_start_.reset();  // the player went elsewhere first
     // Leaving the play screen ends a pause; the round stays where it was and
     // is never resumed, since the way back is always a new game.
     if (paused_ && sc != Screen::PLAY) {
@@ -52,6 +53,26 @@ bool Game::start_machine(const std::string &id, int64_t seed_value) {
         play_sound("miss");
         return false;
     }
+    if (app.shows_frames_live() && !PlayView::machine_pictures_ready(m)) {
+        pending_start_ = PendingStart{id, seed_value};
+        return true;
+    }
+    begin_machine(m, seed_value);
+    return true;
+}
+
+void Game::finish_pending_start() {
+    // Decodes slowed by a busy computer hold the start back half a second at most.
+    constexpr int MAX_WAIT_FRAMES = 30;
+    const Machine &m = machines::get_machine(pending_start_->id);
+    if (!PlayView::machine_pictures_ready(m) && ++pending_start_->frames < MAX_WAIT_FRAMES) return;
+    const int64_t seed = pending_start_->seed;
+    begin_machine(m, seed);
+}
+
+void Game::begin_machine(const Machine &m, int64_t seed_value) {
+    pending_start_.reset();
+    const std::string &id = m.id;
     round_.set_machine(m);
     round_.set_unlock_news(false);
     round_.clear_adv_news();
@@ -59,7 +80,7 @@ bool Game::start_machine(const std::string &id, int64_t seed_value) {
     log_line("MACHINE start: " + id);
     view_.load_machine_textures(m);
     new_game(seed_value);
-    return true;
+    if (app.shows_frames_live()) warm_text();
 }
 
 void Game::show_collection() {

@@ -44,6 +44,9 @@ public:
     // A machine's background and sprites start decoding on the loader
     // threads; the previous machine's are let go.
     void load_machine_textures(const Machine& m);
+    // Whether a machine's background and sprites are decoded; starts those
+    // that are not.
+    static bool machine_pictures_ready(const Machine& m);
     // A picture by key ("bg", "bg_" + machine id, a stuffie type id, the
     // claw's four), decoded on first use; null when the key names none.
     TexturePtr tex(const std::string& key) const;
