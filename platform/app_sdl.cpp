@@ -499,6 +499,7 @@ int run_app(int argc, char** argv, const SceneFactory& make_scene,
     // One renderer for the whole run: pictures it holds need no CPU copy.
     app.canvas.set_release_uploaded_pixels(true);
     app.canvas.set_pictures_enabled(app.rasterize);
+    if (app.shows_frames_live()) app.canvas.set_picture_budget_ms(4);
     app.start_icon();
 
     set_current_app(&app);

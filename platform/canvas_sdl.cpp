@@ -74,6 +74,7 @@ GeometryCanvas& SdlCanvas::begin_frame() {
     int w = int(VIEW_W), h = int(VIEW_H);
     if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
     geom_.begin_frame(w, h);
+    picture_ms_ = 0;
     return geom_;
 }
 
@@ -180,6 +181,16 @@ bool SdlCanvas::seen_before(uint64_t key) {
 
 TexturePtr SdlCanvas::make(uint64_t key, int w, int h, const GeometryCanvas& shape, bool opaque) {
     if (!renderer_) return nullptr;
+    if (picture_budget_ms_ > 0 && picture_ms_ >= picture_budget_ms_) return nullptr;
+    const uint64_t t0 = SDL_GetPerformanceCounter();
+    struct Spent {
+        double& ms;
+        uint64_t t0;
+        ~Spent() {
+            ms += 1e3 * double(SDL_GetPerformanceCounter() - t0) /
+                  double(SDL_GetPerformanceFrequency());
+        }
+    } spent{picture_ms_, t0};
     SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surf) return nullptr;
     SDL_Renderer* r = SDL_CreateSoftwareRenderer(surf);

@@ -42,6 +42,10 @@ public:
     // Kept pictures of shapes and washed backgrounds (on by default); off for
     // frames that are built but never drawn.
     void set_pictures_enabled(bool on) { geom_.set_shape_pictures(on ? this : nullptr); }
+    // At most this many milliseconds a frame go to making kept pictures
+    // (0: no limit); shapes past it are drawn as shapes this frame and kept
+    // in a later one, so a new screen full of panels does not stall a frame.
+    void set_picture_budget_ms(double ms) { picture_budget_ms_ = ms; }
 
 private:
     struct Entry {
@@ -94,5 +98,7 @@ private:
     // Washed backgrounds by key; a wash moves on, so an old one goes at once.
     std::unordered_map<uint64_t, Picture> layers_;
     size_t picture_bytes_ = 0;
+    double picture_budget_ms_ = 0;
+    double picture_ms_ = 0;  // spent making pictures this frame
     bool atlas_uploaded_ = false;  // during this submit
 };

@@ -38,3 +38,7 @@ void OffscreenRenderer::render(const std::function<void(Canvas&)>& draw) {
 }
 
 Image OffscreenRenderer::pixels() { return impl_->canvas ? impl_->canvas->read_pixels() : Image{}; }
+
+void OffscreenRenderer::set_picture_budget_ms(double ms) {
+    if (impl_->canvas) impl_->canvas->set_picture_budget_ms(ms);
+}

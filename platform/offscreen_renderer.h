@@ -19,6 +19,8 @@ public:
     void render(const std::function<void(Canvas&)>& draw);
     // The pixels of the last frame (opaque RGBA).
     Image pixels();
+    // See SdlCanvas::set_picture_budget_ms.
+    void set_picture_budget_ms(double ms);
 
 private:
     struct Impl;

@@ -43,6 +43,7 @@ void Game::show_menu() {
         const std::string &id = round_.machine().id;
         menu_->focus_machine(id.empty() ? "classic" : id);
     }
+    if (app.shows_frames_live()) warm_text();
 }
 
 bool Game::start_machine(const std::string &id, int64_t seed_value) {
@@ -86,6 +87,7 @@ void Game::begin_machine(const Machine &m, int64_t seed_value) {
 void Game::show_collection() {
     set_screen(Screen::COLLECTION);
     if (coll_screen_) coll_screen_->open();
+    if (app.shows_frames_live()) warm_text();
 }
 
 std::string Game::music_track_for(Screen s) { return s == Screen::PLAY ? "game" : "menu"; }
