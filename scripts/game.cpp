@@ -79,7 +79,7 @@ void Game::frame(double delta) {
     if (frames_ == 2) start_audio();
     if (!late_data_loaded_) load_late_data();
     if (frames_ == 60) log_line("Grabbleton running: 60 frames rendered");
-    if (pending_start_) finish_pending_start();
+    if (pending_) finish_pending();
     if (screen_ == Screen::PLAY && !paused_ && !cutscene_active_) tick(delta);
     if (touch_.pause_button()) touch_.pause_button()->set_visible(can_pause());
     if (intro_fallback_) tick_intro_fallback(delta);

@@ -281,17 +281,18 @@ private:
     // The screen drawn once into a canvas that is thrown away, so that the
     // glyphs it lacks are rasterised together on several threads.
     void warm_text();
-    // start_machine once the machine's pictures are decoded: in a real
-    // window the menu (or the machine before) goes on for the frames that
-    // takes, instead of one frame stalling on them.
-    struct PendingStart {
-        std::string id;
+    // A machine's start or the room, shown once its pictures are decoded:
+    // in a real window the screen before goes on for the frames that takes,
+    // instead of one frame stalling on them.
+    struct PendingScreen {
+        Screen screen = Screen::PLAY;
+        std::string id;  // the machine
         int64_t seed = -1;
         int frames = 0;
     };
-    std::optional<PendingStart> pending_start_;
+    std::optional<PendingScreen> pending_;
     void begin_machine(const Machine& m, int64_t seed_value);
-    void finish_pending_start();
+    void finish_pending();
     // The effects and the screen's music, after the first picture.
     void start_audio();
     // The press that ends the tap screen or the intro is the whole gesture:

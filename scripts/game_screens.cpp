@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/log.h"
+#include "engine/texture_cache.h"
 #include "engine/instance_lock.h"
 #include "engine/web.h"
 #include "scripts/collection.h"
@@ -17,7 +18,7 @@
 
 void Game::set_screen(Screen sc) {
     screen_ = sc;
-    pending_start_.reset();  // the player went elsewhere first
+    pending_.reset();  // the player went elsewhere first
     // Leaving the play screen ends a pause; the round stays where it was and
     // is never resumed, since the way back is always a new game.
     if (paused_ && sc != Screen::PLAY) {
@@ -55,24 +56,31 @@ bool Game::start_machine(const std::string &id, int64_t seed_value) {
         return false;
     }
     if (app.shows_frames_live() && !PlayView::machine_pictures_ready(m)) {
-        pending_start_ = PendingStart{id, seed_value};
+        pending_ = PendingScreen{Screen::PLAY, id, seed_value, 0};
         return true;
     }
     begin_machine(m, seed_value);
     return true;
 }
 
-void Game::finish_pending_start() {
-    // Decodes slowed by a busy computer hold the start back half a second at most.
+void Game::finish_pending() {
+    // Decodes slowed by a busy computer hold the screen back half a second at most.
     constexpr int MAX_WAIT_FRAMES = 30;
-    const Machine &m = machines::get_machine(pending_start_->id);
-    if (!PlayView::machine_pictures_ready(m) && ++pending_start_->frames < MAX_WAIT_FRAMES) return;
-    const int64_t seed = pending_start_->seed;
-    begin_machine(m, seed);
+    const bool room = pending_->screen == Screen::COLLECTION;
+    const Machine &m = machines::get_machine(pending_->id);
+    const bool ready = room ? !coll_screen_ || TextureCache::shared().ready(coll_screen_->pictures())
+                            : PlayView::machine_pictures_ready(m);
+    if (!ready && ++pending_->frames < MAX_WAIT_FRAMES) return;
+    if (!room) {
+        begin_machine(m, pending_->seed);
+        return;
+    }
+    set_screen(Screen::COLLECTION);
+    warm_text();
 }
 
 void Game::begin_machine(const Machine &m, int64_t seed_value) {
-    pending_start_.reset();
+    pending_.reset();
     const std::string &id = m.id;
     round_.set_machine(m);
     round_.set_unlock_news(false);
@@ -85,9 +93,20 @@ void Game::begin_machine(const Machine &m, int64_t seed_value) {
 }
 
 void Game::show_collection() {
+    if (app.shows_frames_live() && coll_screen_) {
+        // Opened at once, so what is asked of the room from here on holds;
+        // shown once its pictures are decoded.
+        coll_screen_->open();
+        if (!TextureCache::shared().ready(coll_screen_->pictures())) {
+            pending_ = PendingScreen{Screen::COLLECTION, {}, -1, 0};
+            return;
+        }
+        set_screen(Screen::COLLECTION);
+        warm_text();
+        return;
+    }
     set_screen(Screen::COLLECTION);
     if (coll_screen_) coll_screen_->open();
-    if (app.shows_frames_live()) warm_text();
 }
 
 std::string Game::music_track_for(Screen s) { return s == Screen::PLAY ? "game" : "menu"; }

@@ -6,6 +6,7 @@
 
 #include "engine/texture_cache.h"
 #include "scripts/collection.h"
+#include "scripts/collection_screen.h"
 #include "scripts/machines.h"
 #include "support/game_harness.h"
 #include "support/recording_canvas.h"
@@ -267,6 +268,21 @@ TEST(ScreenFlow, AStartStillWaitingForItsPicturesIsDroppedWhenThePlayerGoesElsew
     h.step(1.0 / 60, 40);
     EXPECT_EQ(h->screen(), Game::Screen::COLLECTION);
     EXPECT_NE(h->round().machine().id, "ocean");
+}
+
+TEST(ScreenFlow, InALiveWindowTheRoomOpensAtOnceAndShowsOnceItsPicturesAreDecoded) {
+    GameHarness h;
+    h.app().set_frames_live(true);
+    for (const StuffieType &t : machines::get_machine("ocean").types) h->collection()->add(t.id, false);
+    h->collection()->add("bear", false);
+    busy_loaders();
+    h->show_collection();
+    EXPECT_EQ(h->screen(), Game::Screen::MENU);
+    // What is asked of the room meanwhile holds once it shows.
+    h->coll_screen()->set_shelf("ocean");
+    ASSERT_TRUE(h.step_until([&] { return h->screen() == Game::Screen::COLLECTION; }, 1.0 / 60, 600));
+    EXPECT_EQ(h->coll_screen()->shelf_machine, "ocean");
+    EXPECT_TRUE(TextureCache::shared().ready(h->coll_screen()->pictures()));
 }
 
 TEST(ScreenFlow, LeavingThePlayScreenWhilePausedEndsThePause) {
