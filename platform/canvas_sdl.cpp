@@ -351,6 +351,16 @@ void SdlCanvas::submit() {
         ++draw_calls_;
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
+    // Pictures a coming frame will show, whole ones until the frame's share
+    // is taken; the rest in the frames after.
+    size_t preloaded = 0;
+    for (const TexturePtr& t : geom_.preloads()) {
+        if (preloaded >= Canvas::PRELOAD_BYTES_PER_FRAME) break;
+        auto it = cache_.find(t->id());
+        if (it != cache_.end() && it->second.tex && it->second.version == t->version()) continue;
+        preloaded += size_t(t->width()) * size_t(t->height()) * 4;
+        if (texture_for(t.get())) cache_[t->id()].owner = t;
+    }
     if (atlas_uploaded_) ++stats_.frames_with_atlas_uploads;
     // A washed background not drawn this frame has been replaced.
     for (auto it = layers_.begin(); it != layers_.end();) {

@@ -42,3 +42,5 @@ Image OffscreenRenderer::pixels() { return impl_->canvas ? impl_->canvas->read_p
 void OffscreenRenderer::set_picture_budget_ms(double ms) {
     if (impl_->canvas) impl_->canvas->set_picture_budget_ms(ms);
 }
+
+uint64_t OffscreenRenderer::uploads() const { return impl_->canvas ? impl_->canvas->uploads() : 0; }

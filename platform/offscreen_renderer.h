@@ -21,6 +21,8 @@ public:
     Image pixels();
     // See SdlCanvas::set_picture_budget_ms.
     void set_picture_budget_ms(double ms);
+    // Texture uploads so far (see SdlCanvas::uploads).
+    uint64_t uploads() const;
 
 private:
     struct Impl;

@@ -92,6 +92,8 @@ void Game::draw(Canvas& canvas) {
     // paused); the widgets lie above it.
     if (screen_ == Screen::PLAY) view_.draw(canvas, round_);
     if (ui_) ui_->draw(canvas);
+    if (pending_)
+        for (const TexturePtr &t : pending_->held) canvas.preload(t);
 }
 
 void Game::first_picture_ready() {

@@ -289,10 +289,17 @@ private:
         std::string id;  // the machine
         int64_t seed = -1;
         int frames = 0;
+        // Once decoded: the pictures, handed to the renderer a share a
+        // frame for this many more frames.
+        std::vector<TexturePtr> held;
+        int preload_frames = 0;
     };
     std::optional<PendingScreen> pending_;
-    void begin_machine(const Machine& m, int64_t seed_value);
+    // pictures_held: its pictures are decoded and held meanwhile, so the
+    // view takes them at once.
+    void begin_machine(const Machine& m, int64_t seed_value, bool pictures_held = false);
     void finish_pending();
+    std::vector<std::string> pending_pictures() const;
     // The effects and the screen's music, after the first picture.
     void start_audio();
     // The press that ends the tap screen or the intro is the whole gesture:

@@ -55,31 +55,53 @@ bool Game::start_machine(const std::string &id, int64_t seed_value) {
         play_sound("miss");
         return false;
     }
-    if (app.shows_frames_live() && !PlayView::machine_pictures_ready(m)) {
-        pending_ = PendingScreen{Screen::PLAY, id, seed_value, 0};
+    if (app.shows_frames_live()) {
+        pending_ = PendingScreen{Screen::PLAY, id, seed_value, 0, {}, 0};
         return true;
     }
     begin_machine(m, seed_value);
     return true;
 }
 
+std::vector<std::string> Game::pending_pictures() const {
+    if (pending_->screen == Screen::COLLECTION)
+        return coll_screen_ ? coll_screen_->pictures() : std::vector<std::string>{};
+    return PlayView::pictures_of(machines::get_machine(pending_->id));
+}
+
 void Game::finish_pending() {
     // Decodes slowed by a busy computer hold the screen back half a second at most.
     constexpr int MAX_WAIT_FRAMES = 30;
-    const bool room = pending_->screen == Screen::COLLECTION;
-    const Machine &m = machines::get_machine(pending_->id);
-    const bool ready = room ? !coll_screen_ || TextureCache::shared().ready(coll_screen_->pictures())
-                            : PlayView::machine_pictures_ready(m);
-    if (!ready && ++pending_->frames < MAX_WAIT_FRAMES) return;
-    if (!room) {
-        begin_machine(m, pending_->seed);
+    PendingScreen &p = *pending_;
+    if (p.held.empty()) {
+        const std::vector<std::string> paths = pending_pictures();
+        const bool ready = TextureCache::shared().ready(paths);
+        if (!ready && ++p.frames < MAX_WAIT_FRAMES) return;
+        if (ready && !paths.empty()) {
+            size_t bytes = 0;
+            for (const std::string &path : paths) {
+                p.held.push_back(TextureCache::shared().get(path));
+                bytes += size_t(p.held.back()->width()) * size_t(p.held.back()->height()) * 4;
+            }
+            p.preload_frames = int((bytes + Canvas::PRELOAD_BYTES_PER_FRAME - 1) /
+                                   Canvas::PRELOAD_BYTES_PER_FRAME);
+            return;
+        }
+    }
+    if (p.preload_frames-- > 0) return;
+    const std::vector<TexturePtr> held = std::move(p.held);
+    if (p.screen == Screen::PLAY) {
+        begin_machine(machines::get_machine(p.id), p.seed, !held.empty());
         return;
     }
+    // The room takes its pictures before `held` lets go of them.
+    if (coll_screen_ && collection_)
+        for (const std::string &id : collection_->draw_order()) coll_screen_->tex_for(id);
     set_screen(Screen::COLLECTION);
     warm_text();
 }
 
-void Game::begin_machine(const Machine &m, int64_t seed_value) {
+void Game::begin_machine(const Machine &m, int64_t seed_value, bool pictures_held) {
     pending_.reset();
     const std::string &id = m.id;
     round_.set_machine(m);
@@ -88,6 +110,7 @@ void Game::begin_machine(const Machine &m, int64_t seed_value) {
     view_.hide_banner();
     log_line("MACHINE start: " + id);
     view_.load_machine_textures(m);
+    if (pictures_held) view_.hold_machine_textures(m);
     new_game(seed_value);
     if (app.shows_frames_live()) warm_text();
 }
@@ -97,12 +120,7 @@ void Game::show_collection() {
         // Opened at once, so what is asked of the room from here on holds;
         // shown once its pictures are decoded.
         coll_screen_->open();
-        if (!TextureCache::shared().ready(coll_screen_->pictures())) {
-            pending_ = PendingScreen{Screen::COLLECTION, {}, -1, 0};
-            return;
-        }
-        set_screen(Screen::COLLECTION);
-        warm_text();
+        pending_ = PendingScreen{Screen::COLLECTION, {}, -1, 0, {}, 0};
         return;
     }
     set_screen(Screen::COLLECTION);

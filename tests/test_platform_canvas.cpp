@@ -612,5 +612,28 @@ TEST(KeptPictures, PastTheFramesBudgetShapesWaitForALaterFrameToBeKept) {
     EXPECT_LE(d.worst, 3) << "at " << d.x << "," << d.y;
 }
 
+TEST(Preload, PicturesHandedOverAheadGoUpAShareAFrameAndNotAgainWhenDrawn) {
+    // 4 MB each: a frame's share takes two, the next frame the third.
+    std::vector<TexturePtr> pics;
+    for (int i = 0; i < 3; ++i) {
+        Image img(1024, 1024);
+        img.fill_rect(0, 0, 1024, 1024, Color(0.2f * float(i), 0.5f, 0.8f));
+        pics.push_back(texture_from_image(std::move(img)));
+    }
+    OffscreenRenderer r(320, 180);
+    ASSERT_TRUE(r.valid());
+    auto hand_over = [&](Canvas& c) {
+        for (const TexturePtr& t : pics) c.preload(t);
+    };
+    r.render(hand_over);
+    EXPECT_EQ(r.uploads(), 2u);
+    r.render(hand_over);
+    EXPECT_EQ(r.uploads(), 3u);
+    r.render([&](Canvas& c) {
+        for (const TexturePtr& t : pics) c.draw_texture_rect(t, {0, 0, 100, 100});
+    });
+    EXPECT_EQ(r.uploads(), 3u) << "drawn from the copies taken ahead";
+}
+
 INSTANTIATE_TEST_SUITE_P(Windows, KeptBackdrop,
                          ::testing::Values(Vec2{1280, 720}, Vec2{1280, 900}, Vec2{1920, 1080}));

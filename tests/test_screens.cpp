@@ -232,12 +232,6 @@ void busy_loaders() {
     TextureCache::shared().prefetch(others);
 }
 
-std::vector<std::string> pictures_of(const Machine &m) {
-    std::vector<std::string> paths{m.bg};
-    for (const StuffieType &t : m.types) paths.push_back(t.tex);
-    return paths;
-}
-
 TEST(ScreenFlow, InALiveWindowAStartWaitsOnTheMenuUntilTheMachinesPicturesAreDecoded) {
     GameHarness h;
     h.app().set_frames_live(true);
@@ -251,7 +245,7 @@ TEST(ScreenFlow, InALiveWindowAStartWaitsOnTheMenuUntilTheMachinesPicturesAreDec
     ASSERT_TRUE(h.step_until([&] { return h->screen() == Game::Screen::PLAY; }, 1.0 / 60, 600));
     EXPECT_EQ(h->round().machine().id, "ocean");
     EXPECT_EQ(h.log, std::vector<std::string>{"MACHINE start: ocean"});
-    EXPECT_TRUE(TextureCache::shared().ready(pictures_of(h->round().machine())))
+    EXPECT_TRUE(TextureCache::shared().ready(PlayView::pictures_of(h->round().machine())))
         << "the first play frame finds every picture decoded";
     EXPECT_EQ(h->round().tokens(), Round::START_TOKENS);
 }
