@@ -524,8 +524,12 @@ int run_app(int argc, char** argv, const SceneFactory& make_scene,
     while (!app.quitting()) {
         const int64_t shot_before = app.shot_ns;
         iterate_cb(nullptr);
+        // Time spent saving screenshots is no game time either: the next
+        // frame's step leaves it out, as a player's game would not have it.
+        const double shot_s = double(app.shot_ns - shot_before) / 1e9;
+        app.last_counter += uint64_t(shot_s * freq);
         if (!vsync || app.headless) {
-            pacer.skip(double(app.shot_ns - shot_before) / 1e9);
+            pacer.skip(shot_s);
             const double wait = pacer.wait_after(double(SDL_GetPerformanceCounter()) / freq);
             if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
         }
