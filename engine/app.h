@@ -62,6 +62,11 @@ public:
     virtual bool save_screenshot(const std::string& path) = 0;
     // On-screen keyboard / IME text input on or off.
     virtual void set_text_input(bool) {}
+    // Frames go to a player as they come, on the clock (a real window): a
+    // new screen may then wait a frame or two for its pictures rather than
+    // stall one. Headless and fixed-step runs wait inside the frame, so
+    // every run draws the same frames.
+    virtual bool shows_frames_live() const { return false; }
 
 private:
     int exit_code_ = 0;
@@ -99,8 +104,11 @@ public:
     void quit() override { quit_ = true; }
     bool quitting() const override { return quit_; }
     bool save_screenshot(const std::string& path) override;
+    bool shows_frames_live() const override { return live_; }
 
     // Test controls
+    // As a real window: screens may wait a frame or two for their pictures.
+    void set_frames_live(bool on) { live_ = on; }
     void set_window_size(Vec2 s) { window_ = s; if (safe_auto_) safe_ = {0, 0, s.x, s.y}; }
     void set_safe_area(Rect r) { safe_ = r; safe_auto_ = false; }
     void set_unix_time(int64_t t) { unix_ = t; }
@@ -123,5 +131,6 @@ private:
     double ms_ = 0;
     int64_t unix_ = 1767000000;
     bool quit_ = false;
+    bool live_ = false;
     std::unique_ptr<Scene> scene_;
 };

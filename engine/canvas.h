@@ -77,6 +77,11 @@ public:
         draw_texture_rect(t, dst, tint);
         draw_rect(dst, wash);
     }
+    // A picture a coming frame will show: the renderer may take its copy
+    // now, about PRELOAD_BYTES_PER_FRAME of them a frame (whole pictures),
+    // so that frame does not upload them all at once.
+    virtual void preload(const TexturePtr&) {}
+    static constexpr size_t PRELOAD_BYTES_PER_FRAME = size_t(6) << 20;
     // Shapes that stay the same from frame to frame (no text, no pictures):
     // `paint` draws them inside `bounds`, and `key` names everything they
     // depend on but their place, the transform and the tint. A renderer may

@@ -88,6 +88,7 @@ void GeometryCanvas::begin_frame(int pixel_w, int pixel_h) {
     idx_.clear();
     cmds_.clear();
     tex_refs_.clear();
+    preloads_.clear();
     fonts_.clear();
     wanted_.clear();
     std::swap(drawn_before_, drawn_);

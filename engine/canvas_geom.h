@@ -147,6 +147,11 @@ public:
     const std::vector<Cmd>& commands() const { return cmds_; }
     // Textures drawn this frame, kept alive until the next begin_frame.
     const std::vector<TexturePtr>& textures() const { return tex_refs_; }
+    // Textures handed to preload this frame, in order.
+    const std::vector<TexturePtr>& preloads() const { return preloads_; }
+    void preload(const TexturePtr& t) override {
+        if (t) preloads_.push_back(t);
+    }
 
     // Canvas
     void draw_rect(const Rect& r, Color c, bool filled = true, float width = 1.0f) override;
@@ -252,6 +257,7 @@ private:
     PodBuffer<Vertex> vtx_;
     PodBuffer<int> idx_;
     std::vector<Cmd> cmds_;
+    std::vector<TexturePtr> preloads_;
     std::vector<TexturePtr> tex_refs_;
     std::vector<FontImpl*> fonts_;
     // The glyphs of the texts' own sizes on a scale's first settled frame.

@@ -10,3 +10,7 @@ double FramePacer::wait_after(double now) {
     due_ = next;
     return next > now ? next - now : 0;
 }
+
+void FramePacer::skip(double seconds) {
+    if (started_ && seconds > 0) due_ += seconds;
+}

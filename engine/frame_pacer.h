@@ -11,6 +11,10 @@ public:
     // Seconds to sleep after a frame that ended at `now` (seconds on a
     // monotonic clock) before the next begins.
     double wait_after(double now);
+    // The frame spent `seconds` on work no player waits for (saving a
+    // screenshot): the schedule moves on by as much, so that time neither
+    // counts as lateness nor restarts the schedule.
+    void skip(double seconds);
 
 private:
     double period_;

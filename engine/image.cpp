@@ -200,18 +200,8 @@ Image decode(const std::string& path, ImageLimit limit, bool warn) {
 }
 }  // namespace
 
-Image load_image(const std::string& path, ImageLimit limit) { return decode(path, limit, true); }
-Image decode_image(const std::string& path, ImageLimit limit) { return decode(path, limit, false); }
-
-void bleed_edges(Image& img) {
-    if (!img.valid() || img.edges_bled) return;
-    img.edges_bled = true;
-    const int w = img.w, h = img.h;
-    bool any = false;
-    for (size_t i = 3; i < img.rgba.size() && !any; i += 4) any = img.rgba[i] == 0;
-    if (!any) return;  // nothing to bleed into
-    std::vector<uint8_t>& px = img.rgba;
-    const std::vector<uint8_t> src = px;
+void bleed_edges(uint8_t* px, int w, int h) {
+    const std::vector<uint8_t> src(px, px + size_t(w) * size_t(h) * 4);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             uint8_t* p = &px[(size_t(y) * w + x) * 4];
@@ -235,6 +225,17 @@ void bleed_edges(Image& img) {
             }
         }
 }
+
+void bleed_edges(Image& img) {
+    if (!img.valid() || img.edges_bled) return;
+    bool transparent = false;
+    for (size_t i = 3; i < img.rgba.size() && !transparent; i += 4) transparent = img.rgba[i] == 0;
+    if (transparent) bleed_edges(img.rgba.data(), img.w, img.h);
+    img.edges_bled = true;
+}
+
+Image load_image(const std::string& path, ImageLimit limit) { return decode(path, limit, true); }
+Image decode_image(const std::string& path, ImageLimit limit) { return decode(path, limit, false); }
 
 void cover_size(int w0, int h0, int w, int h, int& out_w, int& out_h) {
     out_w = w0;

@@ -47,9 +47,11 @@ Image decode_image(const std::string& path, ImageLimit limit = {});
 // their opacity) to the smallest size that still covers w x h with the
 // same shape; the image itself when it is no larger.
 Image scaled_to_cover(const Image& img, int w, int h);
-// Fully transparent pixels take the average colour of their opaque
-// neighbours, so linear filtering pulls no dark fringes into a picture's
-// edges; alpha is unchanged. Sets edges_bled.
+// Fully transparent pixels take the colour of their opaque neighbours, so
+// linear filtering does not pull dark fringes into sprite edges. `px` is
+// w x h RGBA.
+void bleed_edges(uint8_t* px, int w, int h);
+// The same over an image that has fully transparent pixels; marks it.
 void bleed_edges(Image& img);
 // The size scaled_to_cover gives a w0 x h0 picture for w x h.
 void cover_size(int w0, int h0, int w, int h, int& out_w, int& out_h);

@@ -104,6 +104,18 @@ std::shared_future<Image> TextureCache::decode_async(const std::string& path, in
     return start({path, w, h}).share();
 }
 
+bool TextureCache::ready(const std::vector<std::string>& paths) {
+    if (threads_.empty()) return true;
+    bool all = true;
+    for (const std::string& path : paths) {
+        Entry& e = entries_[path];
+        if (!e.later && e.tex.lock()) continue;
+        if (!e.pending.valid()) e.pending = start({path});
+        if (e.pending.wait_for(std::chrono::seconds(0)) != std::future_status::ready) all = false;
+    }
+    return all;
+}
+
 void TextureCache::wait_idle() {
     std::unique_lock<std::mutex> lock(m_);
     idle_cv_.wait(lock, [this] { return queue_.empty() && busy_ == 0; });

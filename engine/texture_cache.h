@@ -56,6 +56,10 @@ public:
     // The pixels of a scaled copy, decoded in the background; for pictures
     // that are not textures (the window icon).
     std::shared_future<Image> decode_async(const std::string& path, int w, int h);
+    // Whether these full-size pictures are decoded (or held), so that
+    // get() returns at once; starts decoding those that are not. Always
+    // true without loader threads, where get() decodes.
+    bool ready(const std::vector<std::string>& paths);
     // Waits until the loader threads are idle.
     void wait_idle();
     // How many decodes ran (each file once per life of its picture).

@@ -102,6 +102,7 @@ public:
     const std::vector<std::string>& user_args() const override { return args; }
     void quit() override { quit_ = true; }
     bool quitting() const override { return quit_; }
+    bool shows_frames_live() const override { return !headless && fixed_delta <= 0; }
     void set_text_input(bool on) override {
         if (on)
             SDL_StartTextInput();
@@ -501,6 +502,7 @@ int run_app(int argc, char** argv, const SceneFactory& make_scene,
     // Frames that are all drawn keep their pictures from the first; a headless
     // run drawing only its screenshots keeps its first one as shapes.
     app.canvas.set_keep_first_frame(app.rasterize);
+    if (app.shows_frames_live()) app.canvas.set_picture_budget_ms(4);
     app.start_icon();
 
     set_current_app(&app);
@@ -523,8 +525,14 @@ int run_app(int argc, char** argv, const SceneFactory& make_scene,
     FramePacer pacer(1.0 / 60.0);
     const double freq = double(SDL_GetPerformanceFrequency());
     while (!app.quitting()) {
+        const int64_t shot_before = app.shot_ns;
         iterate_cb(nullptr);
+        // Time spent saving screenshots is no game time either: the next
+        // frame's step leaves it out, as a player's game would not have it.
+        const double shot_s = double(app.shot_ns - shot_before) / 1e9;
+        app.last_counter += uint64_t(shot_s * freq);
         if (!vsync || app.headless) {
+            pacer.skip(shot_s);
             const double wait = pacer.wait_after(double(SDL_GetPerformanceCounter()) / freq);
             if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
         }

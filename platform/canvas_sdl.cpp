@@ -120,6 +120,7 @@ GeometryCanvas& SdlCanvas::begin_frame() {
     if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
     geom_.set_frame_clock(clock_ ? clock_() : double(SDL_GetTicks64()) / 1000.0);
     geom_.begin_frame(w, h);
+    picture_ms_ = 0;
     return geom_;
 }
 
@@ -293,6 +294,13 @@ void rasterise_picture(SdlCanvas::PendingPicture& p) {
 
 TexturePtr SdlCanvas::make(uint64_t key, int w, int h, const GeometryCanvas& shape, bool opaque) {
     if (!renderer_) return nullptr;
+    // Past the frame's budget a shape is drawn as shapes and kept in a later
+    // frame. The pictures are rasterised together at submit, so what one
+    // costs is foreseen from the time recent pictures took a pixel; the first
+    // frame of a window keeps them all, its whole picture being new.
+    const bool first = frames_ == 0 && keep_first_frame_;
+    if (!first && picture_budget_ms_ > 0 && picture_ms_ >= picture_budget_ms_) return nullptr;
+    picture_ms_ += double(w) * double(h) * picture_ms_per_px_;
     // The pixels come at submit, with the frame's other new pictures.
     auto p = std::make_unique<PendingPicture>();
     p->w = w;
@@ -329,6 +337,9 @@ void SdlCanvas::rasterise_pending(const std::function<void()>& meanwhile) {
         std::min_element(pending_.begin(), pending_.end(),
                          [](const auto& a, const auto& b) { return a->w * a->h < b->w * b->h; });
     std::iter_swap(pending_.begin(), smallest);
+    const uint64_t t0 = SDL_GetPerformanceCounter();
+    double px = 0;
+    for (const auto& p : pending_) px += double(p->w) * double(p->h);
     rasterise_picture(*pending_[0]);
     std::atomic<size_t> next{1};
     auto work = [&] {
@@ -346,6 +357,11 @@ void SdlCanvas::rasterise_pending(const std::function<void()>& meanwhile) {
         p->target = SDL_CreateTexture(renderer_, tex_format_, SDL_TEXTUREACCESS_STATIC, p->w, p->h);
     work();
     for (std::thread& t : helpers) t.join();
+    // What this frame's pictures took a pixel, side by side, blended into
+    // the estimate the budget foresees the next ones by.
+    const double ms = 1e3 * double(SDL_GetPerformanceCounter() - t0) /
+                      double(SDL_GetPerformanceFrequency());
+    if (px > 0) picture_ms_per_px_ = 0.5 * picture_ms_per_px_ + 0.5 * ms / px;
     // The pixels go straight to the renderer: a picture keeps no copy.
     for (auto& p : pending_) {
         if (!p->target || p->pixels.empty()) {
@@ -492,6 +508,16 @@ void SdlCanvas::submit() {
         ++draw_calls_;
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
+    // Pictures a coming frame will show, whole ones until the frame's share
+    // is taken; the rest in the frames after.
+    size_t preloaded = 0;
+    for (const TexturePtr& t : geom_.preloads()) {
+        if (preloaded >= Canvas::PRELOAD_BYTES_PER_FRAME) break;
+        auto it = cache_.find(t->id());
+        if (it != cache_.end() && it->second.tex && it->second.version == t->version()) continue;
+        preloaded += size_t(t->width()) * size_t(t->height()) * 4;
+        if (texture_for(t.get())) cache_[t->id()].owner = t;
+    }
     if (atlas_uploaded_) ++stats_.frames_with_atlas_uploads;
     // A washed background not drawn this frame has been replaced.
     for (auto it = layers_.begin(); it != layers_.end();) {

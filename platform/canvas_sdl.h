@@ -50,6 +50,10 @@ public:
     // The clock (seconds) that tells a window still being resized from one
     // that has settled; SDL's ticks unless set (tests and benchmarks).
     void set_clock(std::function<double()> now) { clock_ = std::move(now); }
+    // At most this many milliseconds a frame go to making kept pictures
+    // (0: no limit); shapes past it are drawn as shapes this frame and kept
+    // in a later one, so a new screen full of panels does not stall a frame.
+    void set_picture_budget_ms(double ms) { picture_budget_ms_ = ms; }
 
 private:
     struct Entry {
@@ -109,5 +113,10 @@ private:
     size_t picture_bytes_ = 0;
     std::vector<std::unique_ptr<PendingPicture>> pending_;
     bool keep_first_frame_ = false;
+    double picture_budget_ms_ = 0;
+    double picture_ms_ = 0;  // foreseen for this frame's pictures
+    // Milliseconds a picture's pixel takes to rasterise (about 100 million
+    // a second to begin with), learnt from the frames that made some.
+    double picture_ms_per_px_ = 1e-5;
     bool atlas_uploaded_ = false;  // during this submit
 };

@@ -59,3 +59,9 @@ void OffscreenRenderer::render(const std::function<void(Canvas&)>& draw) {
 Image OffscreenRenderer::pixels() {
     return impl_->renderer ? impl_->canvas->read_pixels() : Image{};
 }
+
+void OffscreenRenderer::set_picture_budget_ms(double ms) {
+    if (impl_->canvas) impl_->canvas->set_picture_budget_ms(ms);
+}
+
+uint64_t OffscreenRenderer::uploads() const { return impl_->canvas ? impl_->canvas->uploads() : 0; }

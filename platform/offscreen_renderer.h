@@ -26,6 +26,10 @@ public:
     void render(const std::function<void(Canvas&)>& draw);
     // The pixels of the last frame (opaque RGBA).
     Image pixels();
+    // See SdlCanvas::set_picture_budget_ms.
+    void set_picture_budget_ms(double ms);
+    // Texture uploads so far (see SdlCanvas::uploads).
+    uint64_t uploads() const;
 
 private:
     struct Impl;

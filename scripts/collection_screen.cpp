@@ -71,7 +71,19 @@ void CollectionScreen::open() {
         auto order = game->collection()->draw_order();
         if (!order.empty()) selected = order.back();
     }
+    // They decode side by side on the loader threads, not one after another
+    // in the first frame.
+    TextureCache::shared().prefetch(pictures());
     if (!selected.empty()) set_shelf(machines::machine_of(selected));
+}
+
+std::vector<std::string> CollectionScreen::pictures() const {
+    std::vector<std::string> paths;
+    if (game->collection())
+        for (const std::string& id : game->collection()->draw_order())
+            if (const StuffieType& type = machines::find_type(id); !type.tex.empty())
+                paths.push_back(type.tex);
+    return paths;
 }
 
 TexturePtr CollectionScreen::tex_for(const std::string& id) {

@@ -46,6 +46,8 @@ public:
     void set_shelf(const std::string& id);
     void open();
     TexturePtr tex_for(const std::string& id);
+    // The pictures of every stuffie in the room.
+    std::vector<std::string> pictures() const;
     Rect item_rect(const std::string& id);
     static Vec2 _room_center(Vec2 room_pos);
     static Vec2 _room_pos_from_center(Vec2 c);

@@ -79,6 +79,7 @@ void Game::frame(double delta) {
     if (frames_ == 2) start_audio();
     if (!late_data_loaded_) load_late_data();
     if (frames_ == 60) log_line("Grabbleton running: 60 frames rendered");
+    if (pending_) finish_pending();
     if (screen_ == Screen::PLAY && !paused_ && !cutscene_active_) tick(delta);
     if (touch_.pause_button()) touch_.pause_button()->set_visible(can_pause());
     if (intro_fallback_) tick_intro_fallback(delta);
@@ -91,6 +92,8 @@ void Game::draw(Canvas& canvas) {
     // paused); the widgets lie above it.
     if (screen_ == Screen::PLAY) view_.draw(canvas, round_);
     if (ui_) ui_->draw(canvas);
+    if (pending_)
+        for (const TexturePtr &t : pending_->held) canvas.preload(t);
 }
 
 void Game::first_picture_ready() {
@@ -99,6 +102,11 @@ void Game::first_picture_ready() {
     // built); a full-size backdrop comes in a few frames later. Meanwhile
     // the screen is drawn once into a canvas that is thrown away, so its
     // text is rasterised while the pictures finish.
+    warm_text();
+    TextureCache::shared().wait_small();
+}
+
+void Game::warm_text() {
     // The drawing only notes the glyphs it lacks; they are rasterised
     // together, on several threads.
     const Vec2 px = app.pixel_size();
@@ -108,7 +116,6 @@ void Game::first_picture_ready() {
     draw(warm);
     warm.end_frame();
     font_->rasterise_gathered();
-    TextureCache::shared().wait_small();
 }
 
 void Game::start_audio() {

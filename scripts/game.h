@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -277,6 +278,28 @@ private:
     void load_late_data();
     // Before the first picture is drawn: its small pictures are in.
     void first_picture_ready();
+    // The screen drawn once into a canvas that is thrown away, so that the
+    // glyphs it lacks are rasterised together on several threads.
+    void warm_text();
+    // A machine's start or the room, shown once its pictures are decoded:
+    // in a real window the screen before goes on for the frames that takes,
+    // instead of one frame stalling on them.
+    struct PendingScreen {
+        Screen screen = Screen::PLAY;
+        std::string id;  // the machine
+        int64_t seed = -1;
+        int frames = 0;
+        // Once decoded: the pictures, handed to the renderer a share a
+        // frame for this many more frames.
+        std::vector<TexturePtr> held;
+        int preload_frames = 0;
+    };
+    std::optional<PendingScreen> pending_;
+    // pictures_held: its pictures are decoded and held meanwhile, so the
+    // view takes them at once.
+    void begin_machine(const Machine& m, int64_t seed_value, bool pictures_held = false);
+    void finish_pending();
+    std::vector<std::string> pending_pictures() const;
     // The effects and the screen's music, after the first picture.
     void start_audio();
     // The press that ends the tap screen or the intro is the whole gesture:

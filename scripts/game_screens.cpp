@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/log.h"
+#include "engine/texture_cache.h"
 #include "engine/instance_lock.h"
 #include "engine/web.h"
 #include "scripts/collection.h"
@@ -17,6 +18,7 @@
 
 void Game::set_screen(Screen sc) {
     screen_ = sc;
+    pending_.reset();  // the player went elsewhere first
     // Leaving the play screen ends a pause; the round stays where it was and
     // is never resumed, since the way back is always a new game.
     if (paused_ && sc != Screen::PLAY) {
@@ -42,6 +44,7 @@ void Game::show_menu() {
         const std::string &id = round_.machine().id;
         menu_->focus_machine(id.empty() ? "classic" : id);
     }
+    if (app.shows_frames_live()) warm_text();
 }
 
 bool Game::start_machine(const std::string &id, int64_t seed_value) {
@@ -52,17 +55,74 @@ bool Game::start_machine(const std::string &id, int64_t seed_value) {
         play_sound("miss");
         return false;
     }
+    if (app.shows_frames_live()) {
+        pending_ = PendingScreen{Screen::PLAY, id, seed_value, 0, {}, 0};
+        return true;
+    }
+    begin_machine(m, seed_value);
+    return true;
+}
+
+std::vector<std::string> Game::pending_pictures() const {
+    if (pending_->screen == Screen::COLLECTION)
+        return coll_screen_ ? coll_screen_->pictures() : std::vector<std::string>{};
+    return PlayView::pictures_of(machines::get_machine(pending_->id));
+}
+
+void Game::finish_pending() {
+    // Decodes slowed by a busy computer hold the screen back half a second at most.
+    constexpr int MAX_WAIT_FRAMES = 30;
+    PendingScreen &p = *pending_;
+    if (p.held.empty()) {
+        const std::vector<std::string> paths = pending_pictures();
+        const bool ready = TextureCache::shared().ready(paths);
+        if (!ready && ++p.frames < MAX_WAIT_FRAMES) return;
+        if (ready && !paths.empty()) {
+            size_t bytes = 0;
+            for (const std::string &path : paths) {
+                p.held.push_back(TextureCache::shared().get(path));
+                bytes += size_t(p.held.back()->width()) * size_t(p.held.back()->height()) * 4;
+            }
+            p.preload_frames = int((bytes + Canvas::PRELOAD_BYTES_PER_FRAME - 1) /
+                                   Canvas::PRELOAD_BYTES_PER_FRAME);
+            return;
+        }
+    }
+    if (p.preload_frames-- > 0) return;
+    const std::vector<TexturePtr> held = std::move(p.held);
+    if (p.screen == Screen::PLAY) {
+        begin_machine(machines::get_machine(p.id), p.seed, !held.empty());
+        return;
+    }
+    // The room takes its pictures before `held` lets go of them.
+    if (coll_screen_ && collection_)
+        for (const std::string &id : collection_->draw_order()) coll_screen_->tex_for(id);
+    set_screen(Screen::COLLECTION);
+    warm_text();
+}
+
+void Game::begin_machine(const Machine &m, int64_t seed_value, bool pictures_held) {
+    pending_.reset();
+    const std::string &id = m.id;
     round_.set_machine(m);
     round_.set_unlock_news(false);
     round_.clear_adv_news();
     view_.hide_banner();
     log_line("MACHINE start: " + id);
     view_.load_machine_textures(m);
+    if (pictures_held) view_.hold_machine_textures(m);
     new_game(seed_value);
-    return true;
+    if (app.shows_frames_live()) warm_text();
 }
 
 void Game::show_collection() {
+    if (app.shows_frames_live() && coll_screen_) {
+        // Opened at once, so what is asked of the room from here on holds;
+        // shown once its pictures are decoded.
+        coll_screen_->open();
+        pending_ = PendingScreen{Screen::COLLECTION, {}, -1, 0, {}, 0};
+        return;
+    }
     set_screen(Screen::COLLECTION);
     if (coll_screen_) coll_screen_->open();
 }

@@ -30,10 +30,19 @@ Color tag_color(int pts) {
 
 void PlayView::load_textures() { tex_.clear(); }
 
-void PlayView::load_machine_textures(const Machine& m) {
+std::vector<std::string> PlayView::pictures_of(const Machine& m) {
     std::vector<std::string> paths{m.bg};
     for (const StuffieType& t : m.types) paths.push_back(t.tex);
-    TextureCache::shared().prefetch(paths);
+    return paths;
+}
+
+void PlayView::hold_machine_textures(const Machine& m) {
+    tex("bg_" + m.id);
+    for (const StuffieType& t : m.types) tex(t.id);
+}
+
+void PlayView::load_machine_textures(const Machine& m) {
+    TextureCache::shared().prefetch(pictures_of(m));
     // The claw's pictures stay; the rest come again when drawn.
     for (auto it = tex_.begin(); it != tex_.end();)
         it = it->first.rfind("claw", 0) == 0 ? std::next(it) : tex_.erase(it);

@@ -44,6 +44,10 @@ public:
     // A machine's background and sprites start decoding on the loader
     // threads; the previous machine's are let go.
     void load_machine_textures(const Machine& m);
+    // A machine's background and sprites.
+    static std::vector<std::string> pictures_of(const Machine& m);
+    // Takes those pictures now (decoded already), not at the first draw.
+    void hold_machine_textures(const Machine& m);
     // A picture by key ("bg", "bg_" + machine id, a stuffie type id, the
     // claw's four), decoded on first use; null when the key names none.
     TexturePtr tex(const std::string& key) const;

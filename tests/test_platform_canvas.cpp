@@ -641,5 +641,64 @@ TEST_P(KeptBackdrop, LooksLikeTheShapes) {
     EXPECT_LE(d.worst, 3) << "at " << d.x << "," << d.y;
 }
 
+TEST(KeptPictures, PastTheFramesBudgetShapesWaitForALaterFrameToBeKept) {
+    // Two panels of shapes, each worth keeping; a budget that one picture
+    // uses up: the second is drawn as shapes until the next frame keeps it.
+    auto panel = [](Color c) {
+        return [c](Canvas& k) {
+            for (int i = 0; i < 16; ++i) k.draw_circle({120 + 40.0f * float(i), 200}, 14, c);
+        };
+    };
+    auto draw = [&](Canvas& c) {
+        c.draw_rect({0, 0, VIEW_W, VIEW_H}, Color(0.1f, 0.1f, 0.3f));
+        c.draw_kept(0x51, {100, 180, 640, 40}, panel(Color(1, 0.5f, 0.2f)), false);
+        c.push_transform(Transform2D::translation({0, 200}));
+        c.draw_kept(0x52, {100, 180, 640, 40}, panel(Color(0.2f, 1, 0.5f)), false);
+        c.pop_transform();
+    };
+    OffscreenRenderer r(1280, 720);
+    ASSERT_TRUE(r.valid());
+    r.set_picture_budget_ms(1e-6);
+    std::vector<int> kept_per_frame;
+    for (int i = 0; i < 3; ++i)
+        r.render([&](Canvas& c) {
+            draw(c);
+            int kept = 0;
+            for (const auto& cmd : static_cast<GeometryCanvas&>(c).commands())
+                kept += cmd.tex && cmd.tex->source() == "shape picture";
+            kept_per_frame.push_back(kept);
+        });
+    EXPECT_EQ(kept_per_frame, (std::vector<int>{0, 1, 2}));
+    const Image direct = render_offscreen(1280, 720, [&](Canvas& c) {
+        static_cast<GeometryCanvas&>(c).set_shape_pictures(nullptr);
+        draw(c);
+    });
+    const PixelDifference d = largest_difference(direct, r.pixels());
+    EXPECT_LE(d.worst, 3) << "at " << d.x << "," << d.y;
+}
+
+TEST(Preload, PicturesHandedOverAheadGoUpAShareAFrameAndNotAgainWhenDrawn) {
+    // 4 MB each: a frame's share takes two, the next frame the third.
+    std::vector<TexturePtr> pics;
+    for (int i = 0; i < 3; ++i) {
+        Image img(1024, 1024);
+        img.fill_rect(0, 0, 1024, 1024, Color(0.2f * float(i), 0.5f, 0.8f));
+        pics.push_back(texture_from_image(std::move(img)));
+    }
+    OffscreenRenderer r(320, 180);
+    ASSERT_TRUE(r.valid());
+    auto hand_over = [&](Canvas& c) {
+        for (const TexturePtr& t : pics) c.preload(t);
+    };
+    r.render(hand_over);
+    EXPECT_EQ(r.uploads(), 2u);
+    r.render(hand_over);
+    EXPECT_EQ(r.uploads(), 3u);
+    r.render([&](Canvas& c) {
+        for (const TexturePtr& t : pics) c.draw_texture_rect(t, {0, 0, 100, 100});
+    });
+    EXPECT_EQ(r.uploads(), 3u) << "drawn from the copies taken ahead";
+}
+
 INSTANTIATE_TEST_SUITE_P(Windows, KeptBackdrop,
                          ::testing::Values(Vec2{1280, 720}, Vec2{1280, 900}, Vec2{1920, 1080}));

@@ -45,6 +45,24 @@ TEST(TextureCache, ScaledCopiesCoverTheirBoxWithTheirOwnShape) {
     EXPECT_EQ(cache.get_scaled(BG, 4000, 10)->width(), 1280);
 }
 
+TEST(TextureCache, PicturesComeWithTheirEdgesBledAsTheRendererWouldBleedThem) {
+    // Decoded on a loader thread with the colours under transparent pixels
+    // already filled in, so the renderer's first upload is a plain copy.
+    TextureCache cache;
+    cache.prefetch({BEAR});
+    TexturePtr bear = cache.get(BEAR);
+    const Image& img = bear->image();
+    ASSERT_TRUE(img.edges_bled);
+    Image raw = load_image(BEAR);
+    ASSERT_FALSE(raw.edges_bled);
+    Image expected = raw;
+    bleed_edges(expected.rgba.data(), expected.w, expected.h);
+    EXPECT_NE(raw.rgba, expected.rgba) << "the sprite has transparent pixels to fill";
+    EXPECT_EQ(img.rgba, expected.rgba);
+    // An opaque picture is left as it was.
+    EXPECT_EQ(cache.get(BG)->image().rgba, load_image(BG).rgba);
+}
+
 TEST(TextureCache, DroppedPixelsComeBackFromTheFile) {
     TextureCache cache;
     TexturePtr t = cache.get_scaled(BEAR, 60, 60);

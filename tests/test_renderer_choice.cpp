@@ -85,4 +85,17 @@ TEST(FramePacer, NeverWaitsBehindScheduleAndStartsAfreshAfterAStall) {
     EXPECT_NEAR(p.wait_after(2.003), 0.007, 1e-9);
 }
 
+TEST(FramePacer, TimeSkippedNeitherCountsAsLatenessNorRestartsTheGrid) {
+    FramePacer p(0.010);
+    EXPECT_EQ(p.wait_after(1.000), 0);
+    // A frame of 4 ms that also spent 200 ms saving a picture: still on the
+    // grid, shifted by the 200 ms.
+    p.skip(0.200);
+    EXPECT_NEAR(p.wait_after(1.204), 0.006, 1e-9);
+    // 12 ms of frame plus 300 ms skipped: 2 ms late, made up by the next.
+    p.skip(0.300);
+    EXPECT_EQ(p.wait_after(1.522), 0);
+    EXPECT_NEAR(p.wait_after(1.525), 0.005, 1e-9);
+}
+
 }  // namespace

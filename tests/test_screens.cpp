@@ -4,7 +4,10 @@
 
 #include <algorithm>
 
+#include "engine/texture_cache.h"
 #include "scripts/collection.h"
+#include "scripts/collection_screen.h"
+#include "scripts/machines.h"
 #include "support/game_harness.h"
 #include "support/recording_canvas.h"
 
@@ -217,6 +220,63 @@ TEST(ScreenFlow, StartingAMachineClearsTheNewsAndBeginsAFreshGame) {
     EXPECT_TRUE(h->touch().drop_button()->visible());
     h.step();
     EXPECT_TRUE(h->touch().pause_button()->visible());
+}
+
+// In a real window a start waits on the menu for the machine's pictures. The
+// loader threads are kept busy with other backgrounds first, so the pictures
+// asked for by the start cannot be in when it is asked.
+void busy_loaders() {
+    std::vector<std::string> others;
+    for (const Machine &m : machines::all())
+        if (m.id != "ocean") others.push_back(m.bg);
+    TextureCache::shared().prefetch(others);
+}
+
+TEST(ScreenFlow, InALiveWindowAStartWaitsOnTheMenuUntilTheMachinesPicturesAreDecoded) {
+    GameHarness h;
+    h.app().set_frames_live(true);
+    h->collection()->unlock_all(false);
+    busy_loaders();
+    h.log.clear();
+    ASSERT_TRUE(h->start_machine("ocean", 7));
+    EXPECT_EQ(h->screen(), Game::Screen::MENU);
+    EXPECT_NE(h->round().machine().id, "ocean");
+    EXPECT_TRUE(h.log.empty());
+    ASSERT_TRUE(h.step_until([&] { return h->screen() == Game::Screen::PLAY; }, 1.0 / 60, 600));
+    EXPECT_EQ(h->round().machine().id, "ocean");
+    EXPECT_EQ(h.log, std::vector<std::string>{"MACHINE start: ocean"});
+    EXPECT_TRUE(TextureCache::shared().ready(PlayView::pictures_of(h->round().machine())))
+        << "the first play frame finds every picture decoded";
+    EXPECT_EQ(h->round().tokens(), Round::START_TOKENS);
+}
+
+TEST(ScreenFlow, AStartStillWaitingForItsPicturesIsDroppedWhenThePlayerGoesElsewhere) {
+    GameHarness h;
+    h.app().set_frames_live(true);
+    h->collection()->unlock_all(false);
+    busy_loaders();
+    ASSERT_TRUE(h->start_machine("ocean", 7));
+    ASSERT_EQ(h->screen(), Game::Screen::MENU);
+    h->show_collection();
+    TextureCache::shared().wait_idle();
+    h.step(1.0 / 60, 40);
+    EXPECT_EQ(h->screen(), Game::Screen::COLLECTION);
+    EXPECT_NE(h->round().machine().id, "ocean");
+}
+
+TEST(ScreenFlow, InALiveWindowTheRoomOpensAtOnceAndShowsOnceItsPicturesAreDecoded) {
+    GameHarness h;
+    h.app().set_frames_live(true);
+    for (const StuffieType &t : machines::get_machine("ocean").types) h->collection()->add(t.id, false);
+    h->collection()->add("bear", false);
+    busy_loaders();
+    h->show_collection();
+    EXPECT_EQ(h->screen(), Game::Screen::MENU);
+    // What is asked of the room meanwhile holds once it shows.
+    h->coll_screen()->set_shelf("ocean");
+    ASSERT_TRUE(h.step_until([&] { return h->screen() == Game::Screen::COLLECTION; }, 1.0 / 60, 600));
+    EXPECT_EQ(h->coll_screen()->shelf_machine, "ocean");
+    EXPECT_TRUE(TextureCache::shared().ready(h->coll_screen()->pictures()));
 }
 
 TEST(ScreenFlow, LeavingThePlayScreenWhilePausedEndsThePause) {
