@@ -461,13 +461,14 @@ void SdlCanvas::submit() {
     geom_.end_frame();
     draw_calls_ = 0;
     if (!renderer_) return;
+    // Before anything goes up: the frame's atlas pages go with its pictures.
+    atlas_uploaded_ = false;
     // The frame's other pictures go up while its new kept ones rasterise.
     rasterise_pending([this] {
         for (const auto& c : geom_.commands())
             if (c.tex && c.tex->width() > 0) texture_for(c.tex);
     });
     ++stats_.frames;
-    atlas_uploaded_ = false;
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);

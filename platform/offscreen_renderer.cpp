@@ -65,3 +65,7 @@ void OffscreenRenderer::set_picture_budget_ms(double ms) {
 }
 
 uint64_t OffscreenRenderer::uploads() const { return impl_->canvas ? impl_->canvas->uploads() : 0; }
+
+uint64_t OffscreenRenderer::frames_with_atlas_uploads() const {
+    return impl_->canvas ? impl_->canvas->upload_stats().frames_with_atlas_uploads : 0;
+}

@@ -30,6 +30,8 @@ public:
     void set_picture_budget_ms(double ms);
     // Texture uploads so far (see SdlCanvas::uploads).
     uint64_t uploads() const;
+    // Frames that uploaded font atlas pages so far.
+    uint64_t frames_with_atlas_uploads() const;
 
 private:
     struct Impl;

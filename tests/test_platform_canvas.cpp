@@ -233,6 +233,22 @@ TEST(CanvasGeometry, TextIsRasterisedAtTheWindowScale) {
     EXPECT_NEAR(big, small * 2, 4);
 }
 
+// The session's figure of hitches: a frame whose text needs new glyphs
+// counts as uploading atlas pages, one that reuses them does not.
+TEST(CanvasGeometry, CountsTheFramesThatUploadAtlasPages) {
+    FontPtr font = Font::load(font_path());
+    ASSERT_TRUE(font->loaded());
+    OffscreenRenderer r(320, 180);
+    ASSERT_TRUE(r.valid());
+    auto text = [&](const char* s) {
+        return [&font, s](Canvas& c) { c.draw_text(*font, {10, 60}, s, 30, Color::white()); };
+    };
+    r.render(text("Hooray"));
+    r.render(text("Hooray"));
+    r.render(text("Zebra"));
+    EXPECT_EQ(r.frames_with_atlas_uploads(), 2u);
+}
+
 TEST(CanvasGeometry, BatchesOneCommandPerTextureRun) {
     FontPtr font = Font::load(font_path());
     GeometryCanvas g;
