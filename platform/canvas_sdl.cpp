@@ -359,8 +359,8 @@ void SdlCanvas::rasterise_pending(const std::function<void()>& meanwhile) {
     for (std::thread& t : helpers) t.join();
     // What this frame's pictures took a pixel, side by side, blended into
     // the estimate the budget foresees the next ones by.
-    const double ms = 1e3 * double(SDL_GetPerformanceCounter() - t0) /
-                      double(SDL_GetPerformanceFrequency());
+    const double ms =
+        1e3 * double(SDL_GetPerformanceCounter() - t0) / double(SDL_GetPerformanceFrequency());
     if (px > 0) picture_ms_per_px_ = 0.5 * picture_ms_per_px_ + 0.5 * ms / px;
     // The pixels go straight to the renderer: a picture keeps no copy.
     for (auto& p : pending_) {
