@@ -2,6 +2,10 @@
 // playback reaches it, and the playback clock that drives it. The file is
 // read in chunks as the decoder needs them (never whole); pictures are
 // decoded only when due, converted from Y'CbCr to RGBA into one reused image.
+// The desktop build loads the two libraries when the first video opens:
+// Debian's libtheoradec links cairo, and with it a dozen more libraries that
+// every start would otherwise map and relocate before main() for a video
+// most starts never play.
 #include "video.h"
 
 #include <fcntl.h>
@@ -19,6 +23,11 @@
 #ifdef GRABBLETON_HAVE_THEORA
 #include <ogg/ogg.h>
 #include <theora/theoradec.h>
+#endif
+#ifdef GRABBLETON_THEORA_DLOPEN
+#include <dlfcn.h>
+
+#include <mutex>
 #endif
 
 // ---- playback ---------------------------------------------------------------
@@ -73,10 +82,111 @@ void VideoPlayback::update(double delta) {
 
 namespace {
 
+// Every entry point the decoder calls, with the library it comes from.
+#define GRABBLETON_VIDEO_CODEC(X)                                                          \
+    X(ogg, ogg_sync_init) X(ogg, ogg_sync_clear) X(ogg, ogg_sync_buffer)                  \
+    X(ogg, ogg_sync_wrote) X(ogg, ogg_sync_pageout) X(ogg, ogg_page_bos)                  \
+    X(ogg, ogg_page_serialno) X(ogg, ogg_stream_init) X(ogg, ogg_stream_clear)            \
+    X(ogg, ogg_stream_pagein) X(ogg, ogg_stream_packetpeek) X(ogg, ogg_stream_packetout)  \
+    X(theora, th_info_init) X(theora, th_info_clear) X(theora, th_comment_init)           \
+    X(theora, th_comment_clear) X(theora, th_decode_headerin) X(theora, th_setup_free)    \
+    X(theora, th_decode_alloc) X(theora, th_decode_free) X(theora, th_decode_packetin)    \
+    X(theora, th_decode_ycbcr_out) X(theora, th_granule_frame)
+
+struct Codec {
+#define GRABBLETON_CODEC_MEMBER(lib, name) decltype(&::name) name = nullptr;
+    GRABBLETON_VIDEO_CODEC(GRABBLETON_CODEC_MEMBER)
+#undef GRABBLETON_CODEC_MEMBER
+};
+
+#ifdef GRABBLETON_THEORA_DLOPEN
+
+struct CodecLoader {
+    std::mutex mutex;
+    std::string theora = VIDEO_THEORA_LIBRARY, ogg = VIDEO_OGG_LIBRARY;
+    bool tried = false;
+    const Codec* codec = nullptr;
+    std::string why;  // why there is none
+};
+
+CodecLoader& codec_loader() {
+    static CodecLoader loader;
+    return loader;
+}
+
+std::string dl_failure(const std::string& lib) {
+    const char* e = dlerror();
+    return "the video decoder library " + lib + " could not be loaded (" +
+           (e ? e : "no reason given") + ")";
+}
+
+// Both libraries with every entry point, or null with the reason. A codec
+// made stays loaded for the process's life, as its sources may.
+const Codec* load_codec(const std::string& theora_lib, const std::string& ogg_lib,
+                        std::string& why) {
+    void* ogg = dlopen(ogg_lib.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!ogg) {
+        why = dl_failure(ogg_lib);
+        return nullptr;
+    }
+    void* theora = dlopen(theora_lib.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!theora) {
+        why = dl_failure(theora_lib);
+        dlclose(ogg);
+        return nullptr;
+    }
+    auto c = std::make_unique<Codec>();
+    const std::string* lacking = nullptr;
+    const char* missing = nullptr;
+#define GRABBLETON_CODEC_LOAD(lib, name)                                        \
+    c->name = reinterpret_cast<decltype(c->name)>(dlsym(lib, #name));          \
+    if (!c->name && !missing) {                                                 \
+        missing = #name;                                                        \
+        lacking = &lib##_lib;                                                   \
+    }
+    GRABBLETON_VIDEO_CODEC(GRABBLETON_CODEC_LOAD)
+#undef GRABBLETON_CODEC_LOAD
+    if (missing) {
+        why = "the video decoder library " + *lacking + " has no " + missing;
+        dlclose(theora);
+        dlclose(ogg);
+        return nullptr;
+    }
+    return c.release();
+}
+
+// The loaded codec, loading it on the first call; null (with the reason)
+// when it cannot be, and then not tried again.
+const Codec* codec(std::string& why) {
+    CodecLoader& l = codec_loader();
+    std::lock_guard lock(l.mutex);
+    if (!l.tried) {
+        l.tried = true;
+        l.codec = load_codec(l.theora, l.ogg, l.why);
+    }
+    why = l.why;
+    return l.codec;
+}
+
+#else
+
+// Linked in (the web build): nothing to load.
+const Codec* codec(std::string&) {
+    static const Codec linked{
+#define GRABBLETON_CODEC_LINKED(lib, name) &::name,
+        GRABBLETON_VIDEO_CODEC(GRABBLETON_CODEC_LINKED)
+#undef GRABBLETON_CODEC_LINKED
+    };
+    return &linked;
+}
+
+#endif
+
 inline uint8_t clamp_u8(int v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
 
 class TheoraSource : public VideoSource {
 public:
+    explicit TheoraSource(const Codec& c) : c_(c) {}
     ~TheoraSource() override {
         close();
         if (file_) std::fclose(file_);
@@ -114,7 +224,7 @@ public:
             const double next_time = time_of(next_frame_);
             if (frame_time_ >= 0 && next_time > t + 1e-9) break;
             ogg_int64_t gp = -1;
-            const int r = th_decode_packetin(dec_, &packet_, &gp);
+            const int r = c_.th_decode_packetin(dec_, &packet_, &gp);
             have_next_ = false;
             if (r != 0 && r != TH_DUPFRAME) continue;  // a damaged packet: skip it
             frame_time_ = next_time;
@@ -130,10 +240,10 @@ private:
             why = "it cannot be read from the start";
             return false;
         }
-        ogg_sync_init(&sync_);
+        c_.ogg_sync_init(&sync_);
         sync_ready_ = true;
-        th_info_init(&info_);
-        th_comment_init(&comment_);
+        c_.th_info_init(&info_);
+        c_.th_comment_init(&comment_);
         th_setup_info* setup = nullptr;
         int headers = 0;
         bool ok = false;
@@ -142,14 +252,14 @@ private:
         while (!ok) {
             ogg_page page;
             if (!next_page(page)) break;
-            if (ogg_page_bos(&page) && !stream_ready_) {
+            if (c_.ogg_page_bos(&page) && !stream_ready_) {
                 ogg_stream_state probe;
-                ogg_stream_init(&probe, ogg_page_serialno(&page));
-                ogg_stream_pagein(&probe, &page);
+                c_.ogg_stream_init(&probe, c_.ogg_page_serialno(&page));
+                c_.ogg_stream_pagein(&probe, &page);
                 ogg_packet p;
-                if (ogg_stream_packetpeek(&probe, &p) == 1 &&
-                    th_decode_headerin(&info_, &comment_, &setup, &p) > 0) {
-                    ogg_stream_packetout(&probe, &p);
+                if (c_.ogg_stream_packetpeek(&probe, &p) == 1 &&
+                    c_.th_decode_headerin(&info_, &comment_, &setup, &p) > 0) {
+                    c_.ogg_stream_packetout(&probe, &p);
                     stream_ = probe;
                     stream_ready_ = true;
                     headers = 1;
@@ -161,22 +271,22 @@ private:
                         why = std::to_string(info_.pic_width) + " x " +
                               std::to_string(info_.pic_height) + " is larger than " +
                               std::to_string(VIDEO_MAX_W) + " x " + std::to_string(VIDEO_MAX_H);
-                        th_setup_free(setup);
+                        c_.th_setup_free(setup);
                         close();
                         return false;
                     }
                 } else {
-                    ogg_stream_clear(&probe);
+                    c_.ogg_stream_clear(&probe);
                 }
                 continue;
             }
             if (!stream_ready_) continue;
-            if (ogg_stream_pagein(&stream_, &page) != 0) continue;
+            if (c_.ogg_stream_pagein(&stream_, &page) != 0) continue;
             ogg_packet p;
-            while (ogg_stream_packetpeek(&stream_, &p) == 1) {
-                const int r = th_decode_headerin(&info_, &comment_, &setup, &p);
+            while (c_.ogg_stream_packetpeek(&stream_, &p) == 1) {
+                const int r = c_.th_decode_headerin(&info_, &comment_, &setup, &p);
                 if (r > 0) {
-                    ogg_stream_packetout(&stream_, &p);
+                    c_.ogg_stream_packetout(&stream_, &p);
                     ++headers;
                 } else if (r == 0) {
                     ok = headers >= 3;  // the first frame packet stays queued
@@ -185,10 +295,10 @@ private:
                     break;
                 }
             }
-            if (!ok && ogg_stream_packetpeek(&stream_, &p) == 1) break;  // bad header
+            if (!ok && c_.ogg_stream_packetpeek(&stream_, &p) == 1) break;  // bad header
         }
-        if (ok) dec_ = th_decode_alloc(&info_, setup);
-        th_setup_free(setup);
+        if (ok) dec_ = c_.th_decode_alloc(&info_, setup);
+        c_.th_setup_free(setup);
         if (!dec_) {
             if (why.empty())
                 why = stream_ready_ ? "its Theora headers are damaged" : "no Theora stream in it";
@@ -210,27 +320,27 @@ private:
     }
 
     void close() {
-        if (dec_) th_decode_free(dec_);
+        if (dec_) c_.th_decode_free(dec_);
         dec_ = nullptr;
-        if (stream_ready_) ogg_stream_clear(&stream_);
+        if (stream_ready_) c_.ogg_stream_clear(&stream_);
         stream_ready_ = false;
-        if (sync_ready_) ogg_sync_clear(&sync_);
+        if (sync_ready_) c_.ogg_sync_clear(&sync_);
         sync_ready_ = false;
-        th_info_clear(&info_);
-        th_comment_clear(&comment_);
+        c_.th_info_clear(&info_);
+        c_.th_comment_clear(&comment_);
     }
 
     bool next_page(ogg_page& page) {
         for (;;) {
-            const int r = ogg_sync_pageout(&sync_, &page);
+            const int r = c_.ogg_sync_pageout(&sync_, &page);
             if (r == 1) return true;
             if (r < 0) continue;  // lost sync: skip to the next page
             constexpr size_t CHUNK = 64 * 1024;
-            char* buf = ogg_sync_buffer(&sync_, long(CHUNK));
+            char* buf = c_.ogg_sync_buffer(&sync_, long(CHUNK));
             if (!buf) return false;
             const size_t n = std::fread(buf, 1, CHUNK, file_);
             if (n == 0) return false;
-            ogg_sync_wrote(&sync_, long(n));
+            c_.ogg_sync_wrote(&sync_, long(n));
         }
     }
 
@@ -238,11 +348,11 @@ private:
     // the frame it holds in next_frame_.
     bool read_packet() {
         for (;;) {
-            const int r = ogg_stream_packetout(&stream_, &packet_);
+            const int r = c_.ogg_stream_packetout(&stream_, &packet_);
             if (r == 1) {
                 // Every data packet is one frame; pages stamp their last one,
                 // which keeps the count right across a dropped page.
-                next_frame_ = packet_.granulepos >= 0 ? th_granule_frame(dec_, packet_.granulepos)
+                next_frame_ = packet_.granulepos >= 0 ? c_.th_granule_frame(dec_, packet_.granulepos)
                                                       : packets_seen_;
                 packets_seen_ = next_frame_ + 1;
                 return true;
@@ -250,7 +360,7 @@ private:
             if (r < 0) continue;  // a hole in the data
             ogg_page page;
             if (!next_page(page)) return false;
-            if (ogg_page_serialno(&page) == stream_.serialno) ogg_stream_pagein(&stream_, &page);
+            if (c_.ogg_page_serialno(&page) == stream_.serialno) c_.ogg_stream_pagein(&stream_, &page);
         }
     }
 
@@ -261,7 +371,7 @@ private:
     // Y'CbCr (BT.601, video range) of the picture region into image_.
     void output_picture() {
         th_ycbcr_buffer buf;
-        if (th_decode_ycbcr_out(dec_, buf) != 0) return;
+        if (c_.th_decode_ycbcr_out(dec_, buf) != 0) return;
         const int xdec = (info_.pixel_fmt == TH_PF_444) ? 0 : 1;
         const int ydec = (info_.pixel_fmt == TH_PF_420) ? 1 : 0;
         const int w = image_.w, h = image_.h;
@@ -286,6 +396,7 @@ private:
         ++version_;
     }
 
+    const Codec& c_;
     FILE* file_ = nullptr;
     ogg_sync_state sync_{};
     ogg_stream_state stream_{};
@@ -305,7 +416,25 @@ private:
 
 }  // namespace
 
-bool have_video_decoder() { return true; }
+bool have_video_decoder() {
+    std::string why;
+    return codec(why) != nullptr;
+}
+
+void set_video_decoder_libraries(const std::string& theora, const std::string& ogg) {
+#ifdef GRABBLETON_THEORA_DLOPEN
+    CodecLoader& l = codec_loader();
+    std::lock_guard lock(l.mutex);
+    l.theora = theora;
+    l.ogg = ogg;
+    l.tried = false;
+    l.codec = nullptr;
+    l.why.clear();
+#else
+    (void)theora;
+    (void)ogg;
+#endif
+}
 
 std::shared_ptr<VideoSource> open_theora(const std::string& path) {
     const std::string full = resource_path(path);
@@ -328,8 +457,14 @@ std::shared_ptr<VideoSource> open_theora(const std::string& path) {
                                                      " MB"));
         return nullptr;
     }
-    auto src = std::make_shared<TheoraSource>();
     std::string why;
+    const Codec* c = codec(why);
+    if (!c) {
+        std::fclose(f);
+        log_warning("could not load video " + path + ": " + why);
+        return nullptr;
+    }
+    auto src = std::make_shared<TheoraSource>(*c);
     if (!src->open(f, why)) {
         log_warning("could not load video " + path + ": " + why);
         return nullptr;
@@ -340,6 +475,8 @@ std::shared_ptr<VideoSource> open_theora(const std::string& path) {
 #else
 
 bool have_video_decoder() { return false; }
+
+void set_video_decoder_libraries(const std::string&, const std::string&) {}
 
 std::shared_ptr<VideoSource> open_theora(const std::string& path) {
     log_warning("could not load video " + path + ": this build has no Theora decoder");

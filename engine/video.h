@@ -35,9 +35,18 @@ constexpr size_t VIDEO_MAX_BYTES = size_t(64) << 20;
 
 // An Ogg Theora file, read as it plays. Null, with one warning naming the
 // path, when the file is missing or refused, holds no Theora stream, or this
-// build has no Theora decoder.
+// build has no Theora decoder or cannot load it.
 std::shared_ptr<VideoSource> open_theora(const std::string& path);
+// Loads the decoder when it is not yet loaded.
 bool have_video_decoder();
+
+// The desktop build loads the decoder from these shared libraries when the
+// first video opens (the web build links it in). Another pair, e.g. a
+// missing one in a test, is loaded from at the next video opened; sources
+// already open keep the decoder they have.
+inline constexpr const char* VIDEO_THEORA_LIBRARY = "libtheoradec.so.1";
+inline constexpr const char* VIDEO_OGG_LIBRARY = "libogg.so.0";
+void set_video_decoder_libraries(const std::string& theora, const std::string& ogg);
 
 class VideoPlayback {
 public:

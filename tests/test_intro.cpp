@@ -109,6 +109,82 @@ TEST(TheoraVideo, MissingOrForeignFilesGiveNoVideoAndOneWarning) {
     EXPECT_NE(warnings[1].find("no Theora stream"), std::string::npos);
 }
 
+// ---- without the decoder's libraries ----------------------------------------
+
+// Points the decoder at other libraries for a test's life; the real ones
+// afterwards.
+struct DecoderLibraries {
+    DecoderLibraries(const std::string& theora, const std::string& ogg) {
+        set_video_decoder_libraries(theora, ogg);
+    }
+    ~DecoderLibraries() { set_video_decoder_libraries(VIDEO_THEORA_LIBRARY, VIDEO_OGG_LIBRARY); }
+};
+
+struct MissingDecoderCase {
+    const char* name;
+    std::string theora, ogg;
+    const char* reason;  // what the warning names
+};
+
+void PrintTo(const MissingDecoderCase& c, std::ostream* os) { *os << c.name; }
+
+class MissingDecoder : public ::testing::TestWithParam<MissingDecoderCase> {};
+
+TEST_P(MissingDecoder, GivesNoVideoAndOneWarningUntilTheLibrariesAreThere) {
+    const MissingDecoderCase& c = GetParam();
+    std::vector<std::string> warnings;
+    set_log_sink([&](bool w, const std::string& line) {
+        if (w) warnings.push_back(line);
+    });
+    {
+        DecoderLibraries libs(c.theora, c.ogg);
+        EXPECT_FALSE(have_video_decoder());
+        EXPECT_FALSE(open_theora(cutscenes::path_for("intro")));
+        EXPECT_FALSE(open_theora(cutscenes::path_for("to_machine")));
+    }
+    // Loaded afresh from the real libraries.
+    std::shared_ptr<VideoSource> v = open_theora(cutscenes::path_for("intro"));
+    set_log_sink({});
+    ASSERT_EQ(warnings.size(), 2u);
+    for (const std::string& w : warnings) EXPECT_NE(w.find(c.reason), std::string::npos) << w;
+    EXPECT_NE(warnings[0].find("cutscenes/intro.ogv"), std::string::npos);
+    ASSERT_TRUE(v);
+    EXPECT_TRUE(v->advance_to(0.5));
+    EXPECT_TRUE(v->frame().valid());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Videos, MissingDecoder,
+    ::testing::Values(
+        MissingDecoderCase{"theora_missing", "libgrabbleton-none.so.1", VIDEO_OGG_LIBRARY,
+                           "libgrabbleton-none.so.1 could not be loaded"},
+        MissingDecoderCase{"ogg_missing", VIDEO_THEORA_LIBRARY, "libgrabbleton-none.so.0",
+                           "libgrabbleton-none.so.0 could not be loaded"},
+        // A library that loads but is not the decoder.
+        MissingDecoderCase{"theora_not_a_decoder", VIDEO_OGG_LIBRARY, VIDEO_OGG_LIBRARY,
+                           "libogg.so.0 has no th_info_init"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Without the decoder the intro is the still frames and a cutscene is not
+// started: play goes on as it was.
+TEST(Intro, WithoutTheDecoderTheSlideshowPlaysAndCutscenesAreSkipped) {
+    DecoderLibraries libs("libgrabbleton-none.so.1", VIDEO_OGG_LIBRARY);
+    GameHarness h(std::vector<std::string>{});
+    EXPECT_FALSE(logged(h, "INTRO playing: video"));
+    ASSERT_TRUE(logged(h, "INTRO playing: frame slideshow"));
+    EXPECT_FALSE(h->cutscene_active());
+    EXPECT_TRUE(h->widgets().skip_btn->visible());
+    ASSERT_TRUE(h.step_until([&] { return h->screen() == Game::Screen::MENU; }, DT, 60 * 10));
+    h.new_game(5);
+    const double before = h.play().state_t;
+    EXPECT_FALSE(h->play_cutscene("to_machine"));
+    EXPECT_FALSE(h->cutscene_active());
+    EXPECT_FALSE(h->widgets().cutscene_player->visible());
+    h.step(DT, 3);
+    EXPECT_EQ(h->screen(), Game::Screen::PLAY);
+    EXPECT_GT(h->round().state_t(), before);
+}
+
 TEST(Cutscenes, SlotsAndPaths) {
     ASSERT_EQ(cutscenes::all().size(), 3u);
     EXPECT_EQ(cutscenes::path_for("intro"), "cutscenes/intro.ogv");
