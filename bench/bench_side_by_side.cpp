@@ -1,6 +1,7 @@
 // The game against its floors, in one run: start-up to the first presented
 // frame against a bare SDL window (floor_window), headless and in an Xvfb
-// window (where the floor's window gets an OpenGL renderer), the busiest play frame
+// window (where the floor's window gets an OpenGL renderer) and, from the
+// headless runs, exec to entering main(), the busiest play frame
 // against plain SDL calls drawing the same kinds of things (game_frame and
 // floor_busy) on the software renderer and on OpenGL, the fullest collection
 // room and the menu against that floor too (software), and the peak resident
@@ -247,9 +248,10 @@ int main(int argc, char** argv) {
     };
     std::vector<Row> rows;
 
-    // Start-up to the first presented frame, the game's and the floor's in turn.
+    // Start-up to the first presented frame, the game's and the floor's in turn;
+    // from the same runs, when asked, the time from exec to entering main().
     auto start_row = [&](Row row, const std::vector<std::string>& env,
-                         const std::vector<std::string>& game_env) {
+                         const std::vector<std::string>& game_env, Row* to_main = nullptr) {
         row.scale = 1e-9;
         for (int i = 0; i < rounds; ++i)
             for (int k = 0; k < 2; ++k) {
@@ -268,12 +270,18 @@ int main(int argc, char** argv) {
                     continue;
                 }
                 (game_turn ? row.game : row.floor).push_back(*t - double(r.started_ns));
+                if (auto m = field(r.err, "main_ns"); to_main && m)
+                    (game_turn ? to_main->game : to_main->floor).push_back(*m - double(r.started_ns));
             }
         return row;
     };
-    if (wanted("start"))
+    if (wanted("start")) {
+        Row to_main("exec to main() (headless)", "ms", "-");
+        to_main.scale = 1e-6;
         rows.push_back(start_row(Row("start to first presented frame (headless)", "s", "<= 1.5x"),
-                                 headless, {"GRABBLETON_HEADLESS_RASTER=1"}));
+                                 headless, {"GRABBLETON_HEADLESS_RASTER=1"}, &to_main));
+        rows.push_back(to_main);
+    }
 
     // The busiest frame, software renderer.
     auto frames_row = [&](Row row, const std::vector<std::string>& env, bool gl,

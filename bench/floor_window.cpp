@@ -2,14 +2,26 @@
 // and quits. It picks its renderer as the game does (software on a headless
 // driver, else the accelerated one), then writes the monotonic clock of that
 // first present to standard error, in the same line the game writes with
-// GRABBLETON_STATS=1, so bench_side_by_side can time both alike.
+// GRABBLETON_STATS=1, so bench_side_by_side can time both alike; the same for
+// the clock on entering main().
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 
+namespace {
+
+void print_clock(const char* key) {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    std::fprintf(stderr, "STATS %s %lld\n", key, (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec);
+}
+
+}  // namespace
+
 int main(int, char**) {
+    print_clock("main_ns");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "floor_window: %s\n", SDL_GetError());
         return 1;
@@ -32,10 +44,7 @@ int main(int, char**) {
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);
     SDL_RenderPresent(r);
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    std::fprintf(stderr, "STATS first_frame_ns %lld\n",
-                 (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec);
+    print_clock("first_frame_ns");
     SDL_DestroyRenderer(r);
     SDL_DestroyWindow(w);
     SDL_Quit();

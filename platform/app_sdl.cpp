@@ -417,6 +417,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void grabbleton_page_covered() {
 
 int run_app(int argc, char** argv, const SceneFactory& make_scene,
             const std::function<void()>& early) {
+    const int64_t main_ns = monotonic_ns();  // for the time from exec to here
     if (int rc = 0; run_gl_probe_if_asked(rc)) return rc;
     if (early) early();
     static SdlApp app;  // static: on the web the loop outlives this call
@@ -432,8 +433,10 @@ int run_app(int argc, char** argv, const SceneFactory& make_scene,
     if (const char* q = std::getenv("GRABBLETON_QUIT_AFTER_FRAMES"); q && *q)
         app.quit_after = std::strtoull(q, nullptr, 10);
     if (const char* q = std::getenv("GRABBLETON_QUIT_SCREENSHOT"); q && *q) app.quit_shot = q;
-    if (const char* q = std::getenv("GRABBLETON_STATS"); q && std::strcmp(q, "1") == 0)
+    if (const char* q = std::getenv("GRABBLETON_STATS"); q && std::strcmp(q, "1") == 0) {
         app.stats = true;
+        std::fprintf(stderr, "STATS main_ns %lld\n", (long long)main_ns);
+    }
     if (const char* q = std::getenv("GRABBLETON_FIXED_DELTA"); q && *q)
         app.fixed_delta = std::clamp(std::strtod(q, nullptr), 0.0, 0.25);
 
