@@ -49,4 +49,8 @@ if(GRABBLETON_TESTS)
            COMMAND bash ${PROJECT_SOURCE_DIR}/tests/install/staged.sh ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR})
   set_tests_properties(install_staged PROPERTIES TIMEOUT 120
     ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+  if(THEORA_FOUND)
+    add_test(NAME install_loaded_depends
+             COMMAND bash ${PROJECT_SOURCE_DIR}/tests/install/loaded_depends.sh ${PROJECT_BINARY_DIR})
+  endif()
 endif()
