@@ -272,6 +272,8 @@ int main(int argc, char** argv) {
                 (game_turn ? row.game : row.floor).push_back(*t - double(r.started_ns));
                 if (auto m = field(r.err, "main_ns"); to_main && m)
                     (game_turn ? to_main->game : to_main->floor).push_back(*m - double(r.started_ns));
+                else if (to_main)
+                    to_main->note = "a run wrote no STATS main_ns line";
             }
         return row;
     };
