@@ -107,11 +107,15 @@ struct CodecLoader {
     bool tried = false;
     const Codec* codec = nullptr;
     std::string why;  // why there is none
+    // Every codec made, kept as its libraries are: sources may outlive a
+    // change of libraries, and the game's own sources are let go only after
+    // statics are destroyed at exit.
+    std::vector<std::unique_ptr<Codec>> made;
 };
 
 CodecLoader& codec_loader() {
-    static CodecLoader loader;
-    return loader;
+    static CodecLoader* loader = new CodecLoader;  // never destroyed, see above
+    return *loader;
 }
 
 std::string dl_failure(const std::string& lib) {
@@ -120,9 +124,9 @@ std::string dl_failure(const std::string& lib) {
            (e ? e : "no reason given") + ")";
 }
 
-// Both libraries with every entry point, or null with the reason. A codec
-// made stays loaded for the process's life, as its sources may.
-const Codec* load_codec(const std::string& theora_lib, const std::string& ogg_lib,
+// Both libraries with every entry point, or null with the reason; their
+// handles are never closed.
+std::unique_ptr<Codec> load_codec(const std::string& theora_lib, const std::string& ogg_lib,
                         std::string& why) {
     void* ogg = dlopen(ogg_lib.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!ogg) {
@@ -152,7 +156,7 @@ const Codec* load_codec(const std::string& theora_lib, const std::string& ogg_li
         dlclose(ogg);
         return nullptr;
     }
-    return c.release();
+    return c;
 }
 
 // The loaded codec, loading it on the first call; null (with the reason)
@@ -162,7 +166,10 @@ const Codec* codec(std::string& why) {
     std::lock_guard lock(l.mutex);
     if (!l.tried) {
         l.tried = true;
-        l.codec = load_codec(l.theora, l.ogg, l.why);
+        if (std::unique_ptr<Codec> c = load_codec(l.theora, l.ogg, l.why)) {
+            l.codec = c.get();
+            l.made.push_back(std::move(c));
+        }
     }
     why = l.why;
     return l.codec;

@@ -174,7 +174,11 @@ TEST(Intro, WithoutTheDecoderTheSlideshowPlaysAndCutscenesAreSkipped) {
     ASSERT_TRUE(logged(h, "INTRO playing: frame slideshow"));
     EXPECT_FALSE(h->cutscene_active());
     EXPECT_TRUE(h->widgets().skip_btn->visible());
-    ASSERT_TRUE(h.step_until([&] { return h->screen() == Game::Screen::MENU; }, DT, 60 * 10));
+    EXPECT_TRUE(h->widgets().intro_frames->visible());
+    h.step(DT, 6);
+    h.press(Key::SPACE);
+    EXPECT_EQ(h->screen(), Game::Screen::MENU);
+    h.release(Key::SPACE);
     h.new_game(5);
     const double before = h.play().state_t;
     EXPECT_FALSE(h->play_cutscene("to_machine"));
