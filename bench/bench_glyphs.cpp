@@ -1,6 +1,8 @@
-// CPU cost of rasterising glyph bitmaps, one thread: the glyphs the menu's
-// first frame makes (the outlined title letters are most of it) and the
-// title letters alone. The keys are those the frame really asked for.
+// CPU cost of rasterising glyph bitmaps: one by one on one thread, and
+// gathered as a screen's first frame makes them (on several threads: real
+// time, and the CPU time of the whole process). The glyphs the menu's first
+// frame makes, and its title's letters alone (outlined and plain), the keys
+// those the frame really asked for.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -39,38 +41,61 @@ const MenuGlyphs& menu() {
     return m;
 }
 
-// The outlined glyphs of the largest outlined size: the title's letters.
-std::vector<GlyphKey> title_glyphs() {
+// The glyphs of the largest outlined size, outlined and plain: the title's
+// letters.
+std::vector<GlyphKey> title_glyphs(bool plain_too) {
     const std::vector<GlyphKey>& all = menu().keys;
     std::vector<GlyphKey> out;
     int px = 0;
     for (const GlyphKey& k : all)
         if (k.outline > 0) px = std::max(px, k.px);
     for (const GlyphKey& k : all)
-        if (k.outline > 0 && k.px == px) out.push_back(k);
+        if (k.px == px && (k.outline > 0 || plain_too)) out.push_back(k);
     return out;
 }
 
-void run(benchmark::State& st, const std::vector<GlyphKey>& keys) {
+void counters(benchmark::State& st, const std::vector<GlyphKey>& keys) {
+    st.counters["glyphs"] = double(keys.size());
+    st.counters["per_glyph"] = benchmark::Counter(
+        double(keys.size()), benchmark::Counter::kIsIterationInvariantRate |
+                                 benchmark::Counter::kInvert);
+}
+
+void one_by_one(benchmark::State& st, const std::vector<GlyphKey>& keys) {
     const stbtt_fontinfo& info = menu().font->impl()->info;
     for (auto _ : st)
         for (const GlyphKey& k : keys) {
             GlyphBitmap b = FontImpl::make_bitmap(info, k.glyph, k.px, k.outline);
             benchmark::DoNotOptimize(b.px.data());
         }
-    st.counters["glyphs"] = double(keys.size());
-    st.counters["per_glyph"] = benchmark::Counter(
-        double(keys.size()), benchmark::Counter::kIsIterationInvariantRate |
-                                 benchmark::Counter::kInvert);
-    if (!keys.empty()) {
-        st.counters["px"] = keys.front().px;
-        st.counters["outline"] = keys.front().outline;
-    }
+    counters(st, keys);
 }
 
-void BM_MenuFirstFrameGlyphs(benchmark::State& st) { run(st, menu().keys); }
-void BM_TitleGlyphs(benchmark::State& st) { run(st, title_glyphs()); }
+void gathered(benchmark::State& st, const std::vector<GlyphKey>& keys) {
+    const std::string path = menu().font->impl()->path;
+    for (auto _ : st) {
+        st.PauseTiming();
+        FontPtr f = Font::load(path);
+        st.ResumeTiming();
+        FontImpl& d = *f->impl();
+        d.gather();
+        for (const GlyphKey& k : keys) d.want(k.glyph, k.px, k.outline);
+        d.rasterise_gathered();
+        benchmark::DoNotOptimize(d.glyphs_rasterised());
+        st.PauseTiming();
+        f.reset();
+        st.ResumeTiming();
+    }
+    counters(st, keys);
+}
+
+void BM_MenuFirstFrameGlyphs(benchmark::State& st) { one_by_one(st, menu().keys); }
+void BM_TitleGlyphs(benchmark::State& st) { one_by_one(st, title_glyphs(false)); }
+void BM_MenuFirstFrameGathered(benchmark::State& st) { gathered(st, menu().keys); }
+void BM_TitleGathered(benchmark::State& st) { gathered(st, title_glyphs(true)); }
 BENCHMARK(BM_MenuFirstFrameGlyphs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TitleGlyphs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MenuFirstFrameGathered)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_TitleGathered)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace

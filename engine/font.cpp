@@ -369,14 +369,18 @@ GlyphBitmap FontImpl::make_bitmap(const stbtt_fontinfo& info, int glyph, int px,
     int gw = b.ix1 - b.ix0, gh = b.iy1 - b.iy0;
     if (gw <= 0 || gh <= 0) return b;
     std::vector<unsigned char> cov(size_t(gw) * size_t(gh));
+    b.w = gw, b.h = gh;
     stbtt_MakeGlyphBitmap(&info, cov.data(), gw, gh, gw, scale, scale, glyph);
-    int R = outline;
-    b.w = gw + 2 * R, b.h = gh + 2 * R;
-    if (R <= 0) {
-        b.px = std::move(cov);
-        return b;
-    }
-    b.px = dilate(cov.data(), gw, gh, R);
+    b.px = std::move(cov);
+    return outline > 0 ? outlined(b, outline) : b;
+}
+
+GlyphBitmap FontImpl::outlined(const GlyphBitmap& plain, int outline) {
+    GlyphBitmap b;
+    b.ix0 = plain.ix0, b.iy0 = plain.iy0, b.ix1 = plain.ix1, b.iy1 = plain.iy1;
+    if (plain.w <= 0 || plain.h <= 0) return b;
+    b.w = plain.w + 2 * outline, b.h = plain.h + 2 * outline;
+    b.px = dilate(plain.px.data(), plain.w, plain.h, outline);
     return b;
 }
 
@@ -387,19 +391,51 @@ void FontImpl::rasterise_gathered() {
     gathered_.clear();
     if (!ok || keys.empty()) return;
     std::vector<GlyphBitmap> made(keys.size());
+    // One job a glyph and pixel size: its coverage is made once and dilated
+    // for each outline asked for (a text's outline and fill share it).
+    struct Job {
+        std::vector<size_t> at;  // into keys, the plain one (if asked for) last
+        int64_t cost = 0;        // pixels of all its bitmaps, roughly
+    };
+    std::vector<Job> jobs;
+    {
+        std::unordered_map<uint64_t, size_t> job_of;
+        for (size_t i = 0; i < keys.size(); ++i) {
+            const auto [it, fresh] = job_of.emplace(keys[i] >> 8, jobs.size());
+            if (fresh) jobs.emplace_back();
+            Job& j = jobs[it->second];
+            j.at.push_back(i);
+            const int64_t side = int64_t((keys[i] >> 8) & 0xFFFF) + 2 * int64_t(keys[i] & 0xFF);
+            j.cost += side * side;
+        }
+    }
+    for (Job& j : jobs)
+        std::stable_partition(j.at.begin(), j.at.end(), [&](size_t i) { return (keys[i] & 0xFF) != 0; });
+    // The largest first, so that a few large glyphs (a title's) do not end
+    // up last on one thread while the others wait.
+    std::stable_sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.cost > b.cost; });
     // stb_truetype only reads the font: glyphs rasterise on several threads
-    // at once, each into its own bitmap.
+    // at once, each into its own bitmaps.
     std::atomic<size_t> next{0};
     auto work = [&] {
-        for (size_t i; (i = next.fetch_add(1)) < keys.size();) {
-            const uint64_t k = keys[i];
-            made[i] = make_bitmap(info, int(k >> 24), int((k >> 8) & 0xFFFF), int(k & 0xFF));
+        for (size_t n; (n = next.fetch_add(1)) < jobs.size();) {
+            const uint64_t k0 = keys[jobs[n].at.front()];
+            GlyphBitmap plain = make_bitmap(info, int(k0 >> 24), int((k0 >> 8) & 0xFFFF), 0);
+            for (size_t i : jobs[n].at) {
+                const int R = int(keys[i] & 0xFF);
+                made[i] = R > 0 ? outlined(plain, R) : std::move(plain);
+            }
         }
     };
     std::vector<std::thread> helpers;
 #ifndef __EMSCRIPTEN__
+    // A thread for the work of about five outlined and plain title letters
+    // (some 0.25 ms): starting one costs more than a few small glyphs take.
+    constexpr int64_t COST_PER_THREAD = 65536;
+    int64_t cost = 0;
+    for (const Job& j : jobs) cost += j.cost;
     const size_t n = std::min<size_t>({std::max(1u, std::thread::hardware_concurrency()), 8,
-                                       (keys.size() + 15) / 16});
+                                       jobs.size(), size_t(1 + cost / COST_PER_THREAD)});
     for (size_t t = 1; t < n; ++t) helpers.emplace_back(work);
 #endif
     work();

@@ -120,6 +120,8 @@ public:
     // Notes a glyph for the next rasterise_gathered(), unless it is made.
     void want(int glyph, int px, int outline);
     static GlyphBitmap make_bitmap(const stbtt_fontinfo& info, int glyph, int px, int outline);
+    // A plain glyph's bitmap dilated by `outline` pixels.
+    static GlyphBitmap outlined(const GlyphBitmap& plain, int outline);
     // gw x gh coverage dilated by a disc of radius R: (gw + 2R) x (gh + 2R).
     static std::vector<unsigned char> dilate(const unsigned char* cov, int gw, int gh, int R);
     // The window scale (pixels per view unit) of the frame being drawn.
