@@ -56,9 +56,9 @@ std::vector<GlyphKey> title_glyphs(bool plain_too) {
 
 void counters(benchmark::State& st, const std::vector<GlyphKey>& keys) {
     st.counters["glyphs"] = double(keys.size());
-    st.counters["per_glyph"] = benchmark::Counter(
-        double(keys.size()), benchmark::Counter::kIsIterationInvariantRate |
-                                 benchmark::Counter::kInvert);
+    st.counters["per_glyph"] =
+        benchmark::Counter(double(keys.size()), benchmark::Counter::kIsIterationInvariantRate |
+                                                    benchmark::Counter::kInvert);
 }
 
 void one_by_one(benchmark::State& st, const std::vector<GlyphKey>& keys) {
@@ -95,7 +95,10 @@ void BM_MenuFirstFrameGathered(benchmark::State& st) { gathered(st, menu().keys)
 void BM_TitleGathered(benchmark::State& st) { gathered(st, title_glyphs(true)); }
 BENCHMARK(BM_MenuFirstFrameGlyphs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TitleGlyphs)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MenuFirstFrameGathered)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_MenuFirstFrameGathered)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 BENCHMARK(BM_TitleGathered)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace

@@ -279,7 +279,8 @@ void widen(unsigned char* __restrict out, const unsigned char* __restrict in,
 std::vector<unsigned char> FontImpl::dilate(const unsigned char* cov, int gw, int gh, int R) {
     const int w = gw + 2 * R, h = gh + 2 * R;
     if (R <= 0 || gw <= 0 || gh <= 0)
-        return std::vector<unsigned char>(cov, cov + size_t(std::max(gw, 0)) * size_t(std::max(gh, 0)));
+        return std::vector<unsigned char>(cov,
+                                          cov + size_t(std::max(gw, 0)) * size_t(std::max(gh, 0)));
     std::vector<unsigned char> out(size_t(w) * size_t(h), 0);
     const int reach = R + 1;
     // The coverage with a zero border wide enough for every tap of every
@@ -289,7 +290,8 @@ std::vector<unsigned char> FontImpl::dilate(const unsigned char* cov, int gw, in
     const int pw = blocks_for(gw + 2 * pad + BLOCK);
     std::vector<unsigned char> padded(size_t(pw) * size_t(ph), 0);
     for (int y = 0; y < gh; ++y)
-        std::copy_n(cov + size_t(y) * size_t(gw), gw, &padded[size_t(y + pad) * size_t(pw) + size_t(pad)]);
+        std::copy_n(cov + size_t(y) * size_t(gw), gw,
+                    &padded[size_t(y + pad) * size_t(pw) + size_t(pad)]);
     // Per row of the disc, the half widths of its weight-1 run and of its
     // taps of any weight (-1: none); the rim's taps, heaviest and nearest
     // first, so that a pixel stops once no weight left can beat what it has.
@@ -326,7 +328,8 @@ std::vector<unsigned char> FontImpl::dilate(const unsigned char* cov, int gw, in
     auto make_row = [&](int py) {
         const unsigned char* src = &padded[size_t(py) * size_t(pw)] + reach;
         std::copy_n(src, wb, plane(py, 0) + reach);
-        for (int r = 1; r < planes; ++r) widen(plane(py, r) + reach, plane(py, r - 1) + reach, src, r, wb);
+        for (int r = 1; r < planes; ++r)
+            widen(plane(py, r) + reach, plane(py, r - 1) + reach, src, r, wb);
     };
     std::vector<unsigned char> inner(size_t(wb), 0), near(size_t(wb), 0);
     for (int py = 0; py < span - 1; ++py) make_row(py);
@@ -410,10 +413,12 @@ void FontImpl::rasterise_gathered() {
         }
     }
     for (Job& j : jobs)
-        std::stable_partition(j.at.begin(), j.at.end(), [&](size_t i) { return (keys[i] & 0xFF) != 0; });
+        std::stable_partition(j.at.begin(), j.at.end(),
+                              [&](size_t i) { return (keys[i] & 0xFF) != 0; });
     // The largest first, so that a few large glyphs (a title's) do not end
     // up last on one thread while the others wait.
-    std::stable_sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.cost > b.cost; });
+    std::stable_sort(jobs.begin(), jobs.end(),
+                     [](const Job& a, const Job& b) { return a.cost > b.cost; });
     // stb_truetype only reads the font: glyphs rasterise on several threads
     // at once, each into its own bitmaps.
     std::atomic<size_t> next{0};

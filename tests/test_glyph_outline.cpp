@@ -128,18 +128,19 @@ TEST_P(DilatedCoverage, SameBytesAsTapByTap) {
         EXPECT_TRUE(std::any_of(got.begin(), got.end(), [](unsigned char v) { return v > 0; }));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Coverage, DilatedCoverage,
-    testing::Values(MadeUp{"noise", 23, 17, 1}, MadeUp{"noise", 40, 31, 3},
-                    MadeUp{"noise", 9, 50, 8}, MadeUp{"sparse", 37, 29, 2},
-                    MadeUp{"sparse", 61, 45, 9}, MadeUp{"sparse", 20, 20, FontImpl::MAX_OUTLINE},
-                    MadeUp{"dots", 31, 27, 1}, MadeUp{"dots", 31, 27, 6},
-                    MadeUp{"dots", 1, 1, 4}, MadeUp{"block", 12, 8, 5},
-                    MadeUp{"line", 1, 40, 3}, MadeUp{"line", 70, 1, 11},
-                    MadeUp{"empty", 19, 13, 4}),
-    [](const testing::TestParamInfo<MadeUp>& i) {
-        return std::string(i.param.name) + "_" + std::to_string(i.param.gw) + "x" +
-               std::to_string(i.param.gh) + "_r" + std::to_string(i.param.outline);
-    });
+INSTANTIATE_TEST_SUITE_P(Coverage, DilatedCoverage,
+                         testing::Values(MadeUp{"noise", 23, 17, 1}, MadeUp{"noise", 40, 31, 3},
+                                         MadeUp{"noise", 9, 50, 8}, MadeUp{"sparse", 37, 29, 2},
+                                         MadeUp{"sparse", 61, 45, 9},
+                                         MadeUp{"sparse", 20, 20, FontImpl::MAX_OUTLINE},
+                                         MadeUp{"dots", 31, 27, 1}, MadeUp{"dots", 31, 27, 6},
+                                         MadeUp{"dots", 1, 1, 4}, MadeUp{"block", 12, 8, 5},
+                                         MadeUp{"line", 1, 40, 3}, MadeUp{"line", 70, 1, 11},
+                                         MadeUp{"empty", 19, 13, 4}),
+                         [](const testing::TestParamInfo<MadeUp>& i) {
+                             return std::string(i.param.name) + "_" + std::to_string(i.param.gw) +
+                                    "x" + std::to_string(i.param.gh) + "_r" +
+                                    std::to_string(i.param.outline);
+                         });
 
 }  // namespace
