@@ -1,8 +1,9 @@
 // CPU cost of rasterising glyph bitmaps: one by one on one thread, and
 // gathered as a screen's first frame makes them (on several threads: real
 // time, and the CPU time of the whole process). The glyphs the menu's first
-// frame makes, and its title's letters alone (outlined and plain), the keys
-// those the frame really asked for.
+// frame makes, its title's letters alone (outlined and plain), and the
+// outlined glyphs a machine's start makes next (its title's pop sizes); the
+// keys those the game really asked for.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,22 +21,47 @@ struct GlyphKey {
 struct MenuGlyphs {
     FontPtr font;
     std::vector<GlyphKey> keys;
+    // Made afterwards in the first two seconds of a machine's start
+    // (its title pops in at sizes of its own), outlined ones only.
+    std::vector<GlyphKey> start_outlined;
 };
+
+std::vector<uint64_t> page_keys(const FontImpl& f) {
+    std::vector<uint64_t> keys;
+    for (const auto& p : f.pages)
+        if (p) keys.insert(keys.end(), p->keys.begin(), p->keys.end());
+    return keys;
+}
+
+GlyphKey key_of(uint64_t k) { return {int(k >> 24), int((k >> 8) & 0xFFFF), int(k & 0xFF)}; }
 
 // The glyphs on the atlas pages once the menu has drawn its first frame.
 const MenuGlyphs& menu() {
     static const MenuGlyphs m = [] {
         GameHarness rig({"--no-intro"}, GRABBLETON_HARNESS_ROOT, true);
-        rig.game().show_menu();
+        Game& g = rig.game();
+        const FontImpl& f = *g.font()->impl();
+        g.show_menu();
         GeometryCanvas canvas;
-        canvas.begin_frame(1280, 720);
-        rig.game().draw(canvas);
-        canvas.end_frame();
-        MenuGlyphs out{rig.game().font(), {}};
-        for (const auto& p : rig.game().font()->impl()->pages)
-            if (p)
-                for (uint64_t k : p->keys)
-                    out.keys.push_back({int(k >> 24), int((k >> 8) & 0xFFFF), int(k & 0xFF)});
+        auto frame = [&] {
+            canvas.begin_frame(1280, 720);
+            g.draw(canvas);
+            canvas.end_frame();
+        };
+        frame();
+        MenuGlyphs out{g.font(), {}, {}};
+        const std::vector<uint64_t> seen = page_keys(f);
+        for (uint64_t k : seen) out.keys.push_back(key_of(k));
+        const uint64_t before = f.glyphs_rasterised();
+        g.start_machine("classic", 3);
+        for (int i = 0; i < 120; ++i) {
+            rig.step(1.0 / 60);
+            frame();
+        }
+        for (uint64_t k : page_keys(f))
+            if ((k & 0xFF) != 0 && std::find(seen.begin(), seen.end(), k) == seen.end())
+                out.start_outlined.push_back(key_of(k));
+        if (f.glyphs_rasterised() == before) out.start_outlined.clear();
         return out;
     }();
     return m;
@@ -91,10 +117,18 @@ void gathered(benchmark::State& st, const std::vector<GlyphKey>& keys) {
 
 void BM_MenuFirstFrameGlyphs(benchmark::State& st) { one_by_one(st, menu().keys); }
 void BM_TitleGlyphs(benchmark::State& st) { one_by_one(st, title_glyphs(false)); }
+void BM_MachineStartOutlined(benchmark::State& st) {
+    if (menu().start_outlined.empty()) {
+        st.SkipWithError("no outlined glyphs made at the machine's start");
+        return;
+    }
+    one_by_one(st, menu().start_outlined);
+}
 void BM_MenuFirstFrameGathered(benchmark::State& st) { gathered(st, menu().keys); }
 void BM_TitleGathered(benchmark::State& st) { gathered(st, title_glyphs(true)); }
 BENCHMARK(BM_MenuFirstFrameGlyphs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TitleGlyphs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MachineStartOutlined)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MenuFirstFrameGathered)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
