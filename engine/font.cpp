@@ -331,18 +331,20 @@ std::vector<unsigned char> FontImpl::dilate(const unsigned char* cov, int gw, in
         for (int r = 1; r < planes; ++r)
             widen(plane(py, r) + reach, plane(py, r - 1) + reach, src, r, wb);
     };
-    std::vector<unsigned char> inner(size_t(wb), 0), near(size_t(wb), 0);
+    // Per output pixel of a row: the most coverage under the weight-1 taps,
+    // and under any tap (0: nothing can show there).
+    std::vector<unsigned char> inner(size_t(wb), 0), any_tap(size_t(wb), 0);
     for (int py = 0; py < span - 1; ++py) make_row(py);
     for (int y = 0; y < h; ++y) {
         make_row(y + span - 1);
         std::fill(inner.begin(), inner.end(), 0);
-        std::fill(near.begin(), near.end(), 0);
+        std::fill(any_tap.begin(), any_tap.end(), 0);
         for (int dy = -reach; dy <= reach; ++dy) {
             const int py = y + reach + dy;
             if (half[size_t(dy + reach)] >= 0)
                 max_into(inner.data(), plane(py, half[size_t(dy + reach)]) + reach, wb);
             if (whole[size_t(dy + reach)] >= 0)
-                max_into(near.data(), plane(py, whole[size_t(dy + reach)]) + reach, wb);
+                max_into(any_tap.data(), plane(py, whole[size_t(dy + reach)]) + reach, wb);
         }
         unsigned char* o = &out[size_t(y) * size_t(w)];
         const unsigned char* centre = &padded[size_t(y + reach) * size_t(pw) + size_t(reach)];
@@ -351,7 +353,7 @@ std::vector<unsigned char> FontImpl::dilate(const unsigned char* cov, int gw, in
                 o[x] = 255;
                 continue;
             }
-            if (near[size_t(x)] == 0) continue;
+            if (any_tap[size_t(x)] == 0) continue;
             float best = float(inner[size_t(x)]);
             const unsigned char* c = centre + x;
             for (const Tap& t : rim) {
