@@ -22,8 +22,9 @@ struct MenuGlyphs {
     FontPtr font;
     std::vector<GlyphKey> keys;
     // Made afterwards in the first two seconds of a machine's start
-    // (its title pops in at sizes of its own), outlined ones only.
-    std::vector<GlyphKey> start_outlined;
+    // (its title pops in at sizes of its own), in the order made, and the
+    // outlined ones of them.
+    std::vector<GlyphKey> start, start_outlined;
 };
 
 std::vector<uint64_t> page_keys(const FontImpl& f) {
@@ -49,7 +50,7 @@ const MenuGlyphs& menu() {
             canvas.end_frame();
         };
         frame();
-        MenuGlyphs out{g.font(), {}, {}};
+        MenuGlyphs out{g.font(), {}, {}, {}};
         const std::vector<uint64_t> seen = page_keys(f);
         for (uint64_t k : seen) out.keys.push_back(key_of(k));
         const uint64_t before = f.glyphs_rasterised();
@@ -59,9 +60,11 @@ const MenuGlyphs& menu() {
             frame();
         }
         for (uint64_t k : page_keys(f))
-            if ((k & 0xFF) != 0 && std::find(seen.begin(), seen.end(), k) == seen.end())
-                out.start_outlined.push_back(key_of(k));
-        if (f.glyphs_rasterised() == before) out.start_outlined.clear();
+            if (std::find(seen.begin(), seen.end(), k) == seen.end()) {
+                out.start.push_back(key_of(k));
+                if ((k & 0xFF) != 0) out.start_outlined.push_back(key_of(k));
+            }
+        if (f.glyphs_rasterised() == before) out.start.clear(), out.start_outlined.clear();
         return out;
     }();
     return m;
@@ -97,16 +100,24 @@ void one_by_one(benchmark::State& st, const std::vector<GlyphKey>& keys) {
     counters(st, keys);
 }
 
-void gathered(benchmark::State& st, const std::vector<GlyphKey>& keys) {
+// In a fresh font each time, packing included: gathered and rasterised
+// together, or asked for one by one as frames ask (outlines before fills).
+void in_fresh_font(benchmark::State& st, const std::vector<GlyphKey>& keys, bool gather) {
     const std::string path = menu().font->impl()->path;
     for (auto _ : st) {
         st.PauseTiming();
         FontPtr f = Font::load(path);
         st.ResumeTiming();
         FontImpl& d = *f->impl();
-        d.gather();
-        for (const GlyphKey& k : keys) d.want(k.glyph, k.px, k.outline);
-        d.rasterise_gathered();
+        if (gather) {
+            d.gather();
+            for (const GlyphKey& k : keys) d.want(k.glyph, k.px, k.outline);
+            d.rasterise_gathered();
+        } else {
+            for (const GlyphKey& k : keys)
+                benchmark::DoNotOptimize(d.glyph(k.glyph, k.px, k.outline));
+        }
+        d.flush_pages();
         benchmark::DoNotOptimize(d.glyphs_rasterised());
         st.PauseTiming();
         f.reset();
@@ -124,11 +135,19 @@ void BM_MachineStartOutlined(benchmark::State& st) {
     }
     one_by_one(st, menu().start_outlined);
 }
-void BM_MenuFirstFrameGathered(benchmark::State& st) { gathered(st, menu().keys); }
-void BM_TitleGathered(benchmark::State& st) { gathered(st, title_glyphs(true)); }
+void BM_MachineStartAsked(benchmark::State& st) {
+    if (menu().start.empty()) {
+        st.SkipWithError("no glyphs made at the machine's start");
+        return;
+    }
+    in_fresh_font(st, menu().start, false);
+}
+void BM_MenuFirstFrameGathered(benchmark::State& st) { in_fresh_font(st, menu().keys, true); }
+void BM_TitleGathered(benchmark::State& st) { in_fresh_font(st, title_glyphs(true), true); }
 BENCHMARK(BM_MenuFirstFrameGlyphs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TitleGlyphs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MachineStartOutlined)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MachineStartAsked)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MenuFirstFrameGathered)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()

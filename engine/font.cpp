@@ -473,9 +473,29 @@ const GlyphSlot& FontImpl::glyph(int glyph, int px, int outline) {
         if (gathered_.insert(key).second) gathered_order_.push_back(key);
         return none;
     }
-    GlyphSlot& stored = place(key, ok ? make_bitmap(info, glyph, px, outline) : GlyphBitmap{});
+    GlyphSlot& stored = place(key, ok ? make_one(key) : GlyphBitmap{});
     if (run) run->slots[size_t(glyph)] = &stored;
     return stored;
+}
+
+GlyphBitmap FontImpl::make_one(uint64_t key) {
+    const int glyph = int(key >> 24), px = int((key >> 8) & 0xFFFF), outline = int(key & 0xFF);
+    // An outlined text asks for every outline first, then the fills at the
+    // same size: the coverage an outline was made from is kept for its fill
+    // until the frame ends.
+    const uint64_t plain_key = key & ~uint64_t(0xFF);
+    auto kept = plain_kept_.find(plain_key);
+    if (outline == 0) {
+        if (kept == plain_kept_.end()) return make_bitmap(info, glyph, px, 0);
+        GlyphBitmap b = std::move(kept->second);
+        plain_kept_.erase(kept);
+        return b;
+    }
+    if (kept != plain_kept_.end()) return outlined(kept->second, outline);
+    GlyphBitmap plain = make_bitmap(info, glyph, px, 0);
+    GlyphBitmap b = outlined(plain, outline);
+    if (!slots_.contains(plain_key)) plain_kept_.emplace(plain_key, std::move(plain));
+    return b;
 }
 
 const GlyphSlot& FontImpl::touch(GlyphSlot& s) {
@@ -599,6 +619,7 @@ void FontImpl::compact() {
 }
 
 void FontImpl::flush_pages() {
+    plain_kept_.clear();
     bool released = false;
     // Over the budget, or idle for long: given back (never a page this
     // frame has drawn from).

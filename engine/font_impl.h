@@ -186,6 +186,11 @@ private:
     bool gathering_ = false;
     std::unordered_set<uint64_t> gathered_;
     std::vector<uint64_t> gathered_order_;  // first asked for first
+    // Plain bitmaps made for outlines this frame and not asked for yet,
+    // by their plain key.
+    std::unordered_map<uint64_t, GlyphBitmap> plain_kept_;
+    // The bitmap of a glyph asked for one by one.
+    GlyphBitmap make_one(uint64_t key);
     const GlyphSlot& touch(GlyphSlot& s);
     // Packs a glyph's bitmap into a page and keeps its slot.
     GlyphSlot& place(uint64_t key, const GlyphBitmap& b);

@@ -2,7 +2,8 @@
 // gives tap by tap (every pixel the most of coverage times the disc's weight
 // over the whole disc, out-of-box taps counting as nothing), for the font's
 // glyphs and for made-up coverage that real glyphs rarely have (noise, lone
-// pixels, full blocks, nothing at all).
+// pixels, full blocks, nothing at all); and outlined text drawn glyph by
+// glyph holds in its atlas exactly the bitmaps made alone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/canvas_geom.h"
 #include "engine/font.h"
 #include "engine/font_impl.h"
 
@@ -142,5 +144,48 @@ INSTANTIATE_TEST_SUITE_P(Coverage, DilatedCoverage,
                                     "x" + std::to_string(i.param.gh) + "_r" +
                                     std::to_string(i.param.outline);
                          });
+
+// Outlined text asks for its outlines first and its fills after them (the
+// fills from the coverage the outlines were made from); the pages hold each
+// glyph's bitmap as made on its own.
+TEST(OutlinedText, AtlasHoldsEveryGlyphAsMadeAlone) {
+    FontPtr font =
+        Font::load(std::string(GRABBLETON_SOURCE_DIR) + "/assets/fonts/LilitaOne-Regular.ttf");
+    ASSERT_TRUE(font->loaded());
+    FontImpl& f = *font->impl();
+    GeometryCanvas canvas;
+    for (int frame = 0; frame < 2; ++frame) {
+        canvas.begin_frame(1280, 720);
+        // Letters shared by the two texts, a size of each, and (second
+        // frame) a text without an outline whose glyphs the first made.
+        canvas.draw_text(*font, {40, 200}, "Tavvin won a BEAR!", 61, Color::white(), 8,
+                         Color(0.5f, 0.1f, 0.4f));
+        canvas.draw_text(*font, {40, 400}, frame == 0 ? "Teddy & Bunny" : "Tavvin won",
+                         frame == 0 ? 33 : 61, Color::white(), frame == 0 ? 5 : 0, Color::black());
+        canvas.end_frame();
+    }
+    std::vector<uint64_t> keys;
+    for (const auto& p : f.pages)
+        if (p) keys.insert(keys.end(), p->keys.begin(), p->keys.end());
+    int plain = 0, outlined = 0;
+    for (uint64_t k : keys) {
+        const int g = int(k >> 24), px = int((k >> 8) & 0xFFFF), R = int(k & 0xFF);
+        (R > 0 ? outlined : plain) += 1;
+        const GlyphBitmap want = FontImpl::make_bitmap(f.info, g, px, R);
+        const GlyphSlot& s = f.glyph(g, px, R);
+        ASSERT_GE(s.page, 0);
+        ASSERT_EQ(s.aw, want.w + 2);
+        ASSERT_EQ(s.ah, want.h + 2);
+        std::vector<unsigned char> got;
+        for (int y = 0; y < want.h; ++y) {
+            const uint8_t* row = f.pages[size_t(s.page)]->pixels->row(s.ay + 1 + y) + s.ax + 1;
+            got.insert(got.end(), row, row + want.w);
+        }
+        EXPECT_EQ(first_difference(got, want.px, want.w), "")
+            << "glyph " << g << " at " << px << " px, outline " << R;
+    }
+    EXPECT_GT(plain, 10);
+    EXPECT_GT(outlined, 10);
+}
 
 }  // namespace
