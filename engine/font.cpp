@@ -249,6 +249,124 @@ FontImpl::SlotRun& FontImpl::run_for(size_t size) {
     return r;
 }
 
+namespace {
+// Row work in blocks of a fixed 16 bytes, which the compiler turns into
+// vector instructions at -O2; rows are padded to whole blocks.
+constexpr int BLOCK = 16;
+int blocks_for(int n) { return (n + BLOCK - 1) / BLOCK * BLOCK; }
+void max_into(unsigned char* __restrict acc, const unsigned char* __restrict row, int n) {
+    for (int x = 0; x < n; x += BLOCK)
+        for (int i = 0; i < BLOCK; ++i) acc[x + i] = std::max(acc[x + i], row[x + i]);
+}
+// One step wider: out[x] = max(in[x], src[x - r], src[x + r]).
+void widen(unsigned char* __restrict out, const unsigned char* __restrict in,
+           const unsigned char* __restrict src, int r, int n) {
+    const unsigned char* __restrict lo = src - r;
+    const unsigned char* __restrict hi = src + r;
+    for (int x = 0; x < n; x += BLOCK)
+        for (int i = 0; i < BLOCK; ++i)
+            out[x + i] = std::max(in[x + i], std::max(lo[x + i], hi[x + i]));
+}
+}  // namespace
+
+// Dilation by a disc of radius R with a soft one-pixel rim: each pixel is the
+// most any tap of the disc gives, coverage times the tap's weight, rounded.
+// The taps of weight 1 (within R - 0.5) make a run of dx per row dy, so their
+// maximum is the most of 2R + 1 rows of running maxima, taken a whole row at
+// once. Only pixels that this leaves short of full coverage, and that have
+// ink within reach, look at the rim's taps one by one. The products are the
+// same floats as tap by tap, so the bytes are too.
+std::vector<unsigned char> FontImpl::dilate(const unsigned char* cov, int gw, int gh, int R) {
+    const int w = gw + 2 * R, h = gh + 2 * R;
+    if (R <= 0 || gw <= 0 || gh <= 0)
+        return std::vector<unsigned char>(cov,
+                                          cov + size_t(std::max(gw, 0)) * size_t(std::max(gh, 0)));
+    std::vector<unsigned char> out(size_t(w) * size_t(h), 0);
+    const int reach = R + 1;
+    // The coverage with a zero border wide enough for every tap of every
+    // output pixel: output (x, y) is centred on padded (x + reach, y + reach).
+    const int pad = R + reach;
+    const int ph = gh + 2 * pad;
+    const int pw = blocks_for(gw + 2 * pad + BLOCK);
+    std::vector<unsigned char> padded(size_t(pw) * size_t(ph), 0);
+    for (int y = 0; y < gh; ++y)
+        std::copy_n(cov + size_t(y) * size_t(gw), gw,
+                    &padded[size_t(y + pad) * size_t(pw) + size_t(pad)]);
+    // Per row of the disc, the half widths of its weight-1 run and of its
+    // taps of any weight (-1: none); the rim's taps, heaviest and nearest
+    // first, so that a pixel stops once no weight left can beat what it has.
+    const int span = 2 * reach + 1;
+    std::vector<int> half(size_t(span), -1), whole(size_t(span), -1);
+    struct Tap {
+        ptrdiff_t off;
+        float wgt, most;  // most: what full coverage gives at this weight
+        int d2;
+    };
+    std::vector<Tap> rim;
+    for (int dy = -reach; dy <= reach; ++dy)
+        for (int dx = -reach; dx <= reach; ++dx) {
+            const int d2 = dx * dx + dy * dy;
+            const float wgt = std::clamp(float(R) + 0.5f - std::sqrt(float(d2)), 0.0f, 1.0f);
+            if (wgt <= 0) continue;
+            int& run = wgt >= 1.0f ? half[size_t(dy + reach)] : whole[size_t(dy + reach)];
+            run = std::max(run, std::abs(dx));
+            if (wgt < 1.0f) rim.push_back({ptrdiff_t(dy) * pw + dx, wgt, 255.0f * wgt, d2});
+        }
+    for (int i = 0; i < span; ++i) whole[size_t(i)] = std::max(whole[size_t(i)], half[size_t(i)]);
+    std::stable_sort(rim.begin(), rim.end(), [](const Tap& a, const Tap& b) {
+        return a.wgt != b.wgt ? a.wgt > b.wgt : a.d2 < b.d2;
+    });
+    // A ring of the last `span` padded rows, each with its running maxima
+    // over [x - r, x + r] for r = 0..R (no tap lies further to the side).
+    const int planes = R + 1;
+    std::vector<unsigned char> ring(size_t(span) * size_t(planes) * size_t(pw), 0);
+    auto plane = [&](int py, int r) {
+        return &ring[(size_t(py % span) * size_t(planes) + size_t(r)) * size_t(pw)];
+    };
+    // Only columns [reach, reach + wb) are read: the output's centres.
+    const int wb = blocks_for(w);
+    auto make_row = [&](int py) {
+        const unsigned char* src = &padded[size_t(py) * size_t(pw)] + reach;
+        std::copy_n(src, wb, plane(py, 0) + reach);
+        for (int r = 1; r < planes; ++r)
+            widen(plane(py, r) + reach, plane(py, r - 1) + reach, src, r, wb);
+    };
+    // Per output pixel of a row: the most coverage under the weight-1 taps,
+    // and under any tap (0: nothing can show there).
+    std::vector<unsigned char> inner(size_t(wb), 0), any_tap(size_t(wb), 0);
+    for (int py = 0; py < span - 1; ++py) make_row(py);
+    for (int y = 0; y < h; ++y) {
+        make_row(y + span - 1);
+        std::fill(inner.begin(), inner.end(), 0);
+        std::fill(any_tap.begin(), any_tap.end(), 0);
+        for (int dy = -reach; dy <= reach; ++dy) {
+            const int py = y + reach + dy;
+            if (half[size_t(dy + reach)] >= 0)
+                max_into(inner.data(), plane(py, half[size_t(dy + reach)]) + reach, wb);
+            if (whole[size_t(dy + reach)] >= 0)
+                max_into(any_tap.data(), plane(py, whole[size_t(dy + reach)]) + reach, wb);
+        }
+        unsigned char* o = &out[size_t(y) * size_t(w)];
+        const unsigned char* centre = &padded[size_t(y + reach) * size_t(pw) + size_t(reach)];
+        for (int x = 0; x < w; ++x) {
+            if (inner[size_t(x)] == 255) {
+                o[x] = 255;
+                continue;
+            }
+            if (any_tap[size_t(x)] == 0) continue;
+            float best = float(inner[size_t(x)]);
+            const unsigned char* c = centre + x;
+            for (const Tap& t : rim) {
+                if (best >= t.most) break;
+                const float v = float(c[t.off]) * t.wgt;
+                if (v > best) best = v;
+            }
+            o[x] = (unsigned char)(best + 0.5f);
+        }
+    }
+    return out;
+}
+
 GlyphBitmap FontImpl::make_bitmap(const stbtt_fontinfo& info, int glyph, int px, int outline) {
     GlyphBitmap b;
     float scale = stbtt_ScaleForMappingEmToPixels(&info, float(px));
@@ -256,45 +374,18 @@ GlyphBitmap FontImpl::make_bitmap(const stbtt_fontinfo& info, int glyph, int px,
     int gw = b.ix1 - b.ix0, gh = b.iy1 - b.iy0;
     if (gw <= 0 || gh <= 0) return b;
     std::vector<unsigned char> cov(size_t(gw) * size_t(gh));
+    b.w = gw, b.h = gh;
     stbtt_MakeGlyphBitmap(&info, cov.data(), gw, gh, gw, scale, scale, glyph);
-    int R = outline;
-    b.w = gw + 2 * R, b.h = gh + 2 * R;
-    if (R == 0) {
-        b.px = std::move(cov);
-        return b;
-    }
-    // Dilation by a disc of radius R with a soft one-pixel rim.
-    b.px.assign(size_t(b.w) * size_t(b.h), 0);
-    int reach = R + 1;
-    std::vector<std::pair<std::pair<int, int>, float>> disc;
-    for (int dy = -reach; dy <= reach; ++dy)
-        for (int dx = -reach; dx <= reach; ++dx) {
-            float d = std::sqrt(float(dx * dx + dy * dy));
-            float wgt = std::clamp(float(R) + 0.5f - d, 0.0f, 1.0f);
-            if (wgt > 0) disc.push_back({{dx, dy}, wgt});
-        }
-    // Heaviest and nearest first: once the best so far is more
-    // than full coverage could give at the weights left, the
-    // rest cannot change the pixel (inside the outline band that
-    // is a few steps, not the whole disc).
-    auto dist2 = [](const std::pair<int, int>& o) {
-        return o.first * o.first + o.second * o.second;
-    };
-    std::stable_sort(disc.begin(), disc.end(), [&](const auto& a, const auto& b) {
-        return a.second != b.second ? a.second > b.second : dist2(a.first) < dist2(b.first);
-    });
-    for (int y = 0; y < b.h; ++y)
-        for (int x = 0; x < b.w; ++x) {
-            float best = 0;
-            for (const auto& [off, wgt] : disc) {
-                if (best >= 255.0f * wgt) break;
-                int sx = x - R + off.first, sy = y - R + off.second;
-                if (sx < 0 || sy < 0 || sx >= gw || sy >= gh) continue;
-                float v = cov[size_t(sy) * size_t(gw) + size_t(sx)] * wgt;
-                if (v > best) best = v;
-            }
-            b.px[size_t(y) * size_t(b.w) + size_t(x)] = (unsigned char)(best + 0.5f);
-        }
+    b.px = std::move(cov);
+    return outline > 0 ? outlined(b, outline) : b;
+}
+
+GlyphBitmap FontImpl::outlined(const GlyphBitmap& plain, int outline) {
+    GlyphBitmap b;
+    b.ix0 = plain.ix0, b.iy0 = plain.iy0, b.ix1 = plain.ix1, b.iy1 = plain.iy1;
+    if (plain.w <= 0 || plain.h <= 0) return b;
+    b.w = plain.w + 2 * outline, b.h = plain.h + 2 * outline;
+    b.px = dilate(plain.px.data(), plain.w, plain.h, outline);
     return b;
 }
 
@@ -305,19 +396,53 @@ void FontImpl::rasterise_gathered() {
     gathered_.clear();
     if (!ok || keys.empty()) return;
     std::vector<GlyphBitmap> made(keys.size());
+    // One job a glyph and pixel size: its coverage is made once and dilated
+    // for each outline asked for (a text's outline and fill share it).
+    struct Job {
+        std::vector<size_t> at;  // into keys, the plain one (if asked for) last
+        int64_t cost = 0;        // pixels of all its bitmaps, roughly
+    };
+    std::vector<Job> jobs;
+    {
+        std::unordered_map<uint64_t, size_t> job_of;
+        for (size_t i = 0; i < keys.size(); ++i) {
+            const auto [it, fresh] = job_of.emplace(keys[i] >> 8, jobs.size());
+            if (fresh) jobs.emplace_back();
+            Job& j = jobs[it->second];
+            j.at.push_back(i);
+            const int64_t side = int64_t((keys[i] >> 8) & 0xFFFF) + 2 * int64_t(keys[i] & 0xFF);
+            j.cost += side * side;
+        }
+    }
+    for (Job& j : jobs)
+        std::stable_partition(j.at.begin(), j.at.end(),
+                              [&](size_t i) { return (keys[i] & 0xFF) != 0; });
+    // The largest first, so that a few large glyphs (a title's) do not end
+    // up last on one thread while the others wait.
+    std::stable_sort(jobs.begin(), jobs.end(),
+                     [](const Job& a, const Job& b) { return a.cost > b.cost; });
     // stb_truetype only reads the font: glyphs rasterise on several threads
-    // at once, each into its own bitmap.
+    // at once, each into its own bitmaps.
     std::atomic<size_t> next{0};
     auto work = [&] {
-        for (size_t i; (i = next.fetch_add(1)) < keys.size();) {
-            const uint64_t k = keys[i];
-            made[i] = make_bitmap(info, int(k >> 24), int((k >> 8) & 0xFFFF), int(k & 0xFF));
+        for (size_t n; (n = next.fetch_add(1)) < jobs.size();) {
+            const uint64_t k0 = keys[jobs[n].at.front()];
+            GlyphBitmap plain = make_bitmap(info, int(k0 >> 24), int((k0 >> 8) & 0xFFFF), 0);
+            for (size_t i : jobs[n].at) {
+                const int R = int(keys[i] & 0xFF);
+                made[i] = R > 0 ? outlined(plain, R) : std::move(plain);
+            }
         }
     };
     std::vector<std::thread> helpers;
 #ifndef __EMSCRIPTEN__
+    // A thread for the work of about five outlined and plain title letters
+    // (some 0.25 ms): starting one costs more than a few small glyphs take.
+    constexpr int64_t COST_PER_THREAD = 65536;
+    int64_t cost = 0;
+    for (const Job& j : jobs) cost += j.cost;
     const size_t n = std::min<size_t>({std::max(1u, std::thread::hardware_concurrency()), 8,
-                                       (keys.size() + 15) / 16});
+                                       jobs.size(), size_t(1 + cost / COST_PER_THREAD)});
     for (size_t t = 1; t < n; ++t) helpers.emplace_back(work);
 #endif
     work();
@@ -348,9 +473,29 @@ const GlyphSlot& FontImpl::glyph(int glyph, int px, int outline) {
         if (gathered_.insert(key).second) gathered_order_.push_back(key);
         return none;
     }
-    GlyphSlot& stored = place(key, ok ? make_bitmap(info, glyph, px, outline) : GlyphBitmap{});
+    GlyphSlot& stored = place(key, ok ? make_one(key) : GlyphBitmap{});
     if (run) run->slots[size_t(glyph)] = &stored;
     return stored;
+}
+
+GlyphBitmap FontImpl::make_one(uint64_t key) {
+    const int glyph = int(key >> 24), px = int((key >> 8) & 0xFFFF), outline = int(key & 0xFF);
+    // An outlined text asks for every outline first, then the fills at the
+    // same size: the coverage an outline was made from is kept for its fill
+    // until the frame ends.
+    const uint64_t plain_key = key & ~uint64_t(0xFF);
+    auto kept = plain_kept_.find(plain_key);
+    if (outline == 0) {
+        if (kept == plain_kept_.end()) return make_bitmap(info, glyph, px, 0);
+        GlyphBitmap b = std::move(kept->second);
+        plain_kept_.erase(kept);
+        return b;
+    }
+    if (kept != plain_kept_.end()) return outlined(kept->second, outline);
+    GlyphBitmap plain = make_bitmap(info, glyph, px, 0);
+    GlyphBitmap b = outlined(plain, outline);
+    if (!slots_.contains(plain_key)) plain_kept_.emplace(plain_key, std::move(plain));
+    return b;
 }
 
 const GlyphSlot& FontImpl::touch(GlyphSlot& s) {
@@ -474,6 +619,7 @@ void FontImpl::compact() {
 }
 
 void FontImpl::flush_pages() {
+    plain_kept_.clear();
     bool released = false;
     // Over the budget, or idle for long: given back (never a page this
     // frame has drawn from).

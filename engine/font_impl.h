@@ -120,6 +120,10 @@ public:
     // Notes a glyph for the next rasterise_gathered(), unless it is made.
     void want(int glyph, int px, int outline);
     static GlyphBitmap make_bitmap(const stbtt_fontinfo& info, int glyph, int px, int outline);
+    // A plain glyph's bitmap dilated by `outline` pixels.
+    static GlyphBitmap outlined(const GlyphBitmap& plain, int outline);
+    // gw x gh coverage dilated by a disc of radius R: (gw + 2R) x (gh + 2R).
+    static std::vector<unsigned char> dilate(const unsigned char* cov, int gw, int gh, int R);
     // The window scale (pixels per view unit) of the frame being drawn.
     void set_view_scale(float s) { view_scale_ = s; }
 
@@ -182,6 +186,11 @@ private:
     bool gathering_ = false;
     std::unordered_set<uint64_t> gathered_;
     std::vector<uint64_t> gathered_order_;  // first asked for first
+    // Plain bitmaps made for outlines this frame and not asked for yet,
+    // by their plain key.
+    std::unordered_map<uint64_t, GlyphBitmap> plain_kept_;
+    // The bitmap of a glyph asked for one by one.
+    GlyphBitmap make_one(uint64_t key);
     const GlyphSlot& touch(GlyphSlot& s);
     // Packs a glyph's bitmap into a page and keeps its slot.
     GlyphSlot& place(uint64_t key, const GlyphBitmap& b);
