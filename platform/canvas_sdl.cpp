@@ -138,31 +138,14 @@ SDL_Texture* SdlCanvas::texture_for(const Texture* t) {
         e.tex = nullptr;
     }
     const bool fresh = !e.tex;
-    if (fresh) {
-        e.tex = SDL_CreateTexture(renderer_, tex_format_, SDL_TEXTUREACCESS_STATIC, w, h);
-        if (!e.tex) {
-            log_warning(std::string("could not create a texture: ") + SDL_GetError());
-            return nullptr;
-        }
-        SDL_SetTextureBlendMode(e.tex, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(e.tex, SDL_ScaleModeLinear);
-        e.w = w;
-        e.h = h;
-    }
+    e.w = w;
+    e.h = h;
     if (patches) {
-        // Only the rectangles that changed since this renderer's copy; a
-        // new copy that starts cleared takes only the part drawn on.
-        auto put = [&](int x, int y, int rw, int rh, const uint8_t* rgba, int pitch) {
-            const SDL_Rect r{x, y, rw, rh};
-            put_pixels(e.tex, &r, rw, rh, rgba, pitch);
-            note_upload(*t, uint64_t(rw) * uint64_t(rh) * 4);
-            ++uploads_;
-        };
-        if (fresh && software_)
-            patches->drawn_part(put);
-        else
-            patches->changes_since(fresh ? 0 : e.version, put);
+        put_patches(e, *t, *patches, fresh);
+        if (!e.tex) return nullptr;
     } else {
+        if (fresh && !(e.tex = create_texture(w, h))) return nullptr;
+        e.rows = h;
         // Counted first: the upload may let the CPU pixels go.
         note_upload(*t, uint64_t(img.w) * uint64_t(img.h) * 4);
         e.opaque = upload(e.tex, *t, img);
@@ -176,6 +159,63 @@ SDL_Texture* SdlCanvas::texture_for(const Texture* t) {
             break;
         }
     return e.tex;
+}
+
+SDL_Texture* SdlCanvas::create_texture(int w, int h) {
+    // The software renderer's streaming textures are locked in place, so
+    // pixels are converted straight into them.
+    SDL_Texture* tex =
+        SDL_CreateTexture(renderer_, tex_format_,
+                          software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!tex) {
+        log_warning(std::string("could not create a texture: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    return tex;
+}
+
+void SdlCanvas::put_patches(Entry& e, const Texture& t, const PixelPatches& patches, bool fresh) {
+    // Only the rectangles that changed since this renderer's copy. On the
+    // software renderer a new copy starts transparent black and takes only
+    // the part drawn on, in only as many rows as reach it: a power of two,
+    // so that the texture coordinates of the taller page scale to it
+    // exactly (zeroing and uploading a whole 4 MB page was most of a first
+    // frame's submit). The rows past the drawn part stay clear, as the
+    // page's do.
+    const bool short_rows = software_ && (t.height() & (t.height() - 1)) == 0;
+    int min_rows = 64;
+    bool overflow = false;
+    auto put = [&](int x, int y, int rw, int rh, const uint8_t* rgba, int pitch) {
+        if (overflow) return;
+        if (!e.tex) {
+            int rows = t.height();
+            if (short_rows)
+                for (rows = min_rows; rows < t.height() && rows <= y + rh;) rows *= 2;
+            if (!(e.tex = create_texture(e.w, rows))) return;
+            e.rows = rows;
+        }
+        if (y + rh > e.rows) {
+            overflow = true;
+            return;
+        }
+        const SDL_Rect r{x, y, rw, rh};
+        put_pixels(e.tex, &r, rw, rh, rgba, pitch);
+        note_upload(t, uint64_t(rw) * uint64_t(rh) * 4);
+        ++uploads_;
+    };
+    if (!software_ || !fresh) patches.changes_since(fresh ? 0 : e.version, put);
+    if (!software_) return;
+    // A copy the changes outgrow is made again from the whole drawn part,
+    // at full height if even that outgrows the rows of its first rectangle.
+    for (int attempt = 0; attempt < 2 && (fresh || overflow); ++attempt) {
+        if (e.tex) SDL_DestroyTexture(e.tex);
+        e.tex = nullptr;
+        if (attempt == 1) min_rows = t.height();
+        fresh = overflow = false;
+        patches.drawn_part(put);
+    }
 }
 
 bool SdlCanvas::upload(SDL_Texture* tex, const Texture& t, const Image& img) {
@@ -200,14 +240,15 @@ void SdlCanvas::put_pixels(SDL_Texture* tex, const SDL_Rect* r, int w, int h, co
         SDL_UpdateTexture(tex, r, rgba, pitch);
         return;
     }
-    converted_.resize(size_t(w) * size_t(h) * 4);
-    if (SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, rgba, pitch, tex_format_, converted_.data(),
-                          w * 4) == 0)
-        SDL_UpdateTexture(tex, r, converted_.data(), w * 4);
-    else
-        log_warning(std::string("could not convert a texture: ") + SDL_GetError());
-    // A whole background's worth is not kept for the next glyph.
-    if (converted_.size() > (1u << 20)) std::vector<uint8_t>().swap(converted_);
+    void* dst = nullptr;
+    int dst_pitch = 0;
+    if (SDL_LockTexture(tex, r, &dst, &dst_pitch) == 0) {
+        const int rc = SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, rgba, pitch, tex_format_,
+                                         dst, dst_pitch);
+        SDL_UnlockTexture(tex);
+        if (rc == 0) return;
+    }
+    log_warning(std::string("could not convert a texture: ") + SDL_GetError());
 }
 
 TexturePtr SdlCanvas::find(uint64_t key) {
@@ -353,8 +394,7 @@ void SdlCanvas::rasterise_pending(const std::function<void()>& meanwhile) {
 #endif
     meanwhile();
     // Their textures too, while the pixels are still being made.
-    for (auto& p : pending_)
-        p->target = SDL_CreateTexture(renderer_, tex_format_, SDL_TEXTUREACCESS_STATIC, p->w, p->h);
+    for (auto& p : pending_) p->target = create_texture(p->w, p->h);
     work();
     for (std::thread& t : helpers) t.join();
     // What this frame's pictures took a pixel, side by side, blended into
@@ -370,10 +410,8 @@ void SdlCanvas::rasterise_pending(const std::function<void()>& meanwhile) {
             continue;
         }
         SDL_UpdateTexture(p->target, nullptr, p->pixels.data(), p->w * 4);
-        SDL_SetTextureBlendMode(p->target, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(p->target, SDL_ScaleModeLinear);
         Entry& e = cache_[p->tex->id()];
-        e = Entry{p->target, p->tex->version(), p->w, p->h, p->all_opaque, p->tex};
+        e = Entry{p->target, p->tex->version(), p->w, p->h, p->all_opaque, p->tex, p->h};
         note_upload(*p->tex, uint64_t(p->w) * uint64_t(p->h) * 4);
         ++uploads_;
     }
@@ -422,7 +460,7 @@ TexturePtr SdlCanvas::washed(const TexturePtr& base, int w, int h, std::array<ui
     // A texture with no pixels of its own: the renderer holds them.
     auto handle = std::make_shared<Texture>(Image{}, "washed layer");
     Entry& e = cache_[handle->id()];
-    e = Entry{target, handle->version(), w, h, true, handle};
+    e = Entry{target, handle->version(), w, h, true, handle, h};
     layers_[key] = {handle, frames_, size_t(w) * size_t(h) * 4};
     return handle;
 }
@@ -486,10 +524,18 @@ void SdlCanvas::submit() {
         // An opaque picture drawn at full opacity (a background) covers what
         // is beneath: copying is far cheaper than blending, without a GPU.
         bool copy = false;
+        const SDL_Vertex* verts = reinterpret_cast<const SDL_Vertex*>(&vtx[c.vtx_start]);
         if (tex) {
-            auto it = cache_.find(c.tex->id());
-            copy = it != cache_.end() && it->second.opaque;
+            const Entry& e = cache_[c.tex->id()];
+            copy = e.opaque;
             for (uint32_t k = 0; copy && k < c.vtx_count; ++k) copy = vtx[c.vtx_start + k].a == 255;
+            if (e.rows != e.h) {
+                // A copy with fewer rows: the same texels, by a power of two.
+                const float rows_scale = float(e.h) / float(e.rows);
+                scaled_uv_.assign(verts, verts + c.vtx_count);
+                for (SDL_Vertex& q : scaled_uv_) q.tex_coord.y *= rows_scale;
+                verts = scaled_uv_.data();
+            }
         }
         SDL_FRect rect;
         SDL_Color col;
@@ -503,8 +549,8 @@ void SdlCanvas::submit() {
             continue;
         }
         if (copy) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
-        SDL_RenderGeometry(renderer_, tex, reinterpret_cast<const SDL_Vertex*>(&vtx[c.vtx_start]),
-                           int(c.vtx_count), &idx[c.idx_start], int(c.idx_count));
+        SDL_RenderGeometry(renderer_, tex, verts, int(c.vtx_count), &idx[c.idx_start],
+                           int(c.idx_count));
         if (copy) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
         ++draw_calls_;
     }

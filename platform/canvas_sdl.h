@@ -62,17 +62,24 @@ private:
         int w = 0, h = 0;
         bool opaque = false;  // every pixel fully opaque: drawn without blending when it can be
         std::weak_ptr<Texture> owner;
+        // Rows the renderer's copy has: fewer than h for a page of patches
+        // on the software renderer while only its top is drawn on.
+        int rows = 0;
     };
     std::function<double()> clock_;
     bool evict_next_ = false;
     SDL_Texture* texture_for(const Texture* t);
+    SDL_Texture* create_texture(int w, int h);
+    // A page of patches into the software renderer's copy, made (or made
+    // again, taller) when it has none or the changes reach past its rows.
+    void put_patches(Entry& e, const Texture& t, const PixelPatches& patches, bool fresh);
     void drop_all();
     void evict_dead();
     void note_upload(const Texture& t, uint64_t bytes);
     // Returns whether every pixel is opaque.
     bool upload(SDL_Texture* tex, const Texture& t, const Image& img);
     // RGBA pixels into a rectangle of `tex` (null: all of it), converted to
-    // the textures' format.
+    // the textures' format (straight into the software renderer's memory).
     void put_pixels(SDL_Texture* tex, const SDL_Rect* r, int w, int h, const uint8_t* rgba,
                     int pitch);
     // ShapePictures: style boxes rasterised on a software renderer of their own.
@@ -90,7 +97,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     GeometryCanvas geom_;
     std::unordered_map<uint64_t, Entry> cache_;
-    std::vector<uint8_t> converted_;
+    std::vector<SDL_Vertex> scaled_uv_;  // vertices of a command on a copy with fewer rows
     // The software renderer blits pictures of its target's layout far
     // faster than it swizzles RGBA ones (a plain copy, SIMD blending).
     Uint32 tex_format_ = SDL_PIXELFORMAT_RGBA32;
