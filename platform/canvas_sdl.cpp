@@ -69,17 +69,19 @@ bool has_transparent_pixels(const Image& img) {
 }
 }  // namespace
 
-SdlCanvas::SdlCanvas(SDL_Renderer* r) {
+SdlCanvas::SdlCanvas(SDL_Renderer* r, SDL_Surface* target) {
     geom_.set_shape_pictures(this);
-    set_renderer(r);
+    set_renderer(r, target);
 }
 
 SdlCanvas::~SdlCanvas() { drop_all(); }
 
-void SdlCanvas::set_renderer(SDL_Renderer* r) {
+void SdlCanvas::set_renderer(SDL_Renderer* r, SDL_Surface* target) {
+    target_ = target;
     if (r == renderer_) return;
     drop_all();
     renderer_ = r;
+    own_blend_ = -1;
     SDL_RendererInfo info{};
     const bool software =
         r && SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
@@ -495,6 +497,90 @@ void SdlCanvas::note_upload(const Texture& t, uint64_t bytes) {
     }
 }
 
+SDL_Surface* SdlCanvas::blend_surface() {
+    if (!software_ || own_blend_ == 0 || SDL_GetRenderTarget(renderer_)) return nullptr;
+    SDL_Window* win = SDL_RenderGetWindow(renderer_);
+    SDL_Surface* surf = target_ ? target_ : win ? SDL_GetWindowSurface(win) : nullptr;
+    if (!surf || SDL_MUSTLOCK(surf)) return nullptr;
+    if (own_blend_ < 0) own_blend_ = own_blend_matches(surf);
+    return own_blend_ ? surf : nullptr;
+}
+
+bool SdlCanvas::own_blend_matches(SDL_Surface* surf) {
+    // Glyph-like texels (white at every coverage) and coloured ones, drawn
+    // by SDL and by the canvas in every tint and fade it is asked for, over
+    // a varied background in the surface's top rows (the frame clears them
+    // after).
+    constexpr int W = 256, H = 2;
+    if (surf->w < W || surf->h < H) return false;
+    SDL_Texture* tex = create_texture(W, H);
+    if (!tex) return false;
+    std::vector<uint32_t> texels(size_t(W) * H), under(size_t(W) * H), sdl(size_t(W) * H);
+    for (uint32_t x = 0; x < W; ++x) {
+        texels[x] = x << 24 | 0xFFFFFF;
+        texels[W + x] = x << 24 | (x * 7 & 255) << 16 | (x * 13 & 255) << 8 | (x * 29 & 255);
+        under[x] = under[W + x] = 0xFF000000u | (x * 11 & 255) << 16 | (x * 5 & 255) << 8 | x;
+    }
+    SDL_UpdateTexture(tex, nullptr, texels.data(), W * 4);
+    auto rows = [surf](int y) {
+        return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surf->pixels) +
+                                           size_t(y) * size_t(surf->pitch));
+    };
+    auto put_under = [&] {
+        for (int y = 0; y < H; ++y) std::memcpy(rows(y), &under[size_t(y) * W], W * 4);
+    };
+    const SDL_Rect clip{0, 0, W, H};
+    const int quad[6] = {0, 1, 2, 0, 2, 3};
+    const uint32_t rgb = surf->format->Amask ? 0xFFFFFFFFu : 0x00FFFFFFu;
+    bool same = true;
+    for (SDL_Color col :
+         {SDL_Color{255, 255, 255, 255}, SDL_Color{255, 255, 255, 128}, SDL_Color{0, 0, 0, 255},
+          SDL_Color{255, 200, 40, 255}, SDL_Color{30, 60, 90, 77}}) {
+        SDL_Vertex v[4];
+        const float corner[4][2] = {{0, 0}, {W, 0}, {W, H}, {0, H}};
+        for (int i = 0; i < 4; ++i)
+            v[i] = {{corner[i][0], corner[i][1]}, col, {corner[i][0] / W, corner[i][1] / H}};
+        SDL_RenderFlush(renderer_);
+        put_under();
+        SDL_RenderSetClipRect(renderer_, &clip);
+        SDL_RenderGeometry(renderer_, tex, v, 4, quad, 6);
+        SDL_RenderFlush(renderer_);
+        for (int y = 0; y < H; ++y) std::memcpy(&sdl[size_t(y) * W], rows(y), W * 4);
+        put_under();
+        if (!quad_copies(v, quad, 6, W, H, surf->w, surf->h, quads_) ||
+            !blend_quad_copies(surf, clip, texels.data(), W * 4, quads_)) {
+            same = false;
+            break;
+        }
+        for (int y = 0; y < H && same; ++y)
+            for (int x = 0; x < W && same; ++x)
+                same = ((rows(y)[x] ^ sdl[size_t(y) * W + x]) & rgb) == 0;
+        if (!same) break;
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_DestroyTexture(tex);
+    if (!same) log_warning("SDL blends text differently here: the canvas leaves it to SDL");
+    return same;
+}
+
+bool SdlCanvas::blend_text(const GeometryCanvas::Cmd& c, SDL_Texture* tex, const SDL_Vertex* verts,
+                           SDL_Surface* surf) {
+    const Entry& e = cache_[c.tex->id()];
+    if (!quad_copies(verts, &geom_.indices()[c.idx_start], int(c.idx_count), e.w, e.rows, surf->w,
+                     surf->h, quads_))
+        return false;
+    void* texels = nullptr;
+    int pitch = 0;
+    // What the renderer has queued lands first.
+    SDL_RenderFlush(renderer_);
+    if (SDL_LockTexture(tex, nullptr, &texels, &pitch) != 0) return false;
+    const SDL_Rect clip{c.clip.x, c.clip.y, c.clip.w, c.clip.h};
+    const bool done =
+        blend_quad_copies(surf, clip, static_cast<const uint32_t*>(texels), pitch, quads_);
+    SDL_UnlockTexture(tex);
+    return done;
+}
+
 void SdlCanvas::submit() {
     geom_.end_frame();
     draw_calls_ = 0;
@@ -507,6 +593,7 @@ void SdlCanvas::submit() {
             if (c.tex && c.tex->width() > 0) texture_for(c.tex);
     });
     ++stats_.frames;
+    SDL_Surface* blend_to = blend_surface();
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
@@ -545,6 +632,12 @@ void SdlCanvas::submit() {
             SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, 255);
             SDL_RenderFillRectF(renderer_, &rect);
             SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            ++draw_calls_;
+            continue;
+        }
+        // Text: most of its pixels are uncovered or covered whole.
+        if (tex && blend_to && !copy && c.tex->source().rfind("font atlas ", 0) == 0 &&
+            blend_text(c, tex, verts, blend_to)) {
             ++draw_calls_;
             continue;
         }

@@ -1,0 +1,173 @@
+// Copies and blends as SDL 2's software renderer makes them (see
+// software_blend.h): its reading of triangles as rects, its rounding of
+// their corners to whole pixels, the clipping of its blits and the
+// arithmetic of its blenders, pixel for pixel.
+#include "software_blend.h"
+
+#include <cstring>
+
+namespace {
+
+uint32_t colour_bits(const SDL_Vertex& v) {
+    uint32_t c;
+    std::memcpy(&c, &v.color, sizeof c);
+    return c;
+}
+
+// The rect corners SDL takes for two triangles sharing an edge: A top
+// left, B bottom right, C and C2 the others; false if they are no rect.
+bool rect_corners(const SDL_Vertex* v, const int* prev, const int* k, int& a, int& b) {
+    int shared = 0;
+    for (int j = 0; j < 3; ++j) shared += prev[j] == k[0] || prev[j] == k[1] || prev[j] == k[2];
+    if (shared != 2) return false;
+    const float x0 = v[k[0]].position.x, y0 = v[k[0]].position.y;
+    const float x1 = v[k[1]].position.x, y1 = v[k[1]].position.y;
+    const float x2 = v[k[2]].position.x, y2 = v[k[2]].position.y;
+    if (x0 <= x1 && y0 <= y1)
+        a = x0 <= x2 && y0 <= y2 ? k[0] : k[2];
+    else
+        a = x1 <= x2 && y1 <= y2 ? k[1] : k[2];
+    if (x0 >= x1 && y0 >= y1)
+        b = x0 >= x2 && y0 >= y2 ? k[0] : k[2];
+    else
+        b = x1 >= x2 && y1 >= y2 ? k[1] : k[2];
+    auto other = [a, b](const int* t) {
+        return t[0] != a && t[0] != b ? t[0] : t[1] != a && t[1] != b ? t[1] : t[2];
+    };
+    const int c = other(k), c2 = other(prev);
+    const SDL_FPoint pa = v[a].position, pb = v[b].position;
+    for (int q : {c, c2}) {
+        const SDL_FPoint p = v[q].position;
+        if (!((pa.x == p.x && pb.y == p.y) || (pa.y == p.y && pb.x == p.x))) return false;
+    }
+    const uint32_t col = colour_bits(v[a]);
+    return colour_bits(v[b]) == col && colour_bits(v[c]) == col && colour_bits(v[c2]) == col;
+}
+
+// Per channel, SDL's MMX blender of ARGB8888 onto the same layout:
+// (s * a >> 8) + (d * (255 - a) >> 8), the alpha lane's source at 255;
+// covered pixels copied, uncovered ones left.
+void blend_row(uint32_t* d, const uint32_t* s, int n) {
+    for (int x = 0; x < n; ++x) {
+        const uint32_t sp = s[x], a = sp >> 24;
+        if (a == 0) continue;
+        if (a == 255) {
+            d[x] = sp;
+            continue;
+        }
+        const uint32_t dp = d[x], na = 255 - a;
+        const uint32_t r = (((sp >> 16) & 255) * a >> 8) + (((dp >> 16) & 255) * na >> 8);
+        const uint32_t g = (((sp >> 8) & 255) * a >> 8) + (((dp >> 8) & 255) * na >> 8);
+        const uint32_t b = ((sp & 255) * a >> 8) + ((dp & 255) * na >> 8);
+        const uint32_t al = (a * 255 >> 8) + ((dp >> 24) * na >> 8);
+        d[x] = al << 24 | r << 16 | g << 8 | b;
+    }
+}
+
+// SDL's generated blender of ARGB8888 with colour and alpha modulation,
+// onto XRGB8888 (its padding byte cleared) or ARGB8888.
+template <bool DST_ALPHA>
+void modulate_row(uint32_t* d, const uint32_t* s, int n, SDL_Color m, bool mod_colour,
+                  bool mod_alpha) {
+    for (int x = 0; x < n; ++x) {
+        const uint32_t sp = s[x];
+        uint32_t sa = sp >> 24;
+        if (mod_alpha) sa = sa * m.a / 255;
+        if (sa == 0) {
+            // Blending adds nothing; only XRGB's padding is rewritten.
+            if (!DST_ALPHA) d[x] &= 0x00FFFFFFu;
+            continue;
+        }
+        uint32_t sr = (sp >> 16) & 255, sg = (sp >> 8) & 255, sb = sp & 255;
+        if (mod_colour) {
+            sr = sr * m.r / 255;
+            sg = sg * m.g / 255;
+            sb = sb * m.b / 255;
+        }
+        if (sa == 255) {
+            d[x] = (DST_ALPHA ? 0xFF000000u : 0u) | sr << 16 | sg << 8 | sb;
+            continue;
+        }
+        sr = sr * sa / 255;
+        sg = sg * sa / 255;
+        sb = sb * sa / 255;
+        const uint32_t dp = d[x], na = 255 - sa;
+        const uint32_t r = sr + na * ((dp >> 16) & 255) / 255;
+        const uint32_t g = sg + na * ((dp >> 8) & 255) / 255;
+        const uint32_t b = sb + na * (dp & 255) / 255;
+        const uint32_t al = DST_ALPHA ? (sa + na * (dp >> 24) / 255) << 24 : 0;
+        d[x] = al | r << 16 | g << 8 | b;
+    }
+}
+
+}  // namespace
+
+bool quad_copies(const SDL_Vertex* v, const int* idx, int idx_count, int tex_w, int tex_h,
+                 int out_w, int out_h, std::vector<QuadCopy>& out) {
+    out.clear();
+    if (idx_count % 3 != 0) return false;
+    const SDL_FRect view{0, 0, float(out_w), float(out_h)};
+    int prev[3] = {-1, -1, -1};
+    for (int i = 0; i < idx_count; i += 3) {
+        const int* k = &idx[i];
+        if (prev[0] == -1) {
+            std::memcpy(prev, k, sizeof prev);
+            continue;
+        }
+        int a = 0, b = 0;
+        if (!rect_corners(v, prev, k, a, b)) return false;  // a triangle
+        prev[0] = -1;
+        const SDL_Rect s{int(v[a].tex_coord.x * float(tex_w)), int(v[a].tex_coord.y * float(tex_h)),
+                         0, 0};
+        const SDL_Rect src{s.x, s.y, int(v[b].tex_coord.x * float(tex_w) - float(s.x)),
+                           int(v[b].tex_coord.y * float(tex_h) - float(s.y))};
+        // Flipped, empty (SDL fills those) or clipped to the texture.
+        if (src.w <= 0 || src.h <= 0 || src.x < 0 || src.y < 0 || src.x + src.w > tex_w ||
+            src.y + src.h > tex_h)
+            return false;
+        const SDL_FRect d{v[a].position.x, v[a].position.y, v[b].position.x - v[a].position.x,
+                          v[b].position.y - v[a].position.y};
+        if (!SDL_HasIntersectionF(&d, &view)) continue;  // not drawn
+        const SDL_Rect dst{int(d.x), int(d.y), int(d.w), int(d.h)};
+        if (dst.w != src.w || dst.h != src.h) return false;  // stretched
+        out.push_back({src, dst, v[k[0]].color});
+    }
+    return prev[0] == -1;
+}
+
+bool blend_quad_copies(SDL_Surface* dst, const SDL_Rect& clip, const uint32_t* texels,
+                       int texel_pitch, const std::vector<QuadCopy>& copies) {
+    const Uint32 f = dst->format->format;
+    if (f != SDL_PIXELFORMAT_RGB888 && f != SDL_PIXELFORMAT_ARGB8888) return false;
+    const SDL_Rect bounds{0, 0, dst->w, dst->h};
+    SDL_Rect c;
+    if (!SDL_IntersectRect(&clip, &bounds, &c)) return true;
+    for (const QuadCopy& q : copies) {
+        // SDL_UpperBlit's clipping of the destination (the source lies
+        // within its texture).
+        int x = q.dst.x, y = q.dst.y, w = q.src.w, h = q.src.h, sx = q.src.x, sy = q.src.y;
+        if (int dx = c.x - x; dx > 0) w -= dx, x += dx, sx += dx;
+        if (int dx = x + w - c.x - c.w; dx > 0) w -= dx;
+        if (int dy = c.y - y; dy > 0) h -= dy, y += dy, sy += dy;
+        if (int dy = y + h - c.y - c.h; dy > 0) h -= dy;
+        if (w <= 0 || h <= 0) continue;
+        const bool mod_colour = q.col.r != 255 || q.col.g != 255 || q.col.b != 255;
+        const bool mod_alpha = q.col.a != 255;
+        for (int row = 0; row < h; ++row) {
+            uint32_t* d = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(dst->pixels) +
+                                                      size_t(y + row) * size_t(dst->pitch)) +
+                          x;
+            const uint32_t* s =
+                reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(texels) +
+                                                  size_t(sy + row) * size_t(texel_pitch)) +
+                sx;
+            if (!mod_colour && !mod_alpha)
+                blend_row(d, s, w);
+            else if (f == SDL_PIXELFORMAT_ARGB8888)
+                modulate_row<true>(d, s, w, q.col, mod_colour, mod_alpha);
+            else
+                modulate_row<false>(d, s, w, q.col, mod_colour, mod_alpha);
+        }
+    }
+    return true;
+}

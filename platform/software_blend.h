@@ -1,0 +1,31 @@
+// Text drawn by the canvas itself into the software renderer's surface.
+// SDL's software renderer turns a textured command's upright quads into
+// pixel-for-pixel copies and blends every pixel of each glyph's box, though
+// most are either uncovered or fully covered. These functions find the same
+// copies SDL would make and blend them with SDL's own arithmetic, skipping
+// uncovered pixels and storing covered ones. Internal to platform/.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+struct QuadCopy {
+    SDL_Rect src, dst;
+    SDL_Color col;
+};
+
+// The copies SDL's software renderer makes of these triangles drawn from a
+// texture of tex_w x tex_h onto an output of out_w x out_h (no scale, no
+// viewport), in order. False if it would draw any of them otherwise
+// (triangles, stretched or flipped copies), or nothing in the order given.
+bool quad_copies(const SDL_Vertex* v, const int* idx, int idx_count, int tex_w, int tex_h,
+                 int out_w, int out_h, std::vector<QuadCopy>& out);
+
+// Blends the copies from ARGB8888 texels onto an XRGB8888 or ARGB8888
+// surface under `clip`, as SDL's blitters do for a blended texture: with
+// its MMX blender when a copy is neither tinted nor faded, with its
+// generated modulating one otherwise. False for another surface format.
+bool blend_quad_copies(SDL_Surface* dst, const SDL_Rect& clip, const uint32_t* texels,
+                       int texel_pitch, const std::vector<QuadCopy>& copies);
