@@ -508,18 +508,19 @@ SDL_Surface* SdlCanvas::blend_surface() {
 
 bool SdlCanvas::own_blend_matches(SDL_Surface* surf) {
     // Glyph-like texels (white at every coverage) and coloured ones, drawn
-    // by SDL and by the canvas in every tint and fade it is asked for, over
-    // a varied background in the surface's top rows (the frame clears them
-    // after).
-    constexpr int W = 256, H = 2;
-    if (surf->w < W || surf->h < H) return false;
+    // by SDL and by the canvas in every tint and fade it is asked for, at
+    // their own size and stretched, over a varied background in the
+    // surface's top rows (the frame clears them after).
+    constexpr int W = 256, H = 2, ROWS = 8;
+    if (surf->w < W || surf->h < ROWS) return false;
     SDL_Texture* tex = create_texture(W, H);
     if (!tex) return false;
-    std::vector<uint32_t> texels(size_t(W) * H), under(size_t(W) * H), sdl(size_t(W) * H);
+    std::vector<uint32_t> texels(size_t(W) * H), under(size_t(W) * ROWS), sdl(size_t(W) * ROWS);
     for (uint32_t x = 0; x < W; ++x) {
         texels[x] = x << 24 | 0xFFFFFF;
         texels[W + x] = x << 24 | (x * 7 & 255) << 16 | (x * 13 & 255) << 8 | (x * 29 & 255);
-        under[x] = under[W + x] = 0xFF000000u | (x * 11 & 255) << 16 | (x * 5 & 255) << 8 | x;
+        for (uint32_t y = 0; y < ROWS; ++y)
+            under[y * W + x] = 0xFF000000u | (x * 11 & 255) << 16 | ((x * 5 + y) & 255) << 8 | x;
     }
     SDL_UpdateTexture(tex, nullptr, texels.data(), W * 4);
     auto rows = [surf](int y) {
@@ -527,32 +528,37 @@ bool SdlCanvas::own_blend_matches(SDL_Surface* surf) {
                                            size_t(y) * size_t(surf->pitch));
     };
     auto put_under = [&] {
-        for (int y = 0; y < H; ++y) std::memcpy(rows(y), &under[size_t(y) * W], W * 4);
+        for (int y = 0; y < ROWS; ++y) std::memcpy(rows(y), &under[size_t(y) * W], W * 4);
     };
-    const SDL_Rect clip{0, 0, W, H};
-    const int quad[6] = {0, 1, 2, 0, 2, 3};
+    const SDL_Rect clip{0, 0, W, ROWS};
+    const int quads[12] = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
+    // At its own size, and stretched to 199.5 x 4.
+    const float corner[8][2] = {{0, 0},    {W, 0},   {W, H},   {0, H},
+                                {0.5f, 3}, {200, 3}, {200, 7}, {0.5f, 7}};
     const uint32_t rgb = surf->format->Amask ? 0xFFFFFFFFu : 0x00FFFFFFu;
     bool same = true;
     for (SDL_Color col :
          {SDL_Color{255, 255, 255, 255}, SDL_Color{255, 255, 255, 128}, SDL_Color{0, 0, 0, 255},
           SDL_Color{255, 200, 40, 255}, SDL_Color{30, 60, 90, 77}}) {
-        SDL_Vertex v[4];
-        const float corner[4][2] = {{0, 0}, {W, 0}, {W, H}, {0, H}};
-        for (int i = 0; i < 4; ++i)
-            v[i] = {{corner[i][0], corner[i][1]}, col, {corner[i][0] / W, corner[i][1] / H}};
+        SDL_Vertex v[8];
+        for (int i = 0; i < 8; ++i)
+            v[i] = {{corner[i][0], corner[i][1]},
+                    col,
+                    {i % 4 == 1 || i % 4 == 2 ? 1.0f : 0.0f, i % 4 >= 2 ? 1.0f : 0.0f}};
         SDL_RenderFlush(renderer_);
         put_under();
         SDL_RenderSetClipRect(renderer_, &clip);
-        SDL_RenderGeometry(renderer_, tex, v, 4, quad, 6);
+        SDL_RenderGeometry(renderer_, tex, v, 8, quads, 12);
         SDL_RenderFlush(renderer_);
-        for (int y = 0; y < H; ++y) std::memcpy(&sdl[size_t(y) * W], rows(y), W * 4);
+        for (int y = 0; y < ROWS; ++y) std::memcpy(&sdl[size_t(y) * W], rows(y), W * 4);
         put_under();
-        if (!quad_copies(v, quad, 6, W, H, surf->w, surf->h, quads_) ||
-            !blend_quad_copies(surf, clip, texels.data(), W * 4, quads_)) {
+        if (!quad_copies(v, quads, 12, W, H, surf->w, surf->h, clip, quads_) ||
+            quads_.size() != 2 ||
+            !blend_quad_copies(surf, clip, texels.data(), W * 4, W, H, quads_)) {
             same = false;
             break;
         }
-        for (int y = 0; y < H && same; ++y)
+        for (int y = 0; y < ROWS && same; ++y)
             for (int x = 0; x < W && same; ++x)
                 same = ((rows(y)[x] ^ sdl[size_t(y) * W + x]) & rgb) == 0;
         if (!same) break;
@@ -566,17 +572,17 @@ bool SdlCanvas::own_blend_matches(SDL_Surface* surf) {
 bool SdlCanvas::blend_text(const GeometryCanvas::Cmd& c, SDL_Texture* tex, const SDL_Vertex* verts,
                            SDL_Surface* surf) {
     const Entry& e = cache_[c.tex->id()];
+    const SDL_Rect clip{c.clip.x, c.clip.y, c.clip.w, c.clip.h};
     if (!quad_copies(verts, &geom_.indices()[c.idx_start], int(c.idx_count), e.w, e.rows, surf->w,
-                     surf->h, quads_))
+                     surf->h, clip, quads_))
         return false;
     void* texels = nullptr;
     int pitch = 0;
     // What the renderer has queued lands first.
     SDL_RenderFlush(renderer_);
     if (SDL_LockTexture(tex, nullptr, &texels, &pitch) != 0) return false;
-    const SDL_Rect clip{c.clip.x, c.clip.y, c.clip.w, c.clip.h};
-    const bool done =
-        blend_quad_copies(surf, clip, static_cast<const uint32_t*>(texels), pitch, quads_);
+    const bool done = blend_quad_copies(surf, clip, static_cast<const uint32_t*>(texels), pitch,
+                                        e.w, e.rows, quads_);
     SDL_UnlockTexture(tex);
     return done;
 }

@@ -103,10 +103,13 @@ void modulate_row(uint32_t* d, const uint32_t* s, int n, SDL_Color m, bool mod_c
 }  // namespace
 
 bool quad_copies(const SDL_Vertex* v, const int* idx, int idx_count, int tex_w, int tex_h,
-                 int out_w, int out_h, std::vector<QuadCopy>& out) {
+                 int out_w, int out_h, const SDL_Rect& clip, std::vector<QuadCopy>& out) {
     out.clear();
     if (idx_count % 3 != 0) return false;
     const SDL_FRect view{0, 0, float(out_w), float(out_h)};
+    const SDL_Rect bounds{0, 0, out_w, out_h};
+    SDL_Rect within;
+    if (!SDL_IntersectRect(&clip, &bounds, &within)) within = {0, 0, 0, 0};
     int prev[3] = {-1, -1, -1};
     for (int i = 0; i < idx_count; i += 3) {
         const int* k = &idx[i];
@@ -129,23 +132,53 @@ bool quad_copies(const SDL_Vertex* v, const int* idx, int idx_count, int tex_w, 
                           v[b].position.y - v[a].position.y};
         if (!SDL_HasIntersectionF(&d, &view)) continue;  // not drawn
         const SDL_Rect dst{int(d.x), int(d.y), int(d.w), int(d.h)};
-        if (dst.w != src.w || dst.h != src.h) return false;  // stretched
+        if (dst.w != src.w || dst.h != src.h) {
+            // Stretched whole, then clipped, when it reaches past the
+            // surface; within it, SDL clips the stretch itself.
+            if (dst.w <= 0 || dst.h <= 0) return false;
+            const bool past =
+                dst.x < 0 || dst.y < 0 || dst.x + dst.w > out_w || dst.y + dst.h > out_h;
+            SDL_Rect inside;
+            if (!past &&
+                !(SDL_IntersectRect(&dst, &within, &inside) && SDL_RectEquals(&inside, &dst)))
+                return false;
+        }
         out.push_back({src, dst, v[k[0]].color});
     }
     return prev[0] == -1;
 }
 
 bool blend_quad_copies(SDL_Surface* dst, const SDL_Rect& clip, const uint32_t* texels,
-                       int texel_pitch, const std::vector<QuadCopy>& copies) {
+                       int texel_pitch, int tex_w, int tex_h, const std::vector<QuadCopy>& copies) {
     const Uint32 f = dst->format->format;
     if (f != SDL_PIXELFORMAT_RGB888 && f != SDL_PIXELFORMAT_ARGB8888) return false;
     const SDL_Rect bounds{0, 0, dst->w, dst->h};
     SDL_Rect c;
     if (!SDL_IntersectRect(&clip, &bounds, &c)) return true;
+    // The texels as a surface, for SDL's linear stretch of the copies drawn
+    // at another size.
+    SDL_Surface* tex = nullptr;
+    for (const QuadCopy& q : copies)
+        if (!tex && (q.src.w != q.dst.w || q.src.h != q.dst.h) &&
+            !(tex = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(texels), tex_w, tex_h,
+                                                       32, texel_pitch, SDL_PIXELFORMAT_ARGB8888)))
+            return false;
+    std::vector<uint32_t> stretched;
     for (const QuadCopy& q : copies) {
-        // SDL_UpperBlit's clipping of the destination (the source lies
-        // within its texture).
-        int x = q.dst.x, y = q.dst.y, w = q.src.w, h = q.src.h, sx = q.src.x, sy = q.src.y;
+        const uint32_t* from = texels;
+        int pitch = texel_pitch, sx = q.src.x, sy = q.src.y;
+        if (q.src.w != q.dst.w || q.src.h != q.dst.h) {
+            // Into a picture of the drawn size, then blended as it is.
+            stretched.assign(size_t(q.dst.w) * size_t(q.dst.h), 0);
+            SDL_Surface* to = SDL_CreateRGBSurfaceWithFormatFrom(
+                stretched.data(), q.dst.w, q.dst.h, 32, q.dst.w * 4, SDL_PIXELFORMAT_ARGB8888);
+            const bool made = to && SDL_SoftStretchLinear(tex, &q.src, to, nullptr) == 0;
+            SDL_FreeSurface(to);
+            if (!made) continue;  // as SDL, which draws nothing then
+            from = stretched.data(), pitch = q.dst.w * 4, sx = 0, sy = 0;
+        }
+        // SDL_UpperBlit's clipping of the destination.
+        int x = q.dst.x, y = q.dst.y, w = q.dst.w, h = q.dst.h;
         if (int dx = c.x - x; dx > 0) w -= dx, x += dx, sx += dx;
         if (int dx = x + w - c.x - c.w; dx > 0) w -= dx;
         if (int dy = c.y - y; dy > 0) h -= dy, y += dy, sy += dy;
@@ -158,8 +191,8 @@ bool blend_quad_copies(SDL_Surface* dst, const SDL_Rect& clip, const uint32_t* t
                                                       size_t(y + row) * size_t(dst->pitch)) +
                           x;
             const uint32_t* s =
-                reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(texels) +
-                                                  size_t(sy + row) * size_t(texel_pitch)) +
+                reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(from) +
+                                                  size_t(sy + row) * size_t(pitch)) +
                 sx;
             if (!mod_colour && !mod_alpha)
                 blend_row(d, s, w);
@@ -169,5 +202,6 @@ bool blend_quad_copies(SDL_Surface* dst, const SDL_Rect& clip, const uint32_t* t
                 modulate_row<false>(d, s, w, q.col, mod_colour, mod_alpha);
         }
     }
+    SDL_FreeSurface(tex);
     return true;
 }

@@ -18,14 +18,16 @@ struct QuadCopy {
 
 // The copies SDL's software renderer makes of these triangles drawn from a
 // texture of tex_w x tex_h onto an output of out_w x out_h (no scale, no
-// viewport), in order. False if it would draw any of them otherwise
-// (triangles, stretched or flipped copies), or nothing in the order given.
+// viewport) under `clip`, in order. False if it would draw any of them
+// otherwise: triangles, flipped copies, or stretched ones that the clip
+// cuts inside the output (SDL then stretches only the part it keeps).
 bool quad_copies(const SDL_Vertex* v, const int* idx, int idx_count, int tex_w, int tex_h,
-                 int out_w, int out_h, std::vector<QuadCopy>& out);
+                 int out_w, int out_h, const SDL_Rect& clip, std::vector<QuadCopy>& out);
 
-// Blends the copies from ARGB8888 texels onto an XRGB8888 or ARGB8888
-// surface under `clip`, as SDL's blitters do for a blended texture: with
+// Blends the copies from a tex_w x tex_h picture of ARGB8888 texels onto
+// an XRGB8888 or ARGB8888 surface under `clip`, as SDL's blitters do for a
+// blended texture: stretched ones by SDL's own linear stretch first; with
 // its MMX blender when a copy is neither tinted nor faded, with its
 // generated modulating one otherwise. False for another surface format.
 bool blend_quad_copies(SDL_Surface* dst, const SDL_Rect& clip, const uint32_t* texels,
-                       int texel_pitch, const std::vector<QuadCopy>& copies);
+                       int texel_pitch, int tex_w, int tex_h, const std::vector<QuadCopy>& copies);

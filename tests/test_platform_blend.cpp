@@ -29,8 +29,9 @@ std::vector<uint32_t> texels() {
 }
 
 struct Quad {
-    float x, y;        // top-left corner on the surface
-    int sx, sy, w, h;  // the part of the texture, drawn at its own size
+    float x, y;            // top-left corner on the surface
+    int sx, sy, w, h;      // the part of the texture
+    float dw = 0, dh = 0;  // the size drawn, if not its own
 };
 
 struct BlendCase {
@@ -48,10 +49,11 @@ std::vector<SDL_Vertex> vertices(const std::vector<Quad>& quads, SDL_Color col,
         const int base = int(v.size());
         const float u0 = float(q.sx) / TW, v0 = float(q.sy) / TH;
         const float u1 = float(q.sx + q.w) / TW, v1 = float(q.sy + q.h) / TH;
+        const float w = q.dw > 0 ? q.dw : float(q.w), h = q.dh > 0 ? q.dh : float(q.h);
         v.push_back({{q.x, q.y}, col, {u0, v0}});
-        v.push_back({{q.x + float(q.w), q.y}, col, {u1, v0}});
-        v.push_back({{q.x + float(q.w), q.y + float(q.h)}, col, {u1, v1}});
-        v.push_back({{q.x, q.y + float(q.h)}, col, {u0, v1}});
+        v.push_back({{q.x + w, q.y}, col, {u1, v0}});
+        v.push_back({{q.x + w, q.y + h}, col, {u1, v1}});
+        v.push_back({{q.x, q.y + h}, col, {u0, v1}});
         for (int k : {0, 1, 2, 0, 2, 3}) idx.push_back(base + k);
     }
     return v;
@@ -84,14 +86,15 @@ TEST_P(OwnBlend, MakesTheBytesOfSdlsSoftwareRenderer) {
         SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, TW, TH);
     SDL_UpdateTexture(tex, nullptr, tex_px.data(), TW * 4);
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);  // as the canvas's
     SDL_RenderSetClipRect(r, &c.clip);
     SDL_RenderGeometry(r, tex, v.data(), int(v.size()), idx.data(), int(idx.size()));
     SDL_RenderFlush(r);
 
     SDL_Surface* own = background(c.format);
     std::vector<QuadCopy> copies;
-    ASSERT_TRUE(quad_copies(v.data(), idx.data(), int(idx.size()), TW, TH, W, H, copies));
-    ASSERT_TRUE(blend_quad_copies(own, c.clip, tex_px.data(), TW * 4, copies));
+    ASSERT_TRUE(quad_copies(v.data(), idx.data(), int(idx.size()), TW, TH, W, H, c.clip, copies));
+    ASSERT_TRUE(blend_quad_copies(own, c.clip, tex_px.data(), TW * 4, TW, TH, copies));
 
     // XRGB's padding byte is no part of the picture.
     const uint32_t mask = SDL_ISPIXELFORMAT_ALPHA(c.format) ? 0xFFFFFFFFu : 0x00FFFFFFu;
@@ -120,6 +123,15 @@ const std::vector<Quad> EDGES = {{-8, 20, 0, 0, 20, 24},        {150, 5, 20, 2, 
                                  {40, -10, 40, 0, 24, 30},      {70, 80, 0, 34, 40, 30},
                                  {12.5f, 50.25f, 3, 5, 30, 20}, {-0.5f, -0.5f, 1, 1, 9, 9}};
 
+// Drawn a little smaller or larger than rasterised, at the fractional
+// positions of centred text (SDL truncates their corners and stretches);
+// and past the surface's edges, where any clip may cut them.
+const std::vector<Quad> STRETCHED = {{61.392f, 20, 0, 0, 20, 24, 19.9999f, 24},
+                                     {12.3f, 40.7f, 20, 2, 18, 26, 23.5f, 20},
+                                     {100, 50, 40, 0, 24, 30, 12, 33}};
+const std::vector<Quad> STRETCHED_PAST = {{-6.5f, 30, 0, 0, 20, 24, 25, 24},
+                                          {145, -4, 40, 0, 24, 30, 19.9999f, 30}};
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, OwnBlend,
     ::testing::Values(
@@ -139,22 +151,35 @@ INSTANTIATE_TEST_SUITE_P(
                   SDL_PIXELFORMAT_RGB888,
                   {120, 20, 220, 180},
                   {35, 25, 100, 50},
-                  EDGES}),
+                  EDGES},
+        BlendCase{"stretched_xrgb", SDL_PIXELFORMAT_RGB888, {255, 255, 255, 255}, ALL, STRETCHED},
+        BlendCase{
+            "stretched_faded_argb", SDL_PIXELFORMAT_ARGB8888, {255, 230, 140, 230}, ALL, STRETCHED},
+        BlendCase{"stretched_past_clipped_xrgb",
+                  SDL_PIXELFORMAT_RGB888,
+                  {0, 0, 0, 255},
+                  {0, 0, 150, 60},
+                  STRETCHED_PAST}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // What SDL draws otherwise is left to SDL.
-TEST(OwnBlend, LeavesStretchedAndTurnedCopiesToSdl) {
+TEST(OwnBlend, LeavesTurnedAndCutStretchedCopiesToSdl) {
     const SDL_Color white{255, 255, 255, 255};
     std::vector<QuadCopy> copies;
     std::vector<int> idx;
     const std::vector<SDL_Vertex> upright = vertices({{10, 10, 0, 0, 20, 24}}, white, idx);
     std::vector<SDL_Vertex> stretched = upright, turned = upright;
     stretched[1].position.x += 5, stretched[2].position.x += 5;
-    EXPECT_FALSE(quad_copies(stretched.data(), idx.data(), 6, TW, TH, W, H, copies));
+    // Stretched and cut by the clip inside the surface: SDL stretches only
+    // the part it keeps.
+    const SDL_Rect cut{0, 0, 30, H};
+    EXPECT_FALSE(quad_copies(stretched.data(), idx.data(), 6, TW, TH, W, H, cut, copies));
+    EXPECT_TRUE(quad_copies(stretched.data(), idx.data(), 6, TW, TH, W, H, ALL, copies));
     turned[1].position = {30, 14};  // no longer upright
-    EXPECT_FALSE(quad_copies(turned.data(), idx.data(), 6, TW, TH, W, H, copies));
-    EXPECT_FALSE(quad_copies(upright.data(), idx.data(), 3, TW, TH, W, H, copies));  // a triangle
-    ASSERT_TRUE(quad_copies(upright.data(), idx.data(), 6, TW, TH, W, H, copies));
+    EXPECT_FALSE(quad_copies(turned.data(), idx.data(), 6, TW, TH, W, H, ALL, copies));
+    // A lone triangle.
+    EXPECT_FALSE(quad_copies(upright.data(), idx.data(), 3, TW, TH, W, H, ALL, copies));
+    ASSERT_TRUE(quad_copies(upright.data(), idx.data(), 6, TW, TH, W, H, ALL, copies));
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(copies[0].dst.x, 10);
     EXPECT_EQ(copies[0].dst.w, 20);
