@@ -569,8 +569,8 @@ bool SdlCanvas::own_blend_matches(SDL_Surface* surf) {
     return same;
 }
 
-bool SdlCanvas::blend_text(const GeometryCanvas::Cmd& c, SDL_Texture* tex, const SDL_Vertex* verts,
-                           SDL_Surface* surf) {
+bool SdlCanvas::blend_copies(const GeometryCanvas::Cmd& c, SDL_Texture* tex,
+                             const SDL_Vertex* verts, SDL_Surface* surf) {
     const Entry& e = cache_[c.tex->id()];
     const SDL_Rect clip{c.clip.x, c.clip.y, c.clip.w, c.clip.h};
     if (!quad_copies(verts, &geom_.indices()[c.idx_start], int(c.idx_count), e.w, e.rows, surf->w,
@@ -641,9 +641,8 @@ void SdlCanvas::submit() {
             ++draw_calls_;
             continue;
         }
-        // Text: most of its pixels are uncovered or covered whole.
-        if (tex && blend_to && !copy && c.tex->source().rfind("font atlas ", 0) == 0 &&
-            blend_text(c, tex, verts, blend_to)) {
+        // Blended copies: text, kept pictures, sprites.
+        if (tex && blend_to && !copy && blend_copies(c, tex, verts, blend_to)) {
             ++draw_calls_;
             continue;
         }

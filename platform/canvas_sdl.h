@@ -100,15 +100,17 @@ private:
     GeometryCanvas geom_;
     std::unordered_map<uint64_t, Entry> cache_;
     std::vector<SDL_Vertex> scaled_uv_;  // vertices of a command on a copy with fewer rows
-    // Text blended by the canvas itself on the software renderer (see
-    // software_blend.h), once a trial showed it makes SDL's own bytes there.
+    // Blended copies (text, pictures) made by the canvas itself on the
+    // software renderer (see software_blend.h), once a trial showed it
+    // makes SDL's own bytes there.
     SDL_Surface* target_ = nullptr;
     int own_blend_ = -1;  // not tried yet
     std::vector<QuadCopy> quads_;
     SDL_Surface* blend_surface();
     bool own_blend_matches(SDL_Surface* surf);
-    bool blend_text(const GeometryCanvas::Cmd& c, SDL_Texture* tex, const SDL_Vertex* verts,
-                    SDL_Surface* surf);
+    // A textured command's copies blended by the canvas (false: left to SDL).
+    bool blend_copies(const GeometryCanvas::Cmd& c, SDL_Texture* tex, const SDL_Vertex* verts,
+                      SDL_Surface* surf);
     // The software renderer blits pictures of its target's layout far
     // faster than it swizzles RGBA ones (a plain copy, SIMD blending).
     Uint32 tex_format_ = SDL_PIXELFORMAT_RGBA32;

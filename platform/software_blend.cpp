@@ -6,6 +6,10 @@
 
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 uint32_t colour_bits(const SDL_Vertex& v) {
@@ -48,7 +52,35 @@ bool rect_corners(const SDL_Vertex* v, const int* prev, const int* k, int& a, in
 // (s * a >> 8) + (d * (255 - a) >> 8), the alpha lane's source at 255;
 // covered pixels copied, uncovered ones left.
 void blend_row(uint32_t* d, const uint32_t* s, int n) {
-    for (int x = 0; x < n; ++x) {
+    int x = 0;
+#ifdef __SSE2__
+    // The same lanes four pixels at a time: 16-bit products, shifted,
+    // summed and packed with saturation, as the MMX code does one by one.
+    const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi32(255);
+    const __m128i ff = _mm_set1_epi16(255), alpha_lane = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    for (; x + 4 <= n; x += 4) {
+        const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+        const __m128i a = _mm_srli_epi32(sp, 24);
+        const __m128i none = _mm_cmpeq_epi32(a, zero), whole = _mm_cmpeq_epi32(a, opaque);
+        if (_mm_movemask_epi8(none) == 0xFFFF) continue;
+        __m128i* dx = reinterpret_cast<__m128i*>(d + x);
+        const __m128i dp = _mm_loadu_si128(dx);
+        const __m128i a2 = _mm_or_si128(a, _mm_slli_epi32(a, 16));
+        const __m128i a_lo = _mm_unpacklo_epi32(a2, a2), a_hi = _mm_unpackhi_epi32(a2, a2);
+        auto lanes = [&](__m128i sv, __m128i dv, __m128i av) {
+            const __m128i sm = _mm_srli_epi16(_mm_mullo_epi16(sv, _mm_or_si128(av, alpha_lane)), 8);
+            const __m128i dm = _mm_srli_epi16(_mm_mullo_epi16(dv, _mm_xor_si128(av, ff)), 8);
+            return _mm_add_epi16(sm, dm);
+        };
+        __m128i r =
+            _mm_packus_epi16(lanes(_mm_unpacklo_epi8(sp, zero), _mm_unpacklo_epi8(dp, zero), a_lo),
+                             lanes(_mm_unpackhi_epi8(sp, zero), _mm_unpackhi_epi8(dp, zero), a_hi));
+        r = _mm_or_si128(_mm_and_si128(whole, sp), _mm_andnot_si128(whole, r));
+        r = _mm_or_si128(_mm_and_si128(none, dp), _mm_andnot_si128(none, r));
+        _mm_storeu_si128(dx, r);
+    }
+#endif
+    for (; x < n; ++x) {
         const uint32_t sp = s[x], a = sp >> 24;
         if (a == 0) continue;
         if (a == 255) {

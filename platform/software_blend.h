@@ -1,9 +1,10 @@
-// Text drawn by the canvas itself into the software renderer's surface.
-// SDL's software renderer turns a textured command's upright quads into
-// pixel-for-pixel copies and blends every pixel of each glyph's box, though
-// most are either uncovered or fully covered. These functions find the same
-// copies SDL would make and blend them with SDL's own arithmetic, skipping
-// uncovered pixels and storing covered ones. Internal to platform/.
+// Blended copies drawn by the canvas itself into the software renderer's
+// surface. SDL's software renderer turns a textured command's upright quads
+// into copies and blends them a pixel at a time, with a pass over memory it
+// allocates and clears for every stretched one. These functions find the
+// same copies SDL would make and blend them with SDL's own arithmetic, four
+// pixels at a time, skipping uncovered pixels and storing covered ones (most
+// of a glyph's box is one or the other). Internal to platform/.
 #pragma once
 
 #include <SDL.h>
