@@ -101,7 +101,43 @@ void blend_row(uint32_t* d, const uint32_t* s, int n) {
 template <bool DST_ALPHA>
 void modulate_row(uint32_t* d, const uint32_t* s, int n, SDL_Color m, bool mod_colour,
                   bool mod_alpha) {
-    for (int x = 0; x < n; ++x) {
+    int x = 0;
+#ifdef __SSE2__
+    // Four pixels at a time. Its steps hold for every alpha: multiplying
+    // by 255 and dividing by 255 gives the value back, so the unmodulated
+    // channels and the covered pixels' premultiplication change nothing,
+    // and an uncovered pixel keeps its colour; x / 255 is exact as
+    // (x + 1 + (x >> 8)) >> 8 for every product of two bytes.
+    const __m128i zero = _mm_setzero_si128(), ff = _mm_set1_epi16(255), one = _mm_set1_epi16(1);
+    const __m128i mod =
+        _mm_set_epi16(mod_alpha ? m.a : 255, mod_colour ? m.r : 255, mod_colour ? m.g : 255,
+                      mod_colour ? m.b : 255, mod_alpha ? m.a : 255, mod_colour ? m.r : 255,
+                      mod_colour ? m.g : 255, mod_colour ? m.b : 255);
+    const __m128i alpha_lane = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    auto div255 = [&](__m128i v) {
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8);
+    };
+    auto lanes = [&](__m128i sv, __m128i dv) {
+        sv = div255(_mm_mullo_epi16(sv, mod));
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sv, 0xFF), 0xFF);
+        const __m128i pre = div255(_mm_mullo_epi16(sv, a));
+        // The alpha lane blends the source's alpha itself.
+        const __m128i src =
+            _mm_or_si128(_mm_and_si128(alpha_lane, sv), _mm_andnot_si128(alpha_lane, pre));
+        __m128i out = _mm_add_epi16(src, div255(_mm_mullo_epi16(dv, _mm_sub_epi16(ff, a))));
+        if (!DST_ALPHA) out = _mm_andnot_si128(alpha_lane, out);
+        return out;
+    };
+    for (; x + 4 <= n; x += 4) {
+        const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+        __m128i* dx = reinterpret_cast<__m128i*>(d + x);
+        const __m128i dp = _mm_loadu_si128(dx);
+        _mm_storeu_si128(
+            dx, _mm_packus_epi16(lanes(_mm_unpacklo_epi8(sp, zero), _mm_unpacklo_epi8(dp, zero)),
+                                 lanes(_mm_unpackhi_epi8(sp, zero), _mm_unpackhi_epi8(dp, zero))));
+    }
+#endif
+    for (; x < n; ++x) {
         const uint32_t sp = s[x];
         uint32_t sa = sp >> 24;
         if (mod_alpha) sa = sa * m.a / 255;
