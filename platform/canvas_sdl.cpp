@@ -244,11 +244,10 @@ void SdlCanvas::put_pixels(SDL_Texture* tex, const SDL_Rect* r, int w, int h, co
     }
     void* dst = nullptr;
     int dst_pitch = 0;
-    if (SDL_LockTexture(tex, r, &dst, &dst_pitch) == 0) {
-        const int rc = SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, rgba, pitch, tex_format_,
-                                         dst, dst_pitch);
+    if (tex_format_ == SDL_PIXELFORMAT_ARGB8888 && SDL_LockTexture(tex, r, &dst, &dst_pitch) == 0) {
+        rgba_to_argb(rgba, pitch, static_cast<uint8_t*>(dst), dst_pitch, w, h);
         SDL_UnlockTexture(tex);
-        if (rc == 0) return;
+        return;
     }
     log_warning(std::string("could not convert a texture: ") + SDL_GetError());
 }

@@ -273,3 +273,25 @@ bool blend_quad_copies(SDL_Surface* dst, const SDL_Rect& clip, const uint32_t* t
     SDL_FreeSurface(tex);
     return true;
 }
+
+void rgba_to_argb(const uint8_t* src, int src_pitch, uint8_t* dst, int dst_pitch, int w, int h) {
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* s = src + size_t(y) * size_t(src_pitch);
+        uint32_t* d = reinterpret_cast<uint32_t*>(dst + size_t(y) * size_t(dst_pitch));
+        int x = 0;
+#ifdef __SSE2__
+        const __m128i keep = _mm_set1_epi32(int(0xFF00FF00u)), low = _mm_set1_epi32(0xFF);
+        for (; x + 4 <= w; x += 4) {
+            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + size_t(x) * 4));
+            const __m128i r = _mm_slli_epi32(_mm_and_si128(p, low), 16);
+            const __m128i b = _mm_and_si128(_mm_srli_epi32(p, 16), low);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x),
+                             _mm_or_si128(_mm_and_si128(p, keep), _mm_or_si128(r, b)));
+        }
+#endif
+        for (; x < w; ++x) {
+            const uint8_t* p = s + size_t(x) * 4;
+            d[x] = uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+        }
+    }
+}

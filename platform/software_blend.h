@@ -32,3 +32,7 @@ bool quad_copies(const SDL_Vertex* v, const int* idx, int idx_count, int tex_w, 
 // generated modulating one otherwise. False for another surface format.
 bool blend_quad_copies(SDL_Surface* dst, const SDL_Rect& clip, const uint32_t* texels,
                        int texel_pitch, int tex_w, int tex_h, const std::vector<QuadCopy>& copies);
+
+// RGBA pixels (bytes R, G, B, A) into the software renderer's ARGB8888
+// words, as SDL_ConvertPixels makes them.
+void rgba_to_argb(const uint8_t* src, int src_pitch, uint8_t* dst, int dst_pitch, int w, int h);

@@ -185,4 +185,20 @@ TEST(OwnBlend, LeavesTurnedAndCutStretchedCopiesToSdl) {
     EXPECT_EQ(copies[0].dst.w, 20);
 }
 
+// Pictures go into the software renderer's layout as SDL converts them,
+// whatever their width (four pixels at a time, then one by one).
+TEST(OwnBlend, ConvertsPicturesAsSdlDoes) {
+    for (int w : {1, 3, 4, 7, 33}) {
+        const int h = 3, pitch = w * 4 + 8;
+        std::vector<uint8_t> rgba(size_t(pitch) * h);
+        for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = uint8_t(i * 37 + i / 7);
+        std::vector<uint8_t> ours(size_t(w) * 4 * h), sdl(ours.size());
+        rgba_to_argb(rgba.data(), pitch, ours.data(), w * 4, w, h);
+        ASSERT_EQ(SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, rgba.data(), pitch,
+                                    SDL_PIXELFORMAT_ARGB8888, sdl.data(), w * 4),
+                  0);
+        EXPECT_EQ(ours, sdl) << w << " wide";
+    }
+}
+
 }  // namespace
