@@ -570,6 +570,8 @@ bool SdlCanvas::own_blend_matches(SDL_Surface* surf) {
 
 bool SdlCanvas::blend_copies(const GeometryCanvas::Cmd& c, SDL_Texture* tex,
                              const SDL_Vertex* verts, SDL_Surface* surf) {
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    if (SDL_GetTextureBlendMode(tex, &mode) != 0 || mode != SDL_BLENDMODE_BLEND) return false;
     const Entry& e = cache_[c.tex->id()];
     const SDL_Rect clip{c.clip.x, c.clip.y, c.clip.w, c.clip.h};
     if (!quad_copies(verts, &geom_.indices()[c.idx_start], int(c.idx_count), e.w, e.rows, surf->w,
