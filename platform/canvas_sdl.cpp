@@ -104,10 +104,8 @@ void SdlCanvas::evict_dead() {
     bool freed = false;
     for (auto it = cache_.begin(); it != cache_.end();) {
         if (it->second.owner.expired()) {
-            if (it->second.tex) {
-                SDL_DestroyTexture(it->second.tex);
-                freed = true;
-            }
+            if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+            freed = freed || it->second.tex || !it->second.pixels.empty();
             it = cache_.erase(it);
         } else {
             ++it;
@@ -218,6 +216,13 @@ void SdlCanvas::put_patches(Entry& e, const Texture& t, const PixelPatches& patc
         fresh = overflow = false;
         patches.drawn_part(put);
     }
+}
+
+SDL_Texture* SdlCanvas::texture_of_pixels(Entry& e) {
+    if (!(e.tex = create_texture(e.w, e.h))) return nullptr;
+    SDL_UpdateTexture(e.tex, nullptr, e.pixels.data(), e.w * 4);
+    std::vector<uint32_t>().swap(e.pixels);
+    return e.tex;
 }
 
 bool SdlCanvas::upload(SDL_Texture* tex, const Texture& t, const Image& img) {
@@ -394,8 +399,10 @@ void SdlCanvas::rasterise_pending(const std::function<void()>& meanwhile) {
     for (size_t t = 1; t < n; ++t) helpers.emplace_back(work);
 #endif
     meanwhile();
-    // Their textures too, while the pixels are still being made.
-    for (auto& p : pending_) p->target = create_texture(p->w, p->h);
+    // Their textures too, while the pixels are still being made, unless the
+    // canvas blends them itself.
+    if (!keep_pixels_)
+        for (auto& p : pending_) p->target = create_texture(p->w, p->h);
     work();
     for (std::thread& t : helpers) t.join();
     // What this frame's pictures took a pixel, side by side, blended into
@@ -405,6 +412,12 @@ void SdlCanvas::rasterise_pending(const std::function<void()>& meanwhile) {
     if (px > 0) picture_ms_per_px_ = 0.5 * picture_ms_per_px_ + 0.5 * ms / px;
     // The pixels go straight to the renderer: a picture keeps no copy.
     for (auto& p : pending_) {
+        if (keep_pixels_ && !p->pixels.empty()) {
+            Entry& e = cache_[p->tex->id()];
+            e = Entry{nullptr, p->tex->version(), p->w, p->h, p->all_opaque, p->tex, p->h, {}};
+            e.pixels = std::move(p->pixels);
+            continue;
+        }
         if (!p->target || p->pixels.empty()) {
             if (p->target) SDL_DestroyTexture(p->target);
             log_warning(std::string("could not make a shape picture: ") + SDL_GetError());
@@ -412,7 +425,7 @@ void SdlCanvas::rasterise_pending(const std::function<void()>& meanwhile) {
         }
         SDL_UpdateTexture(p->target, nullptr, p->pixels.data(), p->w * 4);
         Entry& e = cache_[p->tex->id()];
-        e = Entry{p->target, p->tex->version(), p->w, p->h, p->all_opaque, p->tex, p->h};
+        e = Entry{p->target, p->tex->version(), p->w, p->h, p->all_opaque, p->tex, p->h, {}};
         note_upload(*p->tex, uint64_t(p->w) * uint64_t(p->h) * 4);
         ++uploads_;
     }
@@ -461,7 +474,7 @@ TexturePtr SdlCanvas::washed(const TexturePtr& base, int w, int h, std::array<ui
     // A texture with no pixels of its own: the renderer holds them.
     auto handle = std::make_shared<Texture>(Image{}, "washed layer");
     Entry& e = cache_[handle->id()];
-    e = Entry{target, handle->version(), w, h, true, handle, h};
+    e = Entry{target, handle->version(), w, h, true, handle, h, {}};
     layers_[key] = {handle, frames_, size_t(w) * size_t(h) * 4};
     return handle;
 }
@@ -570,21 +583,23 @@ bool SdlCanvas::own_blend_matches(SDL_Surface* surf) {
 
 bool SdlCanvas::blend_copies(const GeometryCanvas::Cmd& c, SDL_Texture* tex,
                              const SDL_Vertex* verts, SDL_Surface* surf) {
-    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
-    if (SDL_GetTextureBlendMode(tex, &mode) != 0 || mode != SDL_BLENDMODE_BLEND) return false;
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    if (tex && (SDL_GetTextureBlendMode(tex, &mode) != 0 || mode != SDL_BLENDMODE_BLEND))
+        return false;
     const Entry& e = cache_[c.tex->id()];
     const SDL_Rect clip{c.clip.x, c.clip.y, c.clip.w, c.clip.h};
     if (!quad_copies(verts, &geom_.indices()[c.idx_start], int(c.idx_count), e.w, e.rows, surf->w,
                      surf->h, clip, quads_))
         return false;
-    void* texels = nullptr;
-    int pitch = 0;
+    // A kept picture's own pixels, or the texture's.
+    void* texels = const_cast<uint32_t*>(e.pixels.data());
+    int pitch = e.w * 4;
     // What the renderer has queued lands first.
     SDL_RenderFlush(renderer_);
-    if (SDL_LockTexture(tex, nullptr, &texels, &pitch) != 0) return false;
+    if (tex && SDL_LockTexture(tex, nullptr, &texels, &pitch) != 0) return false;
     const bool done = blend_quad_copies(surf, clip, static_cast<const uint32_t*>(texels), pitch,
                                         e.w, e.rows, quads_);
-    SDL_UnlockTexture(tex);
+    if (tex) SDL_UnlockTexture(tex);
     return done;
 }
 
@@ -594,13 +609,15 @@ void SdlCanvas::submit() {
     if (!renderer_) return;
     // Before anything goes up: the frame's atlas pages go with its pictures.
     atlas_uploaded_ = false;
+    // Where the canvas blends itself, new kept pictures need no texture.
+    SDL_Surface* blend_to = blend_surface();
+    keep_pixels_ = blend_to != nullptr;
     // The frame's other pictures go up while its new kept ones rasterise.
     rasterise_pending([this] {
         for (const auto& c : geom_.commands())
             if (c.tex && c.tex->width() > 0) texture_for(c.tex);
     });
     ++stats_.frames;
-    SDL_Surface* blend_to = blend_surface();
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
@@ -614,12 +631,17 @@ void SdlCanvas::submit() {
         SDL_Rect clip{c.clip.x, c.clip.y, c.clip.w, c.clip.h};
         SDL_RenderSetClipRect(renderer_, &clip);
         SDL_Texture* tex = texture_for(c.tex);
-        if (c.tex && !tex) continue;  // a picture that could not be made
+        Entry* kept = nullptr;  // a kept picture's own pixels
+        if (c.tex && !tex) {
+            auto it = cache_.find(c.tex->id());
+            if (it == cache_.end() || it->second.pixels.empty()) continue;  // could not be made
+            kept = &it->second;
+        }
         // An opaque picture drawn at full opacity (a background) covers what
         // is beneath: copying is far cheaper than blending, without a GPU.
         bool copy = false;
         const SDL_Vertex* verts = reinterpret_cast<const SDL_Vertex*>(&vtx[c.vtx_start]);
-        if (tex) {
+        if (c.tex) {
             const Entry& e = cache_[c.tex->id()];
             copy = e.opaque;
             for (uint32_t k = 0; copy && k < c.vtx_count; ++k) copy = vtx[c.vtx_start + k].a == 255;
@@ -633,7 +655,7 @@ void SdlCanvas::submit() {
         }
         SDL_FRect rect;
         SDL_Color col;
-        if (!tex && software_ &&
+        if (!c.tex && software_ &&
             opaque_rect(&vtx[c.vtx_start], &idx[c.idx_start], c.idx_count, rect, col)) {
             SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
             SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, 255);
@@ -643,10 +665,12 @@ void SdlCanvas::submit() {
             continue;
         }
         // Blended copies: text, kept pictures, sprites.
-        if (tex && blend_to && !copy && blend_copies(c, tex, verts, blend_to)) {
+        if (c.tex && blend_to && !copy && blend_copies(c, tex, verts, blend_to)) {
             ++draw_calls_;
             continue;
         }
+        // SDL draws a kept picture from a texture that takes its pixels.
+        if (kept && !(tex = texture_of_pixels(*kept))) continue;
         if (copy) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
         SDL_RenderGeometry(renderer_, tex, verts, int(c.vtx_count), &idx[c.idx_start],
                            int(c.idx_count));

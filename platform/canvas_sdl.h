@@ -67,11 +67,16 @@ private:
         // Rows the renderer's copy has: fewer than h for a page of patches
         // on the software renderer while only its top is drawn on.
         int rows = 0;
+        // A kept picture the canvas blends itself (ARGB8888, straight
+        // alpha): no texture until SDL has to draw it.
+        std::vector<uint32_t> pixels;
     };
     std::function<double()> clock_;
     bool evict_next_ = false;
     SDL_Texture* texture_for(const Texture* t);
     SDL_Texture* create_texture(int w, int h);
+    // A texture for a kept picture's own pixels, which it takes.
+    SDL_Texture* texture_of_pixels(Entry& e);
     // A page of patches into the software renderer's copy, made (or made
     // again, taller) when it has none or the changes reach past its rows.
     void put_patches(Entry& e, const Texture& t, const PixelPatches& patches, bool fresh);
@@ -108,6 +113,7 @@ private:
     std::vector<QuadCopy> quads_;
     SDL_Surface* blend_surface();
     bool own_blend_matches(SDL_Surface* surf);
+    bool keep_pixels_ = false;  // this frame's new pictures stay the canvas's
     // A textured command's copies blended by the canvas (false: left to SDL).
     bool blend_copies(const GeometryCanvas::Cmd& c, SDL_Texture* tex, const SDL_Vertex* verts,
                       SDL_Surface* surf);
