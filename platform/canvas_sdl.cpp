@@ -300,11 +300,14 @@ namespace {
 // shared under its own lock), so several run at once.
 void rasterise_picture(SdlCanvas::PendingPicture& p) {
     const int w = p.w, h = p.h;
-    SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!surf) return;
-    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surf);
+    // Drawn straight into the picture's own pixels, made straight in place.
+    p.pixels.assign(size_t(w) * size_t(h), 0);
+    SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormatFrom(p.pixels.data(), w, h, 32, w * 4,
+                                                           SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* r = surf ? SDL_CreateSoftwareRenderer(surf) : nullptr;
     if (!r) {
         SDL_FreeSurface(surf);
+        p.pixels.clear();
         return;
     }
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
@@ -318,24 +321,24 @@ void rasterise_picture(SdlCanvas::PendingPicture& p) {
     // alpha; the texture wants them straight. A shape covering its picture
     // is opaque everywhere, whatever the blenders' rounding left in alpha.
     const bool argb = p.format == SDL_PIXELFORMAT_ARGB8888;
-    p.pixels.assign(size_t(w) * size_t(h), 0);
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(surf);
     for (int y = 0; y < h; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(
-            static_cast<const uint8_t*>(surf->pixels) + size_t(y) * size_t(surf->pitch));
         uint32_t* out = &p.pixels[size_t(y) * size_t(w)];
         for (int x = 0; x < w; ++x) {
-            const uint32_t v = row[x];
+            const uint32_t v = out[x];
             const uint32_t a = p.opaque ? 255 : v >> 24;
             if (a != 255) p.all_opaque = false;
-            if (a == 0) continue;
+            if (a == 0) {
+                out[x] = 0;
+                continue;
+            }
             auto straight = [a](uint32_t c) { return std::min(255u, (c * 255 + a / 2) / a); };
             const uint32_t cr = straight((v >> 16) & 255), cg = straight((v >> 8) & 255),
                            cb = straight(v & 255);
             out[x] = argb ? a << 24 | cr << 16 | cg << 8 | cb : a << 24 | cb << 16 | cg << 8 | cr;
         }
     }
-    SDL_DestroyRenderer(r);
-    SDL_FreeSurface(surf);
 }
 }  // namespace
 
