@@ -69,17 +69,19 @@ bool has_transparent_pixels(const Image& img) {
 }
 }  // namespace
 
-SdlCanvas::SdlCanvas(SDL_Renderer* r) {
+SdlCanvas::SdlCanvas(SDL_Renderer* r, SDL_Surface* target) {
     geom_.set_shape_pictures(this);
-    set_renderer(r);
+    set_renderer(r, target);
 }
 
 SdlCanvas::~SdlCanvas() { drop_all(); }
 
-void SdlCanvas::set_renderer(SDL_Renderer* r) {
+void SdlCanvas::set_renderer(SDL_Renderer* r, SDL_Surface* target) {
+    target_ = target;
     if (r == renderer_) return;
     drop_all();
     renderer_ = r;
+    own_blend_ = -1;
     SDL_RendererInfo info{};
     const bool software =
         r && SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
@@ -102,10 +104,8 @@ void SdlCanvas::evict_dead() {
     bool freed = false;
     for (auto it = cache_.begin(); it != cache_.end();) {
         if (it->second.owner.expired()) {
-            if (it->second.tex) {
-                SDL_DestroyTexture(it->second.tex);
-                freed = true;
-            }
+            if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+            freed = freed || it->second.tex || !it->second.pixels.empty();
             it = cache_.erase(it);
         } else {
             ++it;
@@ -138,31 +138,14 @@ SDL_Texture* SdlCanvas::texture_for(const Texture* t) {
         e.tex = nullptr;
     }
     const bool fresh = !e.tex;
-    if (fresh) {
-        e.tex = SDL_CreateTexture(renderer_, tex_format_, SDL_TEXTUREACCESS_STATIC, w, h);
-        if (!e.tex) {
-            log_warning(std::string("could not create a texture: ") + SDL_GetError());
-            return nullptr;
-        }
-        SDL_SetTextureBlendMode(e.tex, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(e.tex, SDL_ScaleModeLinear);
-        e.w = w;
-        e.h = h;
-    }
+    e.w = w;
+    e.h = h;
     if (patches) {
-        // Only the rectangles that changed since this renderer's copy; a
-        // new copy that starts cleared takes only the part drawn on.
-        auto put = [&](int x, int y, int rw, int rh, const uint8_t* rgba, int pitch) {
-            const SDL_Rect r{x, y, rw, rh};
-            put_pixels(e.tex, &r, rw, rh, rgba, pitch);
-            note_upload(*t, uint64_t(rw) * uint64_t(rh) * 4);
-            ++uploads_;
-        };
-        if (fresh && software_)
-            patches->drawn_part(put);
-        else
-            patches->changes_since(fresh ? 0 : e.version, put);
+        put_patches(e, *t, *patches, fresh);
+        if (!e.tex) return nullptr;
     } else {
+        if (fresh && !(e.tex = create_texture(w, h))) return nullptr;
+        e.rows = h;
         // Counted first: the upload may let the CPU pixels go.
         note_upload(*t, uint64_t(img.w) * uint64_t(img.h) * 4);
         e.opaque = upload(e.tex, *t, img);
@@ -175,6 +158,70 @@ SDL_Texture* SdlCanvas::texture_for(const Texture* t) {
             e.owner = p;
             break;
         }
+    return e.tex;
+}
+
+SDL_Texture* SdlCanvas::create_texture(int w, int h) {
+    // The software renderer's streaming textures are locked in place, so
+    // pixels are converted straight into them.
+    SDL_Texture* tex =
+        SDL_CreateTexture(renderer_, tex_format_,
+                          software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!tex) {
+        log_warning(std::string("could not create a texture: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    return tex;
+}
+
+void SdlCanvas::put_patches(Entry& e, const Texture& t, const PixelPatches& patches, bool fresh) {
+    // Only the rectangles that changed since this renderer's copy. On the
+    // software renderer a new copy starts transparent black and takes only
+    // the part drawn on, in only as many rows as reach it: a power of two,
+    // so that the texture coordinates of the taller page scale to it
+    // exactly (zeroing and uploading a whole 4 MB page was most of a first
+    // frame's submit). The rows past the drawn part stay clear, as the
+    // page's do.
+    const bool short_rows = software_ && (t.height() & (t.height() - 1)) == 0;
+    int min_rows = 64;
+    bool overflow = false;
+    auto put = [&](int x, int y, int rw, int rh, const uint8_t* rgba, int pitch) {
+        if (overflow) return;
+        if (!e.tex) {
+            int rows = t.height();
+            if (short_rows)
+                for (rows = min_rows; rows < t.height() && rows <= y + rh;) rows *= 2;
+            if (!(e.tex = create_texture(e.w, rows))) return;
+            e.rows = rows;
+        }
+        if (y + rh > e.rows) {
+            overflow = true;
+            return;
+        }
+        const SDL_Rect r{x, y, rw, rh};
+        put_pixels(e.tex, &r, rw, rh, rgba, pitch);
+        note_upload(t, uint64_t(rw) * uint64_t(rh) * 4);
+        ++uploads_;
+    };
+    if (!software_ || !fresh) patches.changes_since(fresh ? 0 : e.version, put);
+    if (!software_) return;
+    // A copy the changes outgrow is made again from the whole drawn part,
+    // at full height if even that outgrows the rows of its first rectangle.
+    for (int attempt = 0; attempt < 2 && (fresh || overflow); ++attempt) {
+        if (e.tex) SDL_DestroyTexture(e.tex);
+        e.tex = nullptr;
+        if (attempt == 1) min_rows = t.height();
+        fresh = overflow = false;
+        patches.drawn_part(put);
+    }
+}
+
+SDL_Texture* SdlCanvas::texture_of_pixels(Entry& e) {
+    if (!(e.tex = create_texture(e.w, e.h))) return nullptr;
+    SDL_UpdateTexture(e.tex, nullptr, e.pixels.data(), e.w * 4);
+    std::vector<uint32_t>().swap(e.pixels);
     return e.tex;
 }
 
@@ -200,14 +247,14 @@ void SdlCanvas::put_pixels(SDL_Texture* tex, const SDL_Rect* r, int w, int h, co
         SDL_UpdateTexture(tex, r, rgba, pitch);
         return;
     }
-    converted_.resize(size_t(w) * size_t(h) * 4);
-    if (SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, rgba, pitch, tex_format_, converted_.data(),
-                          w * 4) == 0)
-        SDL_UpdateTexture(tex, r, converted_.data(), w * 4);
-    else
-        log_warning(std::string("could not convert a texture: ") + SDL_GetError());
-    // A whole background's worth is not kept for the next glyph.
-    if (converted_.size() > (1u << 20)) std::vector<uint8_t>().swap(converted_);
+    void* dst = nullptr;
+    int dst_pitch = 0;
+    if (tex_format_ == SDL_PIXELFORMAT_ARGB8888 && SDL_LockTexture(tex, r, &dst, &dst_pitch) == 0) {
+        rgba_to_argb(rgba, pitch, static_cast<uint8_t*>(dst), dst_pitch, w, h);
+        SDL_UnlockTexture(tex);
+        return;
+    }
+    log_warning(std::string("could not convert a texture: ") + SDL_GetError());
 }
 
 TexturePtr SdlCanvas::find(uint64_t key) {
@@ -253,11 +300,14 @@ namespace {
 // shared under its own lock), so several run at once.
 void rasterise_picture(SdlCanvas::PendingPicture& p) {
     const int w = p.w, h = p.h;
-    SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!surf) return;
-    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surf);
+    // Drawn straight into the picture's own pixels, made straight in place.
+    p.pixels.assign(size_t(w) * size_t(h), 0);
+    SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormatFrom(p.pixels.data(), w, h, 32, w * 4,
+                                                           SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* r = surf ? SDL_CreateSoftwareRenderer(surf) : nullptr;
     if (!r) {
         SDL_FreeSurface(surf);
+        p.pixels.clear();
         return;
     }
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
@@ -271,24 +321,24 @@ void rasterise_picture(SdlCanvas::PendingPicture& p) {
     // alpha; the texture wants them straight. A shape covering its picture
     // is opaque everywhere, whatever the blenders' rounding left in alpha.
     const bool argb = p.format == SDL_PIXELFORMAT_ARGB8888;
-    p.pixels.assign(size_t(w) * size_t(h), 0);
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(surf);
     for (int y = 0; y < h; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(
-            static_cast<const uint8_t*>(surf->pixels) + size_t(y) * size_t(surf->pitch));
         uint32_t* out = &p.pixels[size_t(y) * size_t(w)];
         for (int x = 0; x < w; ++x) {
-            const uint32_t v = row[x];
+            const uint32_t v = out[x];
             const uint32_t a = p.opaque ? 255 : v >> 24;
             if (a != 255) p.all_opaque = false;
-            if (a == 0) continue;
+            if (a == 0) {
+                out[x] = 0;
+                continue;
+            }
             auto straight = [a](uint32_t c) { return std::min(255u, (c * 255 + a / 2) / a); };
             const uint32_t cr = straight((v >> 16) & 255), cg = straight((v >> 8) & 255),
                            cb = straight(v & 255);
             out[x] = argb ? a << 24 | cr << 16 | cg << 8 | cb : a << 24 | cb << 16 | cg << 8 | cr;
         }
     }
-    SDL_DestroyRenderer(r);
-    SDL_FreeSurface(surf);
 }
 }  // namespace
 
@@ -352,9 +402,10 @@ void SdlCanvas::rasterise_pending(const std::function<void()>& meanwhile) {
     for (size_t t = 1; t < n; ++t) helpers.emplace_back(work);
 #endif
     meanwhile();
-    // Their textures too, while the pixels are still being made.
-    for (auto& p : pending_)
-        p->target = SDL_CreateTexture(renderer_, tex_format_, SDL_TEXTUREACCESS_STATIC, p->w, p->h);
+    // Their textures too, while the pixels are still being made, unless the
+    // canvas blends them itself.
+    if (!keep_pixels_)
+        for (auto& p : pending_) p->target = create_texture(p->w, p->h);
     work();
     for (std::thread& t : helpers) t.join();
     // What this frame's pictures took a pixel, side by side, blended into
@@ -364,16 +415,20 @@ void SdlCanvas::rasterise_pending(const std::function<void()>& meanwhile) {
     if (px > 0) picture_ms_per_px_ = 0.5 * picture_ms_per_px_ + 0.5 * ms / px;
     // The pixels go straight to the renderer: a picture keeps no copy.
     for (auto& p : pending_) {
+        if (keep_pixels_ && !p->pixels.empty()) {
+            Entry& e = cache_[p->tex->id()];
+            e = Entry{nullptr, p->tex->version(), p->w, p->h, p->all_opaque, p->tex, p->h, {}};
+            e.pixels = std::move(p->pixels);
+            continue;
+        }
         if (!p->target || p->pixels.empty()) {
             if (p->target) SDL_DestroyTexture(p->target);
             log_warning(std::string("could not make a shape picture: ") + SDL_GetError());
             continue;
         }
         SDL_UpdateTexture(p->target, nullptr, p->pixels.data(), p->w * 4);
-        SDL_SetTextureBlendMode(p->target, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(p->target, SDL_ScaleModeLinear);
         Entry& e = cache_[p->tex->id()];
-        e = Entry{p->target, p->tex->version(), p->w, p->h, p->all_opaque, p->tex};
+        e = Entry{p->target, p->tex->version(), p->w, p->h, p->all_opaque, p->tex, p->h, {}};
         note_upload(*p->tex, uint64_t(p->w) * uint64_t(p->h) * 4);
         ++uploads_;
     }
@@ -422,7 +477,7 @@ TexturePtr SdlCanvas::washed(const TexturePtr& base, int w, int h, std::array<ui
     // A texture with no pixels of its own: the renderer holds them.
     auto handle = std::make_shared<Texture>(Image{}, "washed layer");
     Entry& e = cache_[handle->id()];
-    e = Entry{target, handle->version(), w, h, true, handle};
+    e = Entry{target, handle->version(), w, h, true, handle, h, {}};
     layers_[key] = {handle, frames_, size_t(w) * size_t(h) * 4};
     return handle;
 }
@@ -457,12 +512,109 @@ void SdlCanvas::note_upload(const Texture& t, uint64_t bytes) {
     }
 }
 
+SDL_Surface* SdlCanvas::blend_surface() {
+    if (!software_ || own_blend_ == 0 || SDL_GetRenderTarget(renderer_)) return nullptr;
+    SDL_Window* win = SDL_RenderGetWindow(renderer_);
+    SDL_Surface* surf = target_ ? target_ : win ? SDL_GetWindowSurface(win) : nullptr;
+    if (!surf || SDL_MUSTLOCK(surf)) return nullptr;
+    if (own_blend_ < 0) own_blend_ = own_blend_matches(surf);
+    return own_blend_ ? surf : nullptr;
+}
+
+bool SdlCanvas::own_blend_matches(SDL_Surface* surf) {
+    // Glyph-like texels (white at every coverage) and coloured ones, drawn
+    // by SDL and by the canvas in every tint and fade it is asked for, at
+    // their own size and stretched, over a varied background in the
+    // surface's top rows (the frame clears them after).
+    constexpr int W = 256, H = 2, ROWS = 8;
+    if (surf->w < W || surf->h < ROWS) return false;
+    SDL_Texture* tex = create_texture(W, H);
+    if (!tex) return false;
+    std::vector<uint32_t> texels(size_t(W) * H), under(size_t(W) * ROWS), sdl(size_t(W) * ROWS);
+    for (uint32_t x = 0; x < W; ++x) {
+        texels[x] = x << 24 | 0xFFFFFF;
+        texels[W + x] = x << 24 | (x * 7 & 255) << 16 | (x * 13 & 255) << 8 | (x * 29 & 255);
+        for (uint32_t y = 0; y < ROWS; ++y)
+            under[y * W + x] = 0xFF000000u | (x * 11 & 255) << 16 | ((x * 5 + y) & 255) << 8 | x;
+    }
+    SDL_UpdateTexture(tex, nullptr, texels.data(), W * 4);
+    auto rows = [surf](int y) {
+        return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surf->pixels) +
+                                           size_t(y) * size_t(surf->pitch));
+    };
+    auto put_under = [&] {
+        for (int y = 0; y < ROWS; ++y) std::memcpy(rows(y), &under[size_t(y) * W], W * 4);
+    };
+    const SDL_Rect clip{0, 0, W, ROWS};
+    const int quads[12] = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
+    // At its own size, and stretched to 199.5 x 4.
+    const float corner[8][2] = {{0, 0},    {W, 0},   {W, H},   {0, H},
+                                {0.5f, 3}, {200, 3}, {200, 7}, {0.5f, 7}};
+    const uint32_t rgb = surf->format->Amask ? 0xFFFFFFFFu : 0x00FFFFFFu;
+    bool same = true;
+    for (SDL_Color col :
+         {SDL_Color{255, 255, 255, 255}, SDL_Color{255, 255, 255, 128}, SDL_Color{0, 0, 0, 255},
+          SDL_Color{255, 200, 40, 255}, SDL_Color{30, 60, 90, 77}}) {
+        SDL_Vertex v[8];
+        for (int i = 0; i < 8; ++i)
+            v[i] = {{corner[i][0], corner[i][1]},
+                    col,
+                    {i % 4 == 1 || i % 4 == 2 ? 1.0f : 0.0f, i % 4 >= 2 ? 1.0f : 0.0f}};
+        SDL_RenderFlush(renderer_);
+        put_under();
+        SDL_RenderSetClipRect(renderer_, &clip);
+        SDL_RenderGeometry(renderer_, tex, v, 8, quads, 12);
+        SDL_RenderFlush(renderer_);
+        for (int y = 0; y < ROWS; ++y) std::memcpy(&sdl[size_t(y) * W], rows(y), W * 4);
+        put_under();
+        if (!quad_copies(v, quads, 12, W, H, surf->w, surf->h, clip, quads_) ||
+            quads_.size() != 2 ||
+            !blend_quad_copies(surf, clip, texels.data(), W * 4, W, H, quads_)) {
+            same = false;
+            break;
+        }
+        for (int y = 0; y < ROWS && same; ++y)
+            for (int x = 0; x < W && same; ++x)
+                same = ((rows(y)[x] ^ sdl[size_t(y) * W + x]) & rgb) == 0;
+        if (!same) break;
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_DestroyTexture(tex);
+    if (!same) log_warning("SDL blends text differently here: the canvas leaves it to SDL");
+    return same;
+}
+
+bool SdlCanvas::blend_copies(const GeometryCanvas::Cmd& c, SDL_Texture* tex,
+                             const SDL_Vertex* verts, SDL_Surface* surf) {
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    if (tex && (SDL_GetTextureBlendMode(tex, &mode) != 0 || mode != SDL_BLENDMODE_BLEND))
+        return false;
+    const Entry& e = cache_[c.tex->id()];
+    const SDL_Rect clip{c.clip.x, c.clip.y, c.clip.w, c.clip.h};
+    if (!quad_copies(verts, &geom_.indices()[c.idx_start], int(c.idx_count), e.w, e.rows, surf->w,
+                     surf->h, clip, quads_))
+        return false;
+    // A kept picture's own pixels, or the texture's.
+    void* texels = const_cast<uint32_t*>(e.pixels.data());
+    int pitch = e.w * 4;
+    // What the renderer has queued lands first.
+    SDL_RenderFlush(renderer_);
+    if (tex && SDL_LockTexture(tex, nullptr, &texels, &pitch) != 0) return false;
+    const bool done = blend_quad_copies(surf, clip, static_cast<const uint32_t*>(texels), pitch,
+                                        e.w, e.rows, quads_);
+    if (tex) SDL_UnlockTexture(tex);
+    return done;
+}
+
 void SdlCanvas::submit() {
     geom_.end_frame();
     draw_calls_ = 0;
     if (!renderer_) return;
     // Before anything goes up: the frame's atlas pages go with its pictures.
     atlas_uploaded_ = false;
+    // Where the canvas blends itself, new kept pictures need no texture.
+    SDL_Surface* blend_to = blend_surface();
+    keep_pixels_ = blend_to != nullptr;
     // The frame's other pictures go up while its new kept ones rasterise.
     rasterise_pending([this] {
         for (const auto& c : geom_.commands())
@@ -482,18 +634,31 @@ void SdlCanvas::submit() {
         SDL_Rect clip{c.clip.x, c.clip.y, c.clip.w, c.clip.h};
         SDL_RenderSetClipRect(renderer_, &clip);
         SDL_Texture* tex = texture_for(c.tex);
-        if (c.tex && !tex) continue;  // a picture that could not be made
+        Entry* kept = nullptr;  // a kept picture's own pixels
+        if (c.tex && !tex) {
+            auto it = cache_.find(c.tex->id());
+            if (it == cache_.end() || it->second.pixels.empty()) continue;  // could not be made
+            kept = &it->second;
+        }
         // An opaque picture drawn at full opacity (a background) covers what
         // is beneath: copying is far cheaper than blending, without a GPU.
         bool copy = false;
-        if (tex) {
-            auto it = cache_.find(c.tex->id());
-            copy = it != cache_.end() && it->second.opaque;
+        const SDL_Vertex* verts = reinterpret_cast<const SDL_Vertex*>(&vtx[c.vtx_start]);
+        if (c.tex) {
+            const Entry& e = cache_[c.tex->id()];
+            copy = e.opaque;
             for (uint32_t k = 0; copy && k < c.vtx_count; ++k) copy = vtx[c.vtx_start + k].a == 255;
+            if (e.rows != e.h) {
+                // A copy with fewer rows: the same texels, by a power of two.
+                const float rows_scale = float(e.h) / float(e.rows);
+                scaled_uv_.assign(verts, verts + c.vtx_count);
+                for (SDL_Vertex& q : scaled_uv_) q.tex_coord.y *= rows_scale;
+                verts = scaled_uv_.data();
+            }
         }
         SDL_FRect rect;
         SDL_Color col;
-        if (!tex && software_ &&
+        if (!c.tex && software_ &&
             opaque_rect(&vtx[c.vtx_start], &idx[c.idx_start], c.idx_count, rect, col)) {
             SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
             SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, 255);
@@ -502,9 +667,16 @@ void SdlCanvas::submit() {
             ++draw_calls_;
             continue;
         }
+        // Blended copies: text, kept pictures, sprites.
+        if (c.tex && blend_to && !copy && blend_copies(c, tex, verts, blend_to)) {
+            ++draw_calls_;
+            continue;
+        }
+        // SDL draws a kept picture from a texture that takes its pixels.
+        if (kept && !(tex = texture_of_pixels(*kept))) continue;
         if (copy) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
-        SDL_RenderGeometry(renderer_, tex, reinterpret_cast<const SDL_Vertex*>(&vtx[c.vtx_start]),
-                           int(c.vtx_count), &idx[c.idx_start], int(c.idx_count));
+        SDL_RenderGeometry(renderer_, tex, verts, int(c.vtx_count), &idx[c.idx_start],
+                           int(c.idx_count));
         if (copy) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
         ++draw_calls_;
     }

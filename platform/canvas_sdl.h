@@ -11,14 +11,16 @@
 
 #include "engine/canvas_geom.h"
 #include "engine/image.h"
+#include "software_blend.h"
 
 class SdlCanvas : private ShapePictures {
 public:
-    explicit SdlCanvas(SDL_Renderer* r = nullptr);
+    // `target`: the surface a software renderer without a window draws into.
+    explicit SdlCanvas(SDL_Renderer* r = nullptr, SDL_Surface* target = nullptr);
     ~SdlCanvas() override;
     SdlCanvas(const SdlCanvas&) = delete;
     SdlCanvas& operator=(const SdlCanvas&) = delete;
-    void set_renderer(SDL_Renderer* r);
+    void set_renderer(SDL_Renderer* r, SDL_Surface* target = nullptr);
     SDL_Renderer* renderer() const { return renderer_; }
 
     GeometryCanvas& canvas() { return geom_; }
@@ -62,17 +64,29 @@ private:
         int w = 0, h = 0;
         bool opaque = false;  // every pixel fully opaque: drawn without blending when it can be
         std::weak_ptr<Texture> owner;
+        // Rows the renderer's copy has: fewer than h for a page of patches
+        // on the software renderer while only its top is drawn on.
+        int rows = 0;
+        // A kept picture the canvas blends itself (ARGB8888, straight
+        // alpha): no texture until SDL has to draw it.
+        std::vector<uint32_t> pixels;
     };
     std::function<double()> clock_;
     bool evict_next_ = false;
     SDL_Texture* texture_for(const Texture* t);
+    SDL_Texture* create_texture(int w, int h);
+    // A texture for a kept picture's own pixels, which it takes.
+    SDL_Texture* texture_of_pixels(Entry& e);
+    // A page of patches into the software renderer's copy, made (or made
+    // again, taller) when it has none or the changes reach past its rows.
+    void put_patches(Entry& e, const Texture& t, const PixelPatches& patches, bool fresh);
     void drop_all();
     void evict_dead();
     void note_upload(const Texture& t, uint64_t bytes);
     // Returns whether every pixel is opaque.
     bool upload(SDL_Texture* tex, const Texture& t, const Image& img);
     // RGBA pixels into a rectangle of `tex` (null: all of it), converted to
-    // the textures' format.
+    // the textures' format (straight into the software renderer's memory).
     void put_pixels(SDL_Texture* tex, const SDL_Rect* r, int w, int h, const uint8_t* rgba,
                     int pitch);
     // ShapePictures: style boxes rasterised on a software renderer of their own.
@@ -90,7 +104,19 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     GeometryCanvas geom_;
     std::unordered_map<uint64_t, Entry> cache_;
-    std::vector<uint8_t> converted_;
+    std::vector<SDL_Vertex> scaled_uv_;  // vertices of a command on a copy with fewer rows
+    // Blended copies (text, pictures) made by the canvas itself on the
+    // software renderer (see software_blend.h), once a trial showed it
+    // makes SDL's own bytes there.
+    SDL_Surface* target_ = nullptr;
+    int own_blend_ = -1;  // not tried yet
+    std::vector<QuadCopy> quads_;
+    SDL_Surface* blend_surface();
+    bool own_blend_matches(SDL_Surface* surf);
+    bool keep_pixels_ = false;  // this frame's new pictures stay the canvas's
+    // A textured command's copies blended by the canvas (false: left to SDL).
+    bool blend_copies(const GeometryCanvas::Cmd& c, SDL_Texture* tex, const SDL_Vertex* verts,
+                      SDL_Surface* surf);
     // The software renderer blits pictures of its target's layout far
     // faster than it swizzles RGBA ones (a plain copy, SIMD blending).
     Uint32 tex_format_ = SDL_PIXELFORMAT_RGBA32;

@@ -21,7 +21,7 @@ Image render_offscreen(int w, int h, const std::function<void(Canvas&)>& draw) {
     }
     Image img;
     {
-        SdlCanvas canvas(r);
+        SdlCanvas canvas(r, surf);
         GeometryCanvas& g = canvas.begin_frame();
         if (draw) draw(g);
         canvas.submit();

@@ -32,7 +32,7 @@ void OffscreenRenderer::resize(int w, int h) {
         if (surf) SDL_FreeSurface(surf);
         return;
     }
-    impl_->canvas->set_renderer(renderer);
+    impl_->canvas->set_renderer(renderer, surf);
     if (impl_->renderer) SDL_DestroyRenderer(impl_->renderer);
     if (impl_->surf) SDL_FreeSurface(impl_->surf);
     impl_->surf = surf;

@@ -364,6 +364,45 @@ PixelDifference largest_difference(const Image& a, const Image& b) {
 
 }  // namespace
 
+// The software renderer's copy of an atlas page has only the rows drawn on
+// so far, and grows as glyphs land further down: text drawn from a short
+// copy, and from one the page outgrew, looks as it does from a copy of the
+// whole, filled page.
+TEST(AtlasCopies, ShortAndGrownOnesDrawAsTheWholePage) {
+    FontPtr font = Font::load(font_path());
+    ASSERT_TRUE(font->loaded());
+    float big = 0;
+    auto frame = [&](bool with_big) {
+        return [&font, &big, with_big](Canvas& c) {
+            c.draw_rect({0, 0, VIEW_W, VIEW_H}, BG);
+            c.draw_text(*font, {100, 200}, "AB", 60, Color::white(), 4, Color::black());
+            if (with_big) c.draw_text(*font, {300, 600}, "WMQ", big, Color::white());
+        };
+    };
+    OffscreenRenderer early(1280, 720);
+    ASSERT_TRUE(early.valid());
+    early.render(frame(false));
+    const Image short_copy = early.pixels();
+    // Big glyphs fill the first page to its bottom, until a second opens.
+    {
+        GeometryCanvas g;
+        g.begin_frame(1280, 720);
+        for (float s = 100; font->impl()->pages.size() < 2 && s <= 256; s += 2, big = s - 2)
+            g.draw_text(*font, {0, 400}, "WMQ", s, Color::white());
+        g.end_frame();
+    }
+    ASSERT_EQ(font->impl()->pages.size(), 2u);
+    early.render(frame(true));
+    const Image grown = early.pixels();
+    OffscreenRenderer fresh(1280, 720), fresh_big(1280, 720);
+    fresh.render(frame(false));
+    fresh_big.render(frame(true));
+    const PixelDifference a = largest_difference(short_copy, fresh.pixels());
+    EXPECT_EQ(a.worst, 0) << "at " << a.x << "," << a.y;
+    const PixelDifference b = largest_difference(grown, fresh_big.pixels());
+    EXPECT_EQ(b.worst, 0) << "at " << b.x << "," << b.y;
+}
+
 // Style boxes drawn from kept pictures look as they do drawn shape by shape.
 struct BoxCase {
     const char* name;
