@@ -92,6 +92,9 @@ void SdlCanvas::drop_all() {
     for (auto& [id, e] : cache_)
         if (e.tex) SDL_DestroyTexture(e.tex);
     cache_.clear();
+    for (auto& [key, l] : layers_) retire(std::move(l.job));
+    layers_.clear();
+    reap_jobs(true);
     pending_.clear();
     pictures_.clear();
     seen_.clear();
@@ -380,6 +383,66 @@ void SdlCanvas::rasterise_pending(const std::function<void()>& meanwhile) {
     pending_.clear();
 }
 
+// A layer's next wash, painted on a helper thread over a copy of its ground
+// the way the renderer fills a blended rect, so it has the same pixels.
+struct SdlCanvas::WashJob {
+    std::array<uint8_t, 4> wash{};
+    std::vector<uint32_t> pixels;
+    std::atomic<bool> done{false};
+    std::thread thread;
+    ~WashJob() {
+        if (thread.joinable()) thread.join();
+    }
+};
+
+void SdlCanvas::set_layers_ahead(bool on) {
+#ifdef __EMSCRIPTEN__
+    on = false;  // no helper threads
+#endif
+    layers_ahead_ = on;
+}
+
+void SdlCanvas::start_wash(Layer& l, int w, int h, std::array<uint8_t, 4> wash) {
+    if (l.job) retire(std::move(l.job));
+    auto job = std::make_shared<WashJob>();
+    job->wash = wash;
+    WashJob* j = job.get();
+    job->thread = std::thread([j, ground = l.ground, w, h] {
+        j->pixels = *ground;
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(j->pixels.data(), w, h, 32, w * 4,
+                                                            SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* r = s ? SDL_CreateSoftwareRenderer(s) : nullptr;
+        if (r) {
+            const auto [cr, cg, cb, ca] = j->wash;
+            SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(r, cr, cg, cb, ca);
+            SDL_RenderFillRect(r, nullptr);
+            SDL_RenderFlush(r);
+            SDL_DestroyRenderer(r);
+        } else {
+            j->pixels.clear();
+        }
+        if (s) SDL_FreeSurface(s);
+        j->done = true;
+    });
+    l.job = std::move(job);
+}
+
+void SdlCanvas::retire(std::shared_ptr<WashJob> job) {
+    if (job) retired_.push_back(std::move(job));
+}
+
+void SdlCanvas::reap_jobs(bool wait) {
+    // A job's destructor joins its thread: only finished ones go unless told to wait.
+    std::erase_if(retired_, [wait](const auto& j) { return wait || j->done; });
+}
+
+void SdlCanvas::finish_layers() {
+    for (auto& [key, l] : layers_)
+        if (l.job && l.job->thread.joinable()) l.job->thread.join();
+    reap_jobs(true);
+}
+
 TexturePtr SdlCanvas::washed(const TexturePtr& base, int w, int h, std::array<uint8_t, 4> wash,
                              std::array<uint8_t, 3> tint) {
     if (!renderer_ || !SDL_RenderTargetSupported(renderer_)) return nullptr;
@@ -389,21 +452,53 @@ TexturePtr SdlCanvas::washed(const TexturePtr& base, int w, int h, std::array<ui
     be.owner = base;
     if (!be.opaque) return nullptr;
     uint64_t key = 1469598103934665603ull;
-    const auto [r, g, b, a] = wash;
     for (uint64_t v : {base->id(), base->version(), uint64_t(w), uint64_t(h),
-                       uint64_t(r) | uint64_t(g) << 8 | uint64_t(b) << 16 | uint64_t(a) << 24,
                        uint64_t(tint[0]) | uint64_t(tint[1]) << 8 | uint64_t(tint[2]) << 16})
         key = (key ^ v) * 1099511628211ull;
-    if (auto it = layers_.find(key); it != layers_.end()) {
-        it->second.used = frames_;
-        return it->second.tex;
+    auto [it, fresh] = layers_.try_emplace(key);
+    Layer& l = it->second;
+    l.used = frames_;
+    if (!fresh && l.wash == wash) return l.handle;
+    // Two steps on, the same way; a turn of the pulse is mispredicted once.
+    auto predict = [&] {
+        std::array<uint8_t, 4> next;
+        for (int i = 0; i < 4; ++i)
+            next[i] = uint8_t(std::clamp(2 * int(l.wash[i]) - int(l.before[i]), 0, 255));
+        if (next != l.wash) start_wash(l, w, h, next);
+    };
+    if (!fresh && l.ground) {
+        WashJob* job = l.job.get();
+        if (job && job->done && job->wash == wash && !job->pixels.empty()) {
+            SDL_UpdateTexture(l.tex, nullptr, job->pixels.data(), w * 4);
+            retire(std::move(l.job));
+            l.before = l.wash;
+            l.wash = wash;
+            predict();
+        } else if (!job || job->wash != wash) {
+            start_wash(l, w, h, wash);  // one foreseen wrongly finishes apart
+        }
+        return l.handle;
     }
-    SDL_Texture* target =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-    if (!target) return nullptr;
+    if (fresh) {
+        l.tex =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!l.tex) {
+            layers_.erase(it);
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(l.tex, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(l.tex, SDL_ScaleModeLinear);
+        // A texture with no pixels of its own: the renderer holds them.
+        l.handle = std::make_shared<Texture>(Image{}, "washed layer");
+        cache_[l.handle->id()] = Entry{l.tex, l.handle->version(), w, h, true, l.handle};
+    }
     SDL_Texture* before = SDL_GetRenderTarget(renderer_);
-    if (SDL_SetRenderTarget(renderer_, target) != 0) {
-        SDL_DestroyTexture(target);
+    if (SDL_SetRenderTarget(renderer_, l.tex) != 0) {
+        if (fresh) {
+            cache_.erase(l.handle->id());
+            SDL_DestroyTexture(l.tex);
+            layers_.erase(it);
+        }
         return nullptr;
     }
     // As the two would be drawn: the picture stretched over, the wash blended on.
@@ -413,18 +508,21 @@ TexturePtr SdlCanvas::washed(const TexturePtr& base, int w, int h, std::array<ui
     SDL_RenderCopy(renderer_, src, nullptr, nullptr);
     SDL_SetTextureColorMod(src, 255, 255, 255);
     SDL_SetTextureBlendMode(src, SDL_BLENDMODE_BLEND);
+    if (layers_ahead_ && software_) {
+        auto ground = std::make_shared<std::vector<uint32_t>>(size_t(w) * size_t(h));
+        if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, ground->data(),
+                                 w * 4) == 0)
+            l.ground = std::move(ground);
+    }
+    const auto [r, g, b, a] = wash;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, r, g, b, a);
     SDL_RenderFillRect(renderer_, nullptr);
     SDL_SetRenderTarget(renderer_, before);
-    SDL_SetTextureBlendMode(target, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(target, SDL_ScaleModeLinear);
-    // A texture with no pixels of its own: the renderer holds them.
-    auto handle = std::make_shared<Texture>(Image{}, "washed layer");
-    Entry& e = cache_[handle->id()];
-    e = Entry{target, handle->version(), w, h, true, handle};
-    layers_[key] = {handle, frames_, size_t(w) * size_t(h) * 4};
-    return handle;
+    l.before = fresh ? wash : l.wash;
+    l.wash = wash;
+    if (l.ground) predict();
+    return l.handle;
 }
 
 void SdlCanvas::evict_pictures() {
@@ -523,16 +621,18 @@ void SdlCanvas::submit() {
     // A washed background not drawn this frame has been replaced.
     for (auto it = layers_.begin(); it != layers_.end();) {
         if (it->second.used != frames_) {
-            auto ce = cache_.find(it->second.tex->id());
+            auto ce = cache_.find(it->second.handle->id());
             if (ce != cache_.end()) {
                 if (ce->second.tex) SDL_DestroyTexture(ce->second.tex);
                 cache_.erase(ce);
             }
+            retire(std::move(it->second.job));
             it = layers_.erase(it);
         } else {
             ++it;
         }
     }
+    reap_jobs(false);
     if (geom_.scale_just_settled()) {
         // A resize has ended: the pictures of the scales before it go now,
         // and so do the renderer's copies of them; those of the old font

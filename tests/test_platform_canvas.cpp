@@ -609,6 +609,50 @@ TEST_P(Washed, LooksLikeThePictureUnderItsWash) {
 
 INSTANTIATE_TEST_SUITE_P(Windows, Washed, ::testing::Values(Vec2{1280, 720}, Vec2{1920, 1080}));
 
+// A wash that moves on a step at a time, its layers made ahead on a helper
+// thread: the layer shown is the one before until the asked-for one is in,
+// then it has exactly the pixels of one made inside the frame; the next
+// step, made ahead, is in when it is asked for; a turn of the pulse waits
+// for its step as the first did.
+TEST(WashedAhead, ShowsTheLayerBeforeUntilItsOwnIsInWithTheSamePixels) {
+    Image pic(320, 180);
+    for (int y = 0; y < pic.h; ++y)
+        for (int x = 0; x < pic.w; ++x)
+            pic.set_pixel(x, y, Color(float(x) / pic.w, 0.4f, (x / 8 + y / 8) % 2 ? 0.9f : 0.1f));
+    TexturePtr tex = texture_from_image(pic);
+    const Color tint(0.45f, 0.35f, 0.55f);
+    auto draw = [&](float alpha) {
+        return [&, alpha](Canvas& c) {
+            c.draw_texture_washed(tex, {0, 0, VIEW_W, VIEW_H}, Color(1.0f, 0.3f, 0.8f, alpha),
+                                  tint);
+        };
+    };
+    // Steps far enough apart to tell by their pixels.
+    const float a10 = 10 / 255.0f, a20 = 20 / 255.0f, a30 = 30 / 255.0f;
+    auto in_frame = [&](float alpha) {
+        OffscreenRenderer r(1280, 720);
+        r.render(draw(alpha));
+        return r.pixels();
+    };
+    const Image p10 = in_frame(a10), p20 = in_frame(a20), p30 = in_frame(a30);
+    ASSERT_NE(largest_difference(p10, p20).worst, 0);
+    OffscreenRenderer ahead(1280, 720);
+    ASSERT_TRUE(ahead.valid());
+    ahead.set_layers_ahead(true);
+    auto shown = [&](float alpha, bool wait_first) {
+        if (wait_first) ahead.finish_layers();
+        ahead.render(draw(alpha));
+        return ahead.pixels();
+    };
+    auto same = [](const Image& a, const Image& b) { return largest_difference(a, b).worst == 0; };
+    EXPECT_TRUE(same(shown(a10, false), p10)) << "the first layer is made in the frame";
+    EXPECT_TRUE(same(shown(a20, false), p10)) << "a new step shows the one before";
+    EXPECT_TRUE(same(shown(a20, true), p20)) << "and then its own";
+    EXPECT_TRUE(same(shown(a30, true), p30)) << "the step after was made ahead";
+    EXPECT_TRUE(same(shown(a20, false), p30)) << "a turn is not foreseen";
+    EXPECT_TRUE(same(shown(a20, true), p20));
+}
+
 // A backdrop of shapes kept as one opaque picture (clipped parts inside it,
 // a letterboxed window cutting it) looks as the shapes drawn directly.
 class KeptBackdrop : public ::testing::TestWithParam<Vec2> {};
