@@ -94,6 +94,8 @@ void SdlCanvas::drop_all() {
     cache_.clear();
     for (auto& [key, l] : layers_) retire(std::move(l.job));
     layers_.clear();
+    for (auto& [key, p] : prepared_) retire(std::move(p.job));
+    prepared_.clear();
     reap_jobs(true);
     pending_.clear();
     pictures_.clear();
@@ -388,6 +390,7 @@ void SdlCanvas::rasterise_pending(const std::function<void()>& meanwhile) {
 struct SdlCanvas::WashJob {
     std::array<uint8_t, 4> wash{};
     std::vector<uint32_t> pixels;
+    std::shared_ptr<const std::vector<uint32_t>> ground;  // of a layer made whole
     std::atomic<bool> done{false};
     std::thread thread;
     ~WashJob() {
@@ -440,7 +443,79 @@ void SdlCanvas::reap_jobs(bool wait) {
 void SdlCanvas::finish_layers() {
     for (auto& [key, l] : layers_)
         if (l.job && l.job->thread.joinable()) l.job->thread.join();
+    for (auto& [key, p] : prepared_)
+        if (p.job->thread.joinable()) p.job->thread.join();
     reap_jobs(true);
+}
+
+namespace {
+uint64_t layer_key(const Texture& base, int w, int h, std::array<uint8_t, 3> tint) {
+    uint64_t key = 1469598103934665603ull;
+    for (uint64_t v : {base.id(), base.version(), uint64_t(w), uint64_t(h),
+                       uint64_t(tint[0]) | uint64_t(tint[1]) << 8 | uint64_t(tint[2]) << 16})
+        key = (key ^ v) * 1099511628211ull;
+    return key;
+}
+}  // namespace
+
+void SdlCanvas::prepare_washed(const TexturePtr& base, int w, int h, std::array<uint8_t, 4> wash,
+                               std::array<uint8_t, 3> tint) {
+    if (!layers_ahead_ || !software_ || !base) return;
+    const uint64_t key = layer_key(*base, w, h, tint);
+    if (layers_.contains(key)) return;
+    if (auto it = prepared_.find(key); it != prepared_.end()) {
+        it->second.asked = frames_;
+        return;
+    }
+    // Its pixels as the renderer's copy of it will have them, which goes
+    // up (and lets them go) at this frame's end at the latest.
+    // (A picture already let go is not decoded again for it.)
+    if (base->patches() || base->pixels_released()) return;
+    const Image& img = base->image();
+    if (!img.valid()) return;
+    for (size_t i = 3; i < img.rgba.size(); i += 4)
+        if (img.rgba[i] != 255) return;  // only opaque pictures are washed
+    std::vector<uint32_t> src(size_t(img.w) * size_t(img.h));
+    if (SDL_ConvertPixels(img.w, img.h, SDL_PIXELFORMAT_RGBA32, img.rgba.data(), img.w * 4,
+                          SDL_PIXELFORMAT_ARGB8888, src.data(), img.w * 4) != 0)
+        return;
+    auto job = std::make_shared<WashJob>();
+    job->wash = wash;
+    WashJob* j = job.get();
+    // The steps washed() takes on the window's renderer, on a software
+    // renderer of its own: the same pixels.
+    job->thread = std::thread([j, src = std::move(src), bw = img.w, bh = img.h, w, h, tint] {
+        SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* r = surf ? SDL_CreateSoftwareRenderer(surf) : nullptr;
+        SDL_Texture* t =
+            r ? SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, bw, bh)
+              : nullptr;
+        if (t && SDL_UpdateTexture(t, nullptr, src.data(), bw * 4) == 0) {
+            SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+            SDL_SetTextureColorMod(t, tint[0], tint[1], tint[2]);
+            SDL_RenderCopy(r, t, nullptr, nullptr);
+            auto ground = std::make_shared<std::vector<uint32_t>>(size_t(w) * size_t(h));
+            if (SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, ground->data(), w * 4) ==
+                0) {
+                const auto [cr, cg, cb, ca] = j->wash;
+                SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+                SDL_SetRenderDrawColor(r, cr, cg, cb, ca);
+                SDL_RenderFillRect(r, nullptr);
+                j->pixels.resize(ground->size());
+                if (SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, j->pixels.data(),
+                                         w * 4) == 0)
+                    j->ground = std::move(ground);
+                else
+                    j->pixels.clear();
+            }
+        }
+        if (t) SDL_DestroyTexture(t);
+        if (r) SDL_DestroyRenderer(r);
+        if (surf) SDL_FreeSurface(surf);
+        j->done = true;
+    });
+    prepared_[key] = {std::move(job), frames_};
 }
 
 TexturePtr SdlCanvas::washed(const TexturePtr& base, int w, int h, std::array<uint8_t, 4> wash,
@@ -451,10 +526,7 @@ TexturePtr SdlCanvas::washed(const TexturePtr& base, int w, int h, std::array<ui
     Entry& be = cache_[base->id()];
     be.owner = base;
     if (!be.opaque) return nullptr;
-    uint64_t key = 1469598103934665603ull;
-    for (uint64_t v : {base->id(), base->version(), uint64_t(w), uint64_t(h),
-                       uint64_t(tint[0]) | uint64_t(tint[1]) << 8 | uint64_t(tint[2]) << 16})
-        key = (key ^ v) * 1099511628211ull;
+    const uint64_t key = layer_key(*base, w, h, tint);
     auto [it, fresh] = layers_.try_emplace(key);
     Layer& l = it->second;
     l.used = frames_;
@@ -479,6 +551,7 @@ TexturePtr SdlCanvas::washed(const TexturePtr& base, int w, int h, std::array<ui
         }
         return l.handle;
     }
+    std::shared_ptr<WashJob> made;
     if (fresh) {
         l.tex =
             SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
@@ -491,6 +564,19 @@ TexturePtr SdlCanvas::washed(const TexturePtr& base, int w, int h, std::array<ui
         // A texture with no pixels of its own: the renderer holds them.
         l.handle = std::make_shared<Texture>(Image{}, "washed layer");
         cache_[l.handle->id()] = Entry{l.tex, l.handle->version(), w, h, true, l.handle};
+        if (auto p = prepared_.find(key); p != prepared_.end()) {
+            if (p->second.job->done && p->second.job->ground) made = p->second.job;
+            retire(std::move(p->second.job));
+            prepared_.erase(p);
+        }
+    }
+    if (made) {
+        // Made ahead: taken in as it is; a wash moved on since comes next.
+        SDL_UpdateTexture(l.tex, nullptr, made->pixels.data(), w * 4);
+        l.ground = made->ground;
+        l.wash = l.before = made->wash;
+        if (wash != l.wash) start_wash(l, w, h, wash);
+        return l.handle;
     }
     SDL_Texture* before = SDL_GetRenderTarget(renderer_);
     if (SDL_SetRenderTarget(renderer_, l.tex) != 0) {
@@ -632,6 +718,13 @@ void SdlCanvas::submit() {
             ++it;
         }
     }
+    for (auto it = prepared_.begin(); it != prepared_.end();)
+        if (it->second.asked + 1 < frames_) {
+            retire(std::move(it->second.job));
+            it = prepared_.erase(it);
+        } else {
+            ++it;
+        }
     reap_jobs(false);
     if (geom_.scale_just_settled()) {
         // A resize has ended: the pictures of the scales before it go now,

@@ -94,6 +94,10 @@ private:
     // A render-target texture holding base + wash.
     TexturePtr washed(const TexturePtr& base, int w, int h, std::array<uint8_t, 4> wash,
                       std::array<uint8_t, 3> tint) override;
+    // Made whole on a helper thread from the picture's pixels, while they
+    // are still on the CPU (before its upload), when layers are made ahead.
+    void prepare_washed(const TexturePtr& base, int w, int h, std::array<uint8_t, 4> wash,
+                        std::array<uint8_t, 3> tint) override;
     void evict_pictures();
     // Rasterises the pictures made this frame on several threads at once,
     // running `meanwhile` on this one.
@@ -133,6 +137,12 @@ private:
         std::shared_ptr<WashJob> job;
     };
     std::unordered_map<uint64_t, Layer> layers_;
+    // Layers being made ahead of the frame that first draws them.
+    struct Prepared {
+        std::shared_ptr<WashJob> job;
+        uint64_t asked = 0;  // frame
+    };
+    std::unordered_map<uint64_t, Prepared> prepared_;
     // Helper threads of layers gone or passed over, joined once done.
     std::vector<std::shared_ptr<WashJob>> retired_;
     bool layers_ahead_ = false;

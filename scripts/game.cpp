@@ -92,8 +92,13 @@ void Game::draw(Canvas& canvas) {
     // paused); the widgets lie above it.
     if (screen_ == Screen::PLAY) view_.draw(canvas, round_);
     if (ui_) ui_->draw(canvas);
-    if (pending_)
+    if (pending_) {
         for (const TexturePtr &t : pending_->held) canvas.preload(t);
+        // The first of a machine's pictures is its background.
+        if (pending_->screen == Screen::PLAY && !pending_->held.empty())
+            PlayView::preload_backdrop(canvas, machines::get_machine(pending_->id),
+                                       pending_->held.front(), round_);
+    }
 }
 
 void Game::first_picture_ready() {

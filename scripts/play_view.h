@@ -64,6 +64,11 @@ public:
     // Particles and confetti; run after the round's tick.
     void update(double delta, const Round& round);
     void draw(Canvas& c, const Round& round);
+    // Hands the renderer the backdrop `m`'s first frame will draw over `bg`
+    // (its picture), so the renderer can make it ahead; at the round's clock
+    // now, which a machine's start goes on from.
+    static void preload_backdrop(Canvas& c, const Machine& m, const TexturePtr& bg,
+                                 const Round& round);
 
     const std::string& msg() const { return msg_; }
     const std::string& msg_sub() const { return msg_sub_; }

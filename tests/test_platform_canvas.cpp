@@ -614,28 +614,38 @@ INSTANTIATE_TEST_SUITE_P(Windows, Washed, ::testing::Values(Vec2{1280, 720}, Vec
 // then it has exactly the pixels of one made inside the frame; the next
 // step, made ahead, is in when it is asked for; a turn of the pulse waits
 // for its step as the first did.
-TEST(WashedAhead, ShowsTheLayerBeforeUntilItsOwnIsInWithTheSamePixels) {
-    Image pic(320, 180);
-    for (int y = 0; y < pic.h; ++y)
-        for (int x = 0; x < pic.w; ++x)
-            pic.set_pixel(x, y, Color(float(x) / pic.w, 0.4f, (x / 8 + y / 8) % 2 ? 0.9f : 0.1f));
-    TexturePtr tex = texture_from_image(pic);
-    const Color tint(0.45f, 0.35f, 0.55f);
-    auto draw = [&](float alpha) {
-        return [&, alpha](Canvas& c) {
-            c.draw_texture_washed(tex, {0, 0, VIEW_W, VIEW_H}, Color(1.0f, 0.3f, 0.8f, alpha),
-                                  tint);
+class WashedAhead : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Image pic(320, 180);
+        for (int y = 0; y < pic.h; ++y)
+            for (int x = 0; x < pic.w; ++x)
+                pic.set_pixel(x, y,
+                              Color(float(x) / pic.w, 0.4f, (x / 8 + y / 8) % 2 ? 0.9f : 0.1f));
+        tex = texture_from_image(pic);
+        p10 = in_frame(a10), p20 = in_frame(a20), p30 = in_frame(a30);
+        ASSERT_NE(largest_difference(p10, p20).worst, 0);
+    }
+    std::function<void(Canvas&)> draw(float alpha) {
+        return [this, alpha](Canvas& c) {
+            c.draw_texture_washed(tex, {0, 0, VIEW_W, VIEW_H}, wash(alpha), tint);
         };
-    };
-    // Steps far enough apart to tell by their pixels.
-    const float a10 = 10 / 255.0f, a20 = 20 / 255.0f, a30 = 30 / 255.0f;
-    auto in_frame = [&](float alpha) {
+    }
+    static Color wash(float alpha) { return Color(1.0f, 0.3f, 0.8f, alpha); }
+    Image in_frame(float alpha) {
         OffscreenRenderer r(1280, 720);
         r.render(draw(alpha));
         return r.pixels();
-    };
-    const Image p10 = in_frame(a10), p20 = in_frame(a20), p30 = in_frame(a30);
-    ASSERT_NE(largest_difference(p10, p20).worst, 0);
+    }
+    static bool same(const Image& a, const Image& b) { return largest_difference(a, b).worst == 0; }
+    // Steps far enough apart to tell by their pixels.
+    const float a10 = 10 / 255.0f, a20 = 20 / 255.0f, a30 = 30 / 255.0f;
+    const Color tint{0.45f, 0.35f, 0.55f};
+    TexturePtr tex;
+    Image p10, p20, p30;
+};
+
+TEST_F(WashedAhead, ShowsTheLayerBeforeUntilItsOwnIsInWithTheSamePixels) {
     OffscreenRenderer ahead(1280, 720);
     ASSERT_TRUE(ahead.valid());
     ahead.set_layers_ahead(true);
@@ -644,13 +654,30 @@ TEST(WashedAhead, ShowsTheLayerBeforeUntilItsOwnIsInWithTheSamePixels) {
         ahead.render(draw(alpha));
         return ahead.pixels();
     };
-    auto same = [](const Image& a, const Image& b) { return largest_difference(a, b).worst == 0; };
     EXPECT_TRUE(same(shown(a10, false), p10)) << "the first layer is made in the frame";
     EXPECT_TRUE(same(shown(a20, false), p10)) << "a new step shows the one before";
     EXPECT_TRUE(same(shown(a20, true), p20)) << "and then its own";
     EXPECT_TRUE(same(shown(a30, true), p30)) << "the step after was made ahead";
     EXPECT_TRUE(same(shown(a20, false), p30)) << "a turn is not foreseen";
     EXPECT_TRUE(same(shown(a20, true), p20));
+}
+
+// A backdrop handed over ahead is made off the frame, from the picture's
+// pixels before they go up: its first frame shows it (the same pixels as
+// one made inside the frame), and a wash moved on since comes a frame later.
+TEST_F(WashedAhead, HandedOverAheadIsMadeBeforeItsFirstFrame) {
+    OffscreenRenderer ahead(1280, 720);
+    ASSERT_TRUE(ahead.valid());
+    ahead.set_layers_ahead(true);
+    ahead.render([&](Canvas& c) {
+        c.preload_washed(tex, {0, 0, VIEW_W, VIEW_H}, wash(a10), tint);
+    });
+    ahead.finish_layers();
+    ahead.render(draw(a20));
+    EXPECT_TRUE(same(ahead.pixels(), p10)) << "the one made ahead, not one made now";
+    ahead.finish_layers();
+    ahead.render(draw(a20));
+    EXPECT_TRUE(same(ahead.pixels(), p20));
 }
 
 // A backdrop of shapes kept as one opaque picture (clipped parts inside it,
