@@ -123,6 +123,15 @@ void Game::warm_text() {
     font_->rasterise_gathered();
 }
 
+void Game::warm_message(double first) {
+    if (!app.shows_frames_live() || !font_) return;
+    const Vec2 px = app.pixel_size();
+    GeometryCanvas warm;
+    font_->gather_glyphs();
+    view_.draw_message_pop(warm, round_, int(px.x), int(px.y), first);
+    font_->rasterise_gathered();
+}
+
 void Game::start_audio() {
     if (!sfx_) sfx_ = std::make_unique<Sfx>();
     audio_started_ = true;
@@ -146,6 +155,7 @@ void Game::new_game(int64_t seed_value) {
     round_.reset();
     hide_results();
     view_.say(round_.machine().name + "!", "Steer the claw, then DROP!", Color(1, 1, 1));
+    warm_message(1.0 / 60);  // first drawn after a step
 }
 
 void Game::play_again() { new_game(); }
