@@ -85,6 +85,8 @@ public:
     virtual TexturePtr washed(const TexturePtr& base, int w, int h, std::array<uint8_t, 4> wash,
                               std::array<uint8_t, 3> tint) = 0;
     // The same picture asked for ahead of the frame that draws it.
+    // The frame being drawn is a new screen's first (see Canvas::keep_new_shapes).
+    virtual void keep_this_frame() {}
     virtual void prepare_washed(const TexturePtr& /*base*/, int /*w*/, int /*h*/,
                                 std::array<uint8_t, 4> /*wash*/, std::array<uint8_t, 3> /*tint*/) {}
     // Rasterises `shape`'s triangles (in picture pixels, a w x h picture from
@@ -139,6 +141,9 @@ public:
     // from pictures rasterised once for their exact pixel size, sub-pixel
     // position and colours, instead of being drawn triangle by triangle.
     void set_shape_pictures(ShapePictures* p) { pictures_ = p; }
+    void keep_new_shapes() override {
+        if (pictures_) pictures_->keep_this_frame();
+    }
 
     int pixel_width() const { return pw_; }
     int pixel_height() const { return ph_; }

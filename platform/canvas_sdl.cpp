@@ -226,7 +226,7 @@ bool SdlCanvas::seen_before(uint64_t key) {
     // The first frame has nothing to repeat: a window keeps its pictures at
     // once (rasterised side by side at submit) rather than drawing every
     // shape and making the same pictures again a frame later.
-    if (frames_ == 0 && keep_first_frame_) return true;
+    if ((frames_ == 0 && keep_first_frame_) || frames_ == keep_frame_) return true;
     auto [it, fresh] = seen_.try_emplace(key, frames_);
     const bool recent = !fresh && it->second + 2 >= frames_;
     it->second = frames_;
@@ -242,7 +242,8 @@ struct SdlCanvas::PendingPicture {
     // Made: straight-alpha pixels in the renderer's texture layout.
     Uint32 format = SDL_PIXELFORMAT_RGBA32;
     std::vector<uint32_t> pixels;
-    bool all_opaque = true;
+    std::atomic<bool> all_opaque{true};
+    std::atomic<bool> failed{false};
     SDL_Texture* target = nullptr;
     std::vector<GeometryCanvas::Vertex> vtx;
     std::vector<int> idx;
@@ -254,20 +255,27 @@ struct SdlCanvas::PendingPicture {
 };
 
 namespace {
-// Touches nothing but its own surface and renderer (SDL's pixel formats are
-// shared under its own lock), so several run at once.
-void rasterise_picture(SdlCanvas::PendingPicture& p) {
-    const int w = p.w, h = p.h;
-    SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!surf) return;
-    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surf);
+// Rows y0..y1 of a picture, a large one being made in bands side by side:
+// each band's renderer draws the whole picture's triangles, where they lie,
+// clipped to its rows of the one shared buffer, so the bands write apart
+// and have the pixels the whole would. Touches nothing else (SDL's pixel
+// formats are shared under its own lock), so several run at once.
+void rasterise_picture(SdlCanvas::PendingPicture& p, int y0, int y1) {
+    const int w = p.w;
+    SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormatFrom(p.pixels.data(), w, p.h, 32, w * 4,
+                                                           SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* r = surf ? SDL_CreateSoftwareRenderer(surf) : nullptr;
     if (!r) {
-        SDL_FreeSurface(surf);
+        if (surf) SDL_FreeSurface(surf);
+        p.failed = true;
         return;
     }
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    const SDL_Rect band{0, y0, w, y1 - y0};
     for (const auto& part : p.parts) {
-        SDL_RenderSetClipRect(r, &part.clip);
+        SDL_Rect clip;
+        if (!SDL_IntersectRect(&part.clip, &band, &clip)) continue;
+        SDL_RenderSetClipRect(r, &clip);
         SDL_RenderGeometry(r, nullptr, reinterpret_cast<const SDL_Vertex*>(&p.vtx[part.vtx_start]),
                            int(part.vtx_count), &p.idx[part.idx_start], int(part.idx_count));
     }
@@ -276,22 +284,24 @@ void rasterise_picture(SdlCanvas::PendingPicture& p) {
     // alpha; the texture wants them straight. A shape covering its picture
     // is opaque everywhere, whatever the blenders' rounding left in alpha.
     const bool argb = p.format == SDL_PIXELFORMAT_ARGB8888;
-    p.pixels.assign(size_t(w) * size_t(h), 0);
-    for (int y = 0; y < h; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(
-            static_cast<const uint8_t*>(surf->pixels) + size_t(y) * size_t(surf->pitch));
-        uint32_t* out = &p.pixels[size_t(y) * size_t(w)];
+    bool all_opaque = true;
+    for (int y = y0; y < y1; ++y) {
+        uint32_t* row = &p.pixels[size_t(y) * size_t(w)];
         for (int x = 0; x < w; ++x) {
             const uint32_t v = row[x];
             const uint32_t a = p.opaque ? 255 : v >> 24;
-            if (a != 255) p.all_opaque = false;
-            if (a == 0) continue;
+            if (a != 255) all_opaque = false;
+            if (a == 0) {
+                row[x] = 0;
+                continue;
+            }
             auto straight = [a](uint32_t c) { return std::min(255u, (c * 255 + a / 2) / a); };
             const uint32_t cr = straight((v >> 16) & 255), cg = straight((v >> 8) & 255),
                            cb = straight(v & 255);
-            out[x] = argb ? a << 24 | cr << 16 | cg << 8 | cb : a << 24 | cb << 16 | cg << 8 | cr;
+            row[x] = argb ? a << 24 | cr << 16 | cg << 8 | cb : a << 24 | cb << 16 | cg << 8 | cr;
         }
     }
+    if (!all_opaque) p.all_opaque = false;
     SDL_DestroyRenderer(r);
     SDL_FreeSurface(surf);
 }
@@ -303,7 +313,7 @@ TexturePtr SdlCanvas::make(uint64_t key, int w, int h, const GeometryCanvas& sha
     // frame. The pictures are rasterised together at submit, so what one
     // costs is foreseen from the time recent pictures took a pixel; the first
     // frame of a window keeps them all, its whole picture being new.
-    const bool first = frames_ == 0 && keep_first_frame_;
+    const bool first = (frames_ == 0 && keep_first_frame_) || frames_ == keep_frame_;
     if (!first && picture_budget_ms_ > 0 && picture_ms_ >= picture_budget_ms_) return nullptr;
     picture_ms_ += double(w) * double(h) * picture_ms_per_px_;
     // The pixels come at submit, with the frame's other new pictures.
@@ -344,16 +354,33 @@ void SdlCanvas::rasterise_pending(const std::function<void()>& meanwhile) {
     std::iter_swap(pending_.begin(), smallest);
     const uint64_t t0 = SDL_GetPerformanceCounter();
     double px = 0;
-    for (const auto& p : pending_) px += double(p->w) * double(p->h);
-    rasterise_picture(*pending_[0]);
+    // A large picture (a screen's backdrop) goes in bands of rows, so no one
+    // thread makes it alone; the largest go first.
+    struct Band {
+        PendingPicture* p;
+        int y0, y1;
+    };
+    std::vector<Band> bands;
+    for (const auto& p : pending_) {
+        px += double(p->w) * double(p->h);
+        p->pixels.assign(size_t(p->w) * size_t(p->h), 0);
+        const int rows = std::max(32, (1 << 17) / std::max(1, p->w));
+        for (int y = 0; y < p->h; y += rows) bands.push_back({p.get(), y, std::min(p->h, y + rows)});
+    }
+    std::stable_sort(bands.begin() + 1, bands.end(), [](const Band& a, const Band& b) {
+        return a.p->w * a.p->h > b.p->w * b.p->h;
+    });
+    rasterise_picture(*bands[0].p, bands[0].y0, bands[0].y1);
     std::atomic<size_t> next{1};
     auto work = [&] {
-        for (size_t i; (i = next.fetch_add(1)) < pending_.size();) rasterise_picture(*pending_[i]);
+        for (size_t i; (i = next.fetch_add(1)) < bands.size();)
+            rasterise_picture(*bands[i].p, bands[i].y0, bands[i].y1);
     };
     std::vector<std::thread> helpers;
 #ifndef __EMSCRIPTEN__
-    const size_t n = std::min<size_t>(
-        {std::max(1u, std::thread::hardware_concurrency()), 8, pending_.size() / 2});
+    // A thread for every 16K pixels or so: a few small pictures stay on this one.
+    const size_t n = std::min<size_t>({std::max(1u, std::thread::hardware_concurrency()), 8,
+                                       bands.size(), size_t(px / 16384) + 1});
     for (size_t t = 1; t < n; ++t) helpers.emplace_back(work);
 #endif
     meanwhile();
@@ -369,7 +396,7 @@ void SdlCanvas::rasterise_pending(const std::function<void()>& meanwhile) {
     if (px > 0) picture_ms_per_px_ = 0.5 * picture_ms_per_px_ + 0.5 * ms / px;
     // The pixels go straight to the renderer: a picture keeps no copy.
     for (auto& p : pending_) {
-        if (!p->target || p->pixels.empty()) {
+        if (!p->target || p->failed) {
             if (p->target) SDL_DestroyTexture(p->target);
             log_warning(std::string("could not make a shape picture: ") + SDL_GetError());
             continue;

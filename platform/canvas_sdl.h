@@ -89,6 +89,7 @@ private:
                     int pitch);
     // ShapePictures: style boxes rasterised on a software renderer of their own.
     TexturePtr find(uint64_t key) override;
+    void keep_this_frame() override { keep_frame_ = frames_; }
     bool seen_before(uint64_t key) override;
     TexturePtr make(uint64_t key, int w, int h, const GeometryCanvas& shape, bool opaque) override;
     // A render-target texture holding base + wash.
@@ -152,6 +153,7 @@ private:
     size_t picture_bytes_ = 0;
     std::vector<std::unique_ptr<PendingPicture>> pending_;
     bool keep_first_frame_ = false;
+    uint64_t keep_frame_ = UINT64_MAX;  // a new screen's first, kept whole
     double picture_budget_ms_ = 0;
     double picture_ms_ = 0;  // foreseen for this frame's pictures
     // Milliseconds a picture's pixel takes to rasterise (about 100 million

@@ -90,6 +90,8 @@ void Game::frame(double delta) {
 void Game::draw(Canvas& canvas) {
     // Only the play screen draws a field of its own (still drawn while
     // paused); the widgets lie above it.
+    if (fresh_room_) canvas.keep_new_shapes();
+    fresh_room_ = false;
     if (screen_ == Screen::PLAY) view_.draw(canvas, round_);
     if (ui_) ui_->draw(canvas);
     if (pending_) {

@@ -286,6 +286,8 @@ private:
     // frames will ask for, from `first` seconds on, rasterised together on
     // several threads now instead of a size or two in each of those frames.
     void warm_message(double first);
+    // The room's first frame after its wait: its panels are kept at once.
+    bool fresh_room_ = false;
     // A machine's start or the room, shown once its pictures are decoded:
     // in a real window the screen before goes on for the frames that takes,
     // instead of one frame stalling on them.

@@ -99,6 +99,7 @@ void Game::finish_pending() {
         for (const std::string &id : collection_->draw_order()) coll_screen_->tex_for(id);
     set_screen(Screen::COLLECTION);
     warm_text();
+    fresh_room_ = true;
 }
 
 void Game::begin_machine(const Machine &m, int64_t seed_value, bool pictures_held) {

@@ -487,6 +487,47 @@ TEST(KeptPictures, OfAFirstFrameAreThoseOfTheFramesAfter) {
     EXPECT_EQ(d.worst, 0) << "at " << d.x << "," << d.y;
 }
 
+// A new screen's first frame (after others) keeps its shapes at once, past
+// the frame's budget, looking as the shapes; without the word, shapes new
+// to the canvas are drawn as shapes first.
+TEST(KeptPictures, ANewScreensFirstFrameKeepsThemAtOnce) {
+    auto draw = [](float shade) {
+        return [shade](Canvas& c) {
+            c.draw_rect({0, 0, VIEW_W, VIEW_H}, Color(0.1f, 0.1f, 0.3f));
+            for (int i = 0; i < 6; ++i)
+                c.draw_style_box({40 + 200 * float(i), 100, 150, 400},
+                                 box_style(Color(shade, 0.2f * float(i), 0.5f, 0.9f), 18, 3, 10));
+        };
+    };
+    auto kept = [](const Canvas& c) {
+        int n = 0;
+        for (const auto& cmd : static_cast<const GeometryCanvas&>(c).commands())
+            n += cmd.tex && cmd.tex->source() == "shape picture";
+        return n;
+    };
+    OffscreenRenderer r(1280, 720);
+    ASSERT_TRUE(r.valid());
+    r.set_picture_budget_ms(1e-6);
+    int n = -1;
+    r.render([&](Canvas& c) {
+        draw(0.3f)(c);
+        n = kept(c);
+    });
+    EXPECT_EQ(n, 0) << "shapes never drawn before";
+    r.render([&](Canvas& c) {
+        c.keep_new_shapes();
+        draw(0.7f)(c);
+        n = kept(c);
+    });
+    EXPECT_EQ(n, 6);
+    const Image direct = render_offscreen(1280, 720, [&](Canvas& c) {
+        static_cast<GeometryCanvas&>(c).set_shape_pictures(nullptr);
+        draw(0.7f)(c);
+    });
+    const PixelDifference d = largest_difference(direct, r.pixels());
+    EXPECT_LE(d.worst, 3) << "at " << d.x << "," << d.y;
+}
+
 // An opaque upright rect is filled rather than blended: exactly its own
 // pixels in its colour, the stripes beneath untouched around it; one off
 // whole pixels still has its fringe.
