@@ -156,8 +156,12 @@ void Game::new_game(int64_t seed_value) {
     if (paused_) resume_game();
     round_.reset();
     hide_results();
-    view_.say(round_.machine().name + "!", "Steer the claw, then DROP!", Color(1, 1, 1));
-    warm_message(1.0 / 60);  // first drawn after a step
+    say_start(round_.machine());
+    warm_message(1.0 / 60);  // first drawn after a step; at once if warmed while waiting
+}
+
+void Game::say_start(const Machine &m) {
+    view_.say(m.name + "!", "Steer the claw, then DROP!", Color(1, 1, 1));
 }
 
 void Game::play_again() { new_game(); }

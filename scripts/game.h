@@ -286,6 +286,8 @@ private:
     // frames will ask for, from `first` seconds on, rasterised together on
     // several threads now instead of a size or two in each of those frames.
     void warm_message(double first);
+    // What a new game on `m` says first.
+    void say_start(const Machine& m);
     // The room's first frame after its wait: its panels are kept at once.
     bool fresh_room_ = false;
     // A machine's start or the room, shown once its pictures are decoded:
@@ -300,6 +302,7 @@ private:
         // frame for this many more frames.
         std::vector<TexturePtr> held;
         int preload_frames = 0;
+        bool message_warmed = false;
     };
     std::optional<PendingScreen> pending_;
     // pictures_held: its pictures are decoded and held meanwhile, so the
