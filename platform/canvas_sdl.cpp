@@ -416,7 +416,9 @@ void SdlCanvas::rasterise_pending(const std::function<void()>& meanwhile) {
 // the way the renderer fills a blended rect, so it has the same pixels.
 struct SdlCanvas::WashJob {
     std::array<uint8_t, 4> wash{};
-    std::vector<uint32_t> pixels;
+    // Had on the window's thread (see prepare_washed), not filled there.
+    std::unique_ptr<uint32_t[]> pixels;
+    bool made = false;
     std::shared_ptr<const std::vector<uint32_t>> ground;  // of a layer made whole
     std::atomic<bool> done{false};
     std::thread thread;
@@ -437,9 +439,10 @@ void SdlCanvas::start_wash(Layer& l, int w, int h, std::array<uint8_t, 4> wash) 
     auto job = std::make_shared<WashJob>();
     job->wash = wash;
     WashJob* j = job.get();
+    job->pixels.reset(new uint32_t[size_t(w) * size_t(h)]);
     job->thread = std::thread([j, ground = l.ground, w, h] {
-        j->pixels = *ground;
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(j->pixels.data(), w, h, 32, w * 4,
+        std::copy(ground->begin(), ground->end(), j->pixels.get());
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(j->pixels.get(), w, h, 32, w * 4,
                                                             SDL_PIXELFORMAT_ARGB8888);
         SDL_Renderer* r = s ? SDL_CreateSoftwareRenderer(s) : nullptr;
         if (r) {
@@ -449,8 +452,7 @@ void SdlCanvas::start_wash(Layer& l, int w, int h, std::array<uint8_t, 4> wash) 
             SDL_RenderFillRect(r, nullptr);
             SDL_RenderFlush(r);
             SDL_DestroyRenderer(r);
-        } else {
-            j->pixels.clear();
+            j->made = true;
         }
         if (s) SDL_FreeSurface(s);
         j->done = true;
@@ -511,33 +513,44 @@ void SdlCanvas::prepare_washed(const TexturePtr& base, int w, int h, std::array<
     WashJob* j = job.get();
     // The steps washed() takes on the window's renderer, on a software
     // renderer of its own: the same pixels.
-    job->thread = std::thread([j, src = std::move(src), bw = img.w, bh = img.h, w, h, tint] {
-        SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    // The picture at its own size, untinted, is its ground as it is. The
+    // large buffers are had here, on this thread's heap, which gives them
+    // back once they go (a helper thread's would keep them).
+    const bool as_is = img.w == w && img.h == h && tint == std::array<uint8_t, 3>{255, 255, 255};
+    auto ground = as_is ? std::make_shared<std::vector<uint32_t>>(std::move(src))
+                        : std::make_shared<std::vector<uint32_t>>(size_t(w) * size_t(h));
+    job->pixels.reset(new uint32_t[size_t(w) * size_t(h)]);
+    job->thread = std::thread([j, src = std::move(src), ground, as_is, bw = img.w, bh = img.h, w,
+                               h, tint] {
+        SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormatFrom(j->pixels.get(), w, h, 32, w * 4,
+                                                               SDL_PIXELFORMAT_ARGB8888);
         SDL_Renderer* r = surf ? SDL_CreateSoftwareRenderer(surf) : nullptr;
-        SDL_Texture* t =
-            r ? SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, bw, bh)
-              : nullptr;
-        if (t && SDL_UpdateTexture(t, nullptr, src.data(), bw * 4) == 0) {
-            SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
-            SDL_SetTextureColorMod(t, tint[0], tint[1], tint[2]);
-            SDL_RenderCopy(r, t, nullptr, nullptr);
-            auto ground = std::make_shared<std::vector<uint32_t>>(size_t(w) * size_t(h));
-            if (SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, ground->data(), w * 4) ==
-                0) {
-                const auto [cr, cg, cb, ca] = j->wash;
-                SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-                SDL_SetRenderDrawColor(r, cr, cg, cb, ca);
-                SDL_RenderFillRect(r, nullptr);
-                j->pixels.resize(ground->size());
-                if (SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, j->pixels.data(),
-                                         w * 4) == 0)
-                    j->ground = std::move(ground);
-                else
-                    j->pixels.clear();
+        bool ok = r != nullptr;
+        if (ok && as_is) {
+            std::copy(ground->begin(), ground->end(), j->pixels.get());
+        } else if (ok) {
+            SDL_Texture* t =
+                SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, bw, bh);
+            ok = t && SDL_UpdateTexture(t, nullptr, src.data(), bw * 4) == 0;
+            if (ok) {
+                SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+                SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+                SDL_SetTextureColorMod(t, tint[0], tint[1], tint[2]);
+                SDL_RenderCopy(r, t, nullptr, nullptr);
+                ok = SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, ground->data(),
+                                          w * 4) == 0;
             }
+            if (t) SDL_DestroyTexture(t);
         }
-        if (t) SDL_DestroyTexture(t);
+        if (ok) {
+            const auto [cr, cg, cb, ca] = j->wash;
+            SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(r, cr, cg, cb, ca);
+            SDL_RenderFillRect(r, nullptr);
+            SDL_RenderFlush(r);
+            j->ground = ground;
+            j->made = true;
+        }
         if (r) SDL_DestroyRenderer(r);
         if (surf) SDL_FreeSurface(surf);
         j->done = true;
@@ -567,8 +580,8 @@ TexturePtr SdlCanvas::washed(const TexturePtr& base, int w, int h, std::array<ui
     };
     if (!fresh && l.ground) {
         WashJob* job = l.job.get();
-        if (job && job->done && job->wash == wash && !job->pixels.empty()) {
-            SDL_UpdateTexture(l.tex, nullptr, job->pixels.data(), w * 4);
+        if (job && job->done && job->wash == wash && job->made) {
+            SDL_UpdateTexture(l.tex, nullptr, job->pixels.get(), w * 4);
             retire(std::move(l.job));
             l.before = l.wash;
             l.wash = wash;
@@ -592,14 +605,14 @@ TexturePtr SdlCanvas::washed(const TexturePtr& base, int w, int h, std::array<ui
         l.handle = std::make_shared<Texture>(Image{}, "washed layer");
         cache_[l.handle->id()] = Entry{l.tex, l.handle->version(), w, h, true, l.handle};
         if (auto p = prepared_.find(key); p != prepared_.end()) {
-            if (p->second.job->done && p->second.job->ground) made = p->second.job;
+            if (p->second.job->done && p->second.job->made) made = p->second.job;
             retire(std::move(p->second.job));
             prepared_.erase(p);
         }
     }
     if (made) {
         // Made ahead: taken in as it is; a wash moved on since comes next.
-        SDL_UpdateTexture(l.tex, nullptr, made->pixels.data(), w * 4);
+        SDL_UpdateTexture(l.tex, nullptr, made->pixels.get(), w * 4);
         l.ground = made->ground;
         l.wash = l.before = made->wash;
         if (wash != l.wash) start_wash(l, w, h, wash);
@@ -621,7 +634,8 @@ TexturePtr SdlCanvas::washed(const TexturePtr& base, int w, int h, std::array<ui
     SDL_RenderCopy(renderer_, src, nullptr, nullptr);
     SDL_SetTextureColorMod(src, 255, 255, 255);
     SDL_SetTextureBlendMode(src, SDL_BLENDMODE_BLEND);
-    if (layers_ahead_ && software_) {
+    // Once a wash moves (a second one), its ground is kept for the steps after.
+    if (layers_ahead_ && software_ && !fresh) {
         auto ground = std::make_shared<std::vector<uint32_t>>(size_t(w) * size_t(h));
         if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, ground->data(),
                                  w * 4) == 0)

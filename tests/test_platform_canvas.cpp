@@ -650,15 +650,19 @@ TEST_P(Washed, LooksLikeThePictureUnderItsWash) {
 
 INSTANTIATE_TEST_SUITE_P(Windows, Washed, ::testing::Values(Vec2{1280, 720}, Vec2{1920, 1080}));
 
-// A wash that moves on a step at a time, its layers made ahead on a helper
-// thread: the layer shown is the one before until the asked-for one is in,
-// then it has exactly the pixels of one made inside the frame; the next
-// step, made ahead, is in when it is asked for; a turn of the pulse waits
-// for its step as the first did.
-class WashedAhead : public ::testing::Test {
+// A wash that moves on a step at a time: its first two layers are made in
+// the frame (a wash that never moves keeps nothing more), the steps after
+// on a helper thread, each foreseen from the two before and in when asked
+// for, with exactly the pixels of one made inside the frame; a turn of the
+// pulse shows the layer before until its own is in.
+// Over a picture stretched and tinted (the menu's), and one at the window's
+// own size untinted (the play field's, which is its own ground).
+class WashedAhead : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
-        Image pic(320, 180);
+        const bool as_is = GetParam();
+        if (as_is) tint = Color::white();
+        Image pic(as_is ? 1280 : 320, as_is ? 720 : 180);
         for (int y = 0; y < pic.h; ++y)
             for (int x = 0; x < pic.w; ++x)
                 pic.set_pixel(x, y,
@@ -681,12 +685,12 @@ protected:
     static bool same(const Image& a, const Image& b) { return largest_difference(a, b).worst == 0; }
     // Steps far enough apart to tell by their pixels.
     const float a10 = 10 / 255.0f, a20 = 20 / 255.0f, a30 = 30 / 255.0f;
-    const Color tint{0.45f, 0.35f, 0.55f};
+    Color tint{0.45f, 0.35f, 0.55f};
     TexturePtr tex;
     Image p10, p20, p30;
 };
 
-TEST_F(WashedAhead, ShowsTheLayerBeforeUntilItsOwnIsInWithTheSamePixels) {
+TEST_P(WashedAhead, ShowsTheLayerBeforeUntilItsOwnIsInWithTheSamePixels) {
     OffscreenRenderer ahead(1280, 720);
     ASSERT_TRUE(ahead.valid());
     ahead.set_layers_ahead(true);
@@ -696,17 +700,16 @@ TEST_F(WashedAhead, ShowsTheLayerBeforeUntilItsOwnIsInWithTheSamePixels) {
         return ahead.pixels();
     };
     EXPECT_TRUE(same(shown(a10, false), p10)) << "the first layer is made in the frame";
-    EXPECT_TRUE(same(shown(a20, false), p10)) << "a new step shows the one before";
-    EXPECT_TRUE(same(shown(a20, true), p20)) << "and then its own";
+    EXPECT_TRUE(same(shown(a20, false), p20)) << "and the first step";
     EXPECT_TRUE(same(shown(a30, true), p30)) << "the step after was made ahead";
     EXPECT_TRUE(same(shown(a20, false), p30)) << "a turn is not foreseen";
-    EXPECT_TRUE(same(shown(a20, true), p20));
+    EXPECT_TRUE(same(shown(a20, true), p20)) << "and comes once made";
 }
 
 // A backdrop handed over ahead is made off the frame, from the picture's
 // pixels before they go up: its first frame shows it (the same pixels as
 // one made inside the frame), and a wash moved on since comes a frame later.
-TEST_F(WashedAhead, HandedOverAheadIsMadeBeforeItsFirstFrame) {
+TEST_P(WashedAhead, HandedOverAheadIsMadeBeforeItsFirstFrame) {
     OffscreenRenderer ahead(1280, 720);
     ASSERT_TRUE(ahead.valid());
     ahead.set_layers_ahead(true);
@@ -720,6 +723,9 @@ TEST_F(WashedAhead, HandedOverAheadIsMadeBeforeItsFirstFrame) {
     ahead.render(draw(a20));
     EXPECT_TRUE(same(ahead.pixels(), p20));
 }
+
+INSTANTIATE_TEST_SUITE_P(Pictures, WashedAhead, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "as_is" : "stretched"; });
 
 // A backdrop of shapes kept as one opaque picture (clipped parts inside it,
 // a letterboxed window cutting it) looks as the shapes drawn directly.
