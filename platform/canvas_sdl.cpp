@@ -365,7 +365,8 @@ void SdlCanvas::rasterise_pending(const std::function<void()>& meanwhile) {
         px += double(p->w) * double(p->h);
         p->pixels.assign(size_t(p->w) * size_t(p->h), 0);
         const int rows = std::max(32, (1 << 17) / std::max(1, p->w));
-        for (int y = 0; y < p->h; y += rows) bands.push_back({p.get(), y, std::min(p->h, y + rows)});
+        for (int y = 0; y < p->h; y += rows)
+            bands.push_back({p.get(), y, std::min(p->h, y + rows)});
     }
     std::stable_sort(bands.begin() + 1, bands.end(), [](const Band& a, const Band& b) {
         return a.p->w * a.p->h > b.p->w * b.p->h;
@@ -520,41 +521,41 @@ void SdlCanvas::prepare_washed(const TexturePtr& base, int w, int h, std::array<
     auto ground = as_is ? std::make_shared<std::vector<uint32_t>>(std::move(src))
                         : std::make_shared<std::vector<uint32_t>>(size_t(w) * size_t(h));
     job->pixels.reset(new uint32_t[size_t(w) * size_t(h)]);
-    job->thread = std::thread([j, src = std::move(src), ground, as_is, bw = img.w, bh = img.h, w,
-                               h, tint] {
-        SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormatFrom(j->pixels.get(), w, h, 32, w * 4,
-                                                               SDL_PIXELFORMAT_ARGB8888);
-        SDL_Renderer* r = surf ? SDL_CreateSoftwareRenderer(surf) : nullptr;
-        bool ok = r != nullptr;
-        if (ok && as_is) {
-            std::copy(ground->begin(), ground->end(), j->pixels.get());
-        } else if (ok) {
-            SDL_Texture* t =
-                SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, bw, bh);
-            ok = t && SDL_UpdateTexture(t, nullptr, src.data(), bw * 4) == 0;
-            if (ok) {
-                SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-                SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
-                SDL_SetTextureColorMod(t, tint[0], tint[1], tint[2]);
-                SDL_RenderCopy(r, t, nullptr, nullptr);
-                ok = SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, ground->data(),
-                                          w * 4) == 0;
+    job->thread =
+        std::thread([j, src = std::move(src), ground, as_is, bw = img.w, bh = img.h, w, h, tint] {
+            SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormatFrom(j->pixels.get(), w, h, 32, w * 4,
+                                                                   SDL_PIXELFORMAT_ARGB8888);
+            SDL_Renderer* r = surf ? SDL_CreateSoftwareRenderer(surf) : nullptr;
+            bool ok = r != nullptr;
+            if (ok && as_is) {
+                std::copy(ground->begin(), ground->end(), j->pixels.get());
+            } else if (ok) {
+                SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888,
+                                                   SDL_TEXTUREACCESS_STATIC, bw, bh);
+                ok = t && SDL_UpdateTexture(t, nullptr, src.data(), bw * 4) == 0;
+                if (ok) {
+                    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+                    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+                    SDL_SetTextureColorMod(t, tint[0], tint[1], tint[2]);
+                    SDL_RenderCopy(r, t, nullptr, nullptr);
+                    ok = SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, ground->data(),
+                                              w * 4) == 0;
+                }
+                if (t) SDL_DestroyTexture(t);
             }
-            if (t) SDL_DestroyTexture(t);
-        }
-        if (ok) {
-            const auto [cr, cg, cb, ca] = j->wash;
-            SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-            SDL_SetRenderDrawColor(r, cr, cg, cb, ca);
-            SDL_RenderFillRect(r, nullptr);
-            SDL_RenderFlush(r);
-            j->ground = ground;
-            j->made = true;
-        }
-        if (r) SDL_DestroyRenderer(r);
-        if (surf) SDL_FreeSurface(surf);
-        j->done = true;
-    });
+            if (ok) {
+                const auto [cr, cg, cb, ca] = j->wash;
+                SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+                SDL_SetRenderDrawColor(r, cr, cg, cb, ca);
+                SDL_RenderFillRect(r, nullptr);
+                SDL_RenderFlush(r);
+                j->ground = ground;
+                j->made = true;
+            }
+            if (r) SDL_DestroyRenderer(r);
+            if (surf) SDL_FreeSurface(surf);
+            j->done = true;
+        });
     prepared_[key] = {std::move(job), frames_};
 }
 

@@ -160,7 +160,7 @@ void Game::new_game(int64_t seed_value) {
     warm_message(1.0 / 60);  // first drawn after a step; at once if warmed while waiting
 }
 
-void Game::say_start(const Machine &m) {
+void Game::say_start(const Machine& m) {
     view_.say(m.name + "!", "Steer the claw, then DROP!", Color(1, 1, 1));
 }
 

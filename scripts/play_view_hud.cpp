@@ -83,8 +83,7 @@ void PlayView::draw_hud(Canvas& c, const Round& round) {
           Color(0.4f, 0.1f, 0.3f), 6);
 }
 
-void PlayView::draw_message_pop(GeometryCanvas& c, const Round& round, int w, int h,
-                                double first) {
+void PlayView::draw_message_pop(GeometryCanvas& c, const Round& round, int w, int h, double first) {
     // Its size settles after 0.2 s and is drawn at its own size a frame later.
     constexpr int FRAMES = 15;
     for (int k = 0; k < FRAMES; ++k) {

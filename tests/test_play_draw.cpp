@@ -7,8 +7,8 @@
 #include <numbers>
 
 #include "engine/font_impl.h"
-#include "scripts/machines.h"
 #include "scripts/look.h"
+#include "scripts/machines.h"
 #include "support/game_harness.h"
 #include "support/recording_canvas.h"
 
