@@ -428,6 +428,15 @@ struct SdlCanvas::WashJob {
     }
 };
 
+namespace {
+// The wash blended over all of what `r` draws on, as washed() lays it.
+void paint_wash(SDL_Renderer* r, std::array<uint8_t, 4> wash) {
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(r, wash[0], wash[1], wash[2], wash[3]);
+    SDL_RenderFillRect(r, nullptr);
+}
+}  // namespace
+
 void SdlCanvas::set_layers_ahead(bool on) {
 #ifdef __EMSCRIPTEN__
     on = false;  // no helper threads
@@ -447,10 +456,7 @@ void SdlCanvas::start_wash(Layer& l, int w, int h, std::array<uint8_t, 4> wash) 
                                                             SDL_PIXELFORMAT_ARGB8888);
         SDL_Renderer* r = s ? SDL_CreateSoftwareRenderer(s) : nullptr;
         if (r) {
-            const auto [cr, cg, cb, ca] = j->wash;
-            SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-            SDL_SetRenderDrawColor(r, cr, cg, cb, ca);
-            SDL_RenderFillRect(r, nullptr);
+            paint_wash(r, j->wash);
             SDL_RenderFlush(r);
             SDL_DestroyRenderer(r);
             j->made = true;
@@ -544,10 +550,7 @@ void SdlCanvas::prepare_washed(const TexturePtr& base, int w, int h, std::array<
                 if (t) SDL_DestroyTexture(t);
             }
             if (ok) {
-                const auto [cr, cg, cb, ca] = j->wash;
-                SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-                SDL_SetRenderDrawColor(r, cr, cg, cb, ca);
-                SDL_RenderFillRect(r, nullptr);
+                paint_wash(r, j->wash);
                 SDL_RenderFlush(r);
                 j->ground = ground;
                 j->made = true;
@@ -642,10 +645,7 @@ TexturePtr SdlCanvas::washed(const TexturePtr& base, int w, int h, std::array<ui
                                  w * 4) == 0)
             l.ground = std::move(ground);
     }
-    const auto [r, g, b, a] = wash;
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, r, g, b, a);
-    SDL_RenderFillRect(renderer_, nullptr);
+    paint_wash(renderer_, wash);
     SDL_SetRenderTarget(renderer_, before);
     l.before = fresh ? wash : l.wash;
     l.wash = wash;
