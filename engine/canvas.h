@@ -81,7 +81,15 @@ public:
     // now, about PRELOAD_BYTES_PER_FRAME of them a frame (whole pictures),
     // so that frame does not upload them all at once.
     virtual void preload(const TexturePtr&) {}
+    // A backdrop draw_texture_washed will show in a coming frame: the
+    // renderer may make its picture ahead, off the frame.
+    virtual void preload_washed(const TexturePtr&, const Rect& /*dst*/, Color /*wash*/,
+                                Color /*tint*/ = Color::white()) {}
     static constexpr size_t PRELOAD_BYTES_PER_FRAME = size_t(6) << 20;
+    // This frame is a new screen's first: what it draws with draw_kept may
+    // be kept at once (made side by side) rather than drawn shape by shape
+    // first and kept a frame later.
+    virtual void keep_new_shapes() {}
     // Shapes that stay the same from frame to frame (no text, no pictures):
     // `paint` draws them inside `bounds`, and `key` names everything they
     // depend on but their place, the transform and the tint. A renderer may

@@ -908,23 +908,36 @@ void GeometryCanvas::draw_texture_quad(const TexturePtr& t, const Vec2 corners[4
     finish_cmd();
 }
 
+bool GeometryCanvas::washed_px(const TexturePtr& t, const Rect& dst, Color wash, Color tint,
+                               WashedPx& out) {
+    if (!pictures_ || !t || !upright() || !settle_.settled()) return false;
+    const Vec2 a = to_px({dst.x, dst.y}), b = to_px({dst.x + dst.w, dst.y + dst.h});
+    out.x0 = std::round(a.x), out.y0 = std::round(a.y);
+    out.x1 = std::round(b.x), out.y1 = std::round(b.y);
+    // The picture is drawn untinted: no modulation, and an opaque tint.
+    const Rgba8 m = pack(Color::white()), c = pack(wash), k = pack(tint);
+    out.wash = {c.r, c.g, c.b, c.a};
+    out.tint = {k.r, k.g, k.b};
+    return out.x1 > out.x0 && out.y1 > out.y0 && m.a == 255 && m.r == 255 && m.g == 255 &&
+           m.b == 255 && k.a == 255;
+}
+
 void GeometryCanvas::draw_texture_washed(const TexturePtr& t, const Rect& dst, Color wash,
                                          Color tint) {
-    if (pictures_ && t && upright() && settle_.settled()) {
-        const Vec2 a = to_px({dst.x, dst.y}), b = to_px({dst.x + dst.w, dst.y + dst.h});
-        const float x0 = std::round(a.x), y0 = std::round(a.y);
-        const float x1 = std::round(b.x), y1 = std::round(b.y);
-        // The picture is drawn untinted: no modulation, and an opaque tint.
-        const Rgba8 m = pack(Color::white()), c = pack(wash), k = pack(tint);
-        if (x1 > x0 && y1 > y0 && m.a == 255 && m.r == 255 && m.g == 255 && m.b == 255 &&
-            k.a == 255)
-            if (TexturePtr pic = pictures_->washed(t, int(x1 - x0), int(y1 - y0),
-                                                   {c.r, c.g, c.b, c.a}, {k.r, k.g, k.b})) {
-                draw_picture_px(pic, x0, y0, x1, y1);
-                return;
-            }
-    }
+    WashedPx p;
+    if (washed_px(t, dst, wash, tint, p))
+        if (TexturePtr pic =
+                pictures_->washed(t, int(p.x1 - p.x0), int(p.y1 - p.y0), p.wash, p.tint)) {
+            draw_picture_px(pic, p.x0, p.y0, p.x1, p.y1);
+            return;
+        }
     Canvas::draw_texture_washed(t, dst, wash, tint);
+}
+
+void GeometryCanvas::preload_washed(const TexturePtr& t, const Rect& dst, Color wash, Color tint) {
+    WashedPx p;
+    if (washed_px(t, dst, wash, tint, p))
+        pictures_->prepare_washed(t, int(p.x1 - p.x0), int(p.y1 - p.y0), p.wash, p.tint);
 }
 
 void GeometryCanvas::draw_text(const Font& font, Vec2 pos, std::string_view text, float size,

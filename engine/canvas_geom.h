@@ -84,6 +84,11 @@ public:
     // renderer cannot make it.
     virtual TexturePtr washed(const TexturePtr& base, int w, int h, std::array<uint8_t, 4> wash,
                               std::array<uint8_t, 3> tint) = 0;
+    // The same picture asked for ahead of the frame that draws it.
+    // The frame being drawn is a new screen's first (see Canvas::keep_new_shapes).
+    virtual void keep_this_frame() {}
+    virtual void prepare_washed(const TexturePtr& /*base*/, int /*w*/, int /*h*/,
+                                std::array<uint8_t, 4> /*wash*/, std::array<uint8_t, 3> /*tint*/) {}
     // Rasterises `shape`'s triangles (in picture pixels, a w x h picture from
     // (0, 0)) into a straight-alpha texture and keeps it under `key`; with
     // `opaque`, every pixel at full opacity (the shape covers the picture).
@@ -136,6 +141,9 @@ public:
     // from pictures rasterised once for their exact pixel size, sub-pixel
     // position and colours, instead of being drawn triangle by triangle.
     void set_shape_pictures(ShapePictures* p) { pictures_ = p; }
+    void keep_new_shapes() override {
+        if (pictures_) pictures_->keep_this_frame();
+    }
 
     int pixel_width() const { return pw_; }
     int pixel_height() const { return ph_; }
@@ -172,6 +180,8 @@ public:
                            const Rect& src = Rect{}) override;
     void draw_texture_washed(const TexturePtr& t, const Rect& dst, Color wash,
                              Color tint = Color::white()) override;
+    void preload_washed(const TexturePtr& t, const Rect& dst, Color wash,
+                        Color tint = Color::white()) override;
     void draw_kept(uint64_t key, const Rect& bounds, const std::function<void(Canvas&)>& paint,
                    bool opaque = false) override;
     void draw_text(const Font& font, Vec2 baseline_left, std::string_view text, float size, Color c,
@@ -185,6 +195,14 @@ public:
     void pop_modulate() override;
 
 private:
+    // A washed backdrop's whole pixels in the window, when the renderer can
+    // keep it as one picture: false to draw it as its two parts.
+    struct WashedPx {
+        float x0, y0, x1, y1;
+        std::array<uint8_t, 4> wash;
+        std::array<uint8_t, 3> tint;
+    };
+    bool washed_px(const TexturePtr& t, const Rect& dst, Color wash, Color tint, WashedPx& out);
     struct Rgba8 {
         uint8_t r, g, b, a;
     };

@@ -505,7 +505,10 @@ int run_app(int argc, char** argv, const SceneFactory& make_scene,
     // Frames that are all drawn keep their pictures from the first; a headless
     // run drawing only its screenshots keeps its first one as shapes.
     app.canvas.set_keep_first_frame(app.rasterize);
-    if (app.shows_frames_live()) app.canvas.set_picture_budget_ms(4);
+    if (app.shows_frames_live()) {
+        app.canvas.set_picture_budget_ms(4);
+        app.canvas.set_layers_ahead(true);
+    }
     app.start_icon();
 
     set_current_app(&app);

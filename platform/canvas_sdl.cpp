@@ -94,6 +94,11 @@ void SdlCanvas::drop_all() {
     for (auto& [id, e] : cache_)
         if (e.tex) SDL_DestroyTexture(e.tex);
     cache_.clear();
+    for (auto& [key, l] : layers_) retire(std::move(l.job));
+    layers_.clear();
+    for (auto& [key, p] : prepared_) retire(std::move(p.job));
+    prepared_.clear();
+    reap_jobs(true);
     pending_.clear();
     pictures_.clear();
     seen_.clear();
@@ -268,7 +273,7 @@ bool SdlCanvas::seen_before(uint64_t key) {
     // The first frame has nothing to repeat: a window keeps its pictures at
     // once (rasterised side by side at submit) rather than drawing every
     // shape and making the same pictures again a frame later.
-    if (frames_ == 0 && keep_first_frame_) return true;
+    if ((frames_ == 0 && keep_first_frame_) || frames_ == keep_frame_) return true;
     auto [it, fresh] = seen_.try_emplace(key, frames_);
     const bool recent = !fresh && it->second + 2 >= frames_;
     it->second = frames_;
@@ -284,7 +289,8 @@ struct SdlCanvas::PendingPicture {
     // Made: straight-alpha pixels in the renderer's texture layout.
     Uint32 format = SDL_PIXELFORMAT_RGBA32;
     std::vector<uint32_t> pixels;
-    bool all_opaque = true;
+    std::atomic<bool> all_opaque{true};
+    std::atomic<bool> failed{false};
     SDL_Texture* target = nullptr;
     std::vector<GeometryCanvas::Vertex> vtx;
     std::vector<int> idx;
@@ -296,49 +302,55 @@ struct SdlCanvas::PendingPicture {
 };
 
 namespace {
-// Touches nothing but its own surface and renderer (SDL's pixel formats are
-// shared under its own lock), so several run at once.
-void rasterise_picture(SdlCanvas::PendingPicture& p) {
-    const int w = p.w, h = p.h;
-    // Drawn straight into the picture's own pixels, made straight in place.
-    p.pixels.assign(size_t(w) * size_t(h), 0);
-    SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormatFrom(p.pixels.data(), w, h, 32, w * 4,
+// Rows y0..y1 of a picture, a large one being made in bands side by side:
+// each band's renderer draws the whole picture's triangles, where they lie,
+// clipped to its rows of the picture's own pixels, so the bands write apart
+// and have the pixels the whole would. Touches nothing else (SDL's pixel
+// formats are shared under its own lock), so several run at once.
+void rasterise_picture(SdlCanvas::PendingPicture& p, int y0, int y1) {
+    const int w = p.w;
+    SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormatFrom(p.pixels.data(), w, p.h, 32, w * 4,
                                                            SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* r = surf ? SDL_CreateSoftwareRenderer(surf) : nullptr;
     if (!r) {
-        SDL_FreeSurface(surf);
-        p.pixels.clear();
+        if (surf) SDL_FreeSurface(surf);
+        p.failed = true;
         return;
     }
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    const SDL_Rect band{0, y0, w, y1 - y0};
     for (const auto& part : p.parts) {
-        SDL_RenderSetClipRect(r, &part.clip);
+        SDL_Rect clip;
+        if (!SDL_IntersectRect(&part.clip, &band, &clip)) continue;
+        SDL_RenderSetClipRect(r, &clip);
         SDL_RenderGeometry(r, nullptr, reinterpret_cast<const SDL_Vertex*>(&p.vtx[part.vtx_start]),
                            int(part.vtx_count), &p.idx[part.idx_start], int(part.idx_count));
     }
     SDL_RenderFlush(r);
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(surf);
     // Blending into transparent pixels leaves colours multiplied by their
     // alpha; the texture wants them straight. A shape covering its picture
     // is opaque everywhere, whatever the blenders' rounding left in alpha.
     const bool argb = p.format == SDL_PIXELFORMAT_ARGB8888;
-    SDL_DestroyRenderer(r);
-    SDL_FreeSurface(surf);
-    for (int y = 0; y < h; ++y) {
-        uint32_t* out = &p.pixels[size_t(y) * size_t(w)];
+    bool all_opaque = true;
+    for (int y = y0; y < y1; ++y) {
+        uint32_t* row = &p.pixels[size_t(y) * size_t(w)];
         for (int x = 0; x < w; ++x) {
-            const uint32_t v = out[x];
+            const uint32_t v = row[x];
             const uint32_t a = p.opaque ? 255 : v >> 24;
-            if (a != 255) p.all_opaque = false;
+            if (a != 255) all_opaque = false;
             if (a == 0) {
-                out[x] = 0;
+                row[x] = 0;
                 continue;
             }
             auto straight = [a](uint32_t c) { return std::min(255u, (c * 255 + a / 2) / a); };
             const uint32_t cr = straight((v >> 16) & 255), cg = straight((v >> 8) & 255),
                            cb = straight(v & 255);
-            out[x] = argb ? a << 24 | cr << 16 | cg << 8 | cb : a << 24 | cb << 16 | cg << 8 | cr;
+            row[x] = argb ? a << 24 | cr << 16 | cg << 8 | cb : a << 24 | cb << 16 | cg << 8 | cr;
         }
     }
+    if (!all_opaque) p.all_opaque = false;
 }
 }  // namespace
 
@@ -348,7 +360,7 @@ TexturePtr SdlCanvas::make(uint64_t key, int w, int h, const GeometryCanvas& sha
     // frame. The pictures are rasterised together at submit, so what one
     // costs is foreseen from the time recent pictures took a pixel; the first
     // frame of a window keeps them all, its whole picture being new.
-    const bool first = frames_ == 0 && keep_first_frame_;
+    const bool first = (frames_ == 0 && keep_first_frame_) || frames_ == keep_frame_;
     if (!first && picture_budget_ms_ > 0 && picture_ms_ >= picture_budget_ms_) return nullptr;
     picture_ms_ += double(w) * double(h) * picture_ms_per_px_;
     // The pixels come at submit, with the frame's other new pictures.
@@ -389,16 +401,34 @@ void SdlCanvas::rasterise_pending(const std::function<void()>& meanwhile) {
     std::iter_swap(pending_.begin(), smallest);
     const uint64_t t0 = SDL_GetPerformanceCounter();
     double px = 0;
-    for (const auto& p : pending_) px += double(p->w) * double(p->h);
-    rasterise_picture(*pending_[0]);
+    // A large picture (a screen's backdrop) goes in bands of rows, so no one
+    // thread makes it alone; the largest go first.
+    struct Band {
+        PendingPicture* p;
+        int y0, y1;
+    };
+    std::vector<Band> bands;
+    for (const auto& p : pending_) {
+        px += double(p->w) * double(p->h);
+        p->pixels.assign(size_t(p->w) * size_t(p->h), 0);
+        const int rows = std::max(32, (1 << 17) / std::max(1, p->w));
+        for (int y = 0; y < p->h; y += rows)
+            bands.push_back({p.get(), y, std::min(p->h, y + rows)});
+    }
+    std::stable_sort(bands.begin() + 1, bands.end(), [](const Band& a, const Band& b) {
+        return a.p->w * a.p->h > b.p->w * b.p->h;
+    });
+    rasterise_picture(*bands[0].p, bands[0].y0, bands[0].y1);
     std::atomic<size_t> next{1};
     auto work = [&] {
-        for (size_t i; (i = next.fetch_add(1)) < pending_.size();) rasterise_picture(*pending_[i]);
+        for (size_t i; (i = next.fetch_add(1)) < bands.size();)
+            rasterise_picture(*bands[i].p, bands[i].y0, bands[i].y1);
     };
     std::vector<std::thread> helpers;
 #ifndef __EMSCRIPTEN__
-    const size_t n = std::min<size_t>(
-        {std::max(1u, std::thread::hardware_concurrency()), 8, pending_.size() / 2});
+    // A thread for every 16K pixels or so: a few small pictures stay on this one.
+    const size_t n = std::min<size_t>({std::max(1u, std::thread::hardware_concurrency()), 8,
+                                       bands.size(), size_t(px / 16384) + 1});
     for (size_t t = 1; t < n; ++t) helpers.emplace_back(work);
 #endif
     meanwhile();
@@ -415,13 +445,13 @@ void SdlCanvas::rasterise_pending(const std::function<void()>& meanwhile) {
     if (px > 0) picture_ms_per_px_ = 0.5 * picture_ms_per_px_ + 0.5 * ms / px;
     // The pixels go straight to the renderer: a picture keeps no copy.
     for (auto& p : pending_) {
-        if (keep_pixels_ && !p->pixels.empty()) {
+        if (keep_pixels_ && !p->failed) {
             Entry& e = cache_[p->tex->id()];
             e = Entry{nullptr, p->tex->version(), p->w, p->h, p->all_opaque, p->tex, p->h, {}};
             e.pixels = std::move(p->pixels);
             continue;
         }
-        if (!p->target || p->pixels.empty()) {
+        if (!p->target || p->failed) {
             if (p->target) SDL_DestroyTexture(p->target);
             log_warning(std::string("could not make a shape picture: ") + SDL_GetError());
             continue;
@@ -435,6 +465,155 @@ void SdlCanvas::rasterise_pending(const std::function<void()>& meanwhile) {
     pending_.clear();
 }
 
+// A layer's next wash, painted on a helper thread over a copy of its ground
+// the way the renderer fills a blended rect, so it has the same pixels.
+struct SdlCanvas::WashJob {
+    std::array<uint8_t, 4> wash{};
+    // Had on the window's thread (see prepare_washed), not filled there.
+    std::unique_ptr<uint32_t[]> pixels;
+    bool made = false;
+    std::shared_ptr<const std::vector<uint32_t>> ground;  // of a layer made whole
+    std::atomic<bool> done{false};
+    std::thread thread;
+    ~WashJob() {
+        if (thread.joinable()) thread.join();
+    }
+};
+
+namespace {
+// The wash blended over all of what `r` draws on, as washed() lays it.
+void paint_wash(SDL_Renderer* r, std::array<uint8_t, 4> wash) {
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(r, wash[0], wash[1], wash[2], wash[3]);
+    SDL_RenderFillRect(r, nullptr);
+}
+}  // namespace
+
+void SdlCanvas::set_layers_ahead(bool on) {
+#ifdef __EMSCRIPTEN__
+    on = false;  // no helper threads
+#endif
+    layers_ahead_ = on;
+}
+
+void SdlCanvas::start_wash(Layer& l, int w, int h, std::array<uint8_t, 4> wash) {
+    if (l.job) retire(std::move(l.job));
+    auto job = std::make_shared<WashJob>();
+    job->wash = wash;
+    WashJob* j = job.get();
+    job->pixels.reset(new uint32_t[size_t(w) * size_t(h)]);
+    job->thread = std::thread([j, ground = l.ground, w, h] {
+        std::copy(ground->begin(), ground->end(), j->pixels.get());
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(j->pixels.get(), w, h, 32, w * 4,
+                                                            SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* r = s ? SDL_CreateSoftwareRenderer(s) : nullptr;
+        if (r) {
+            paint_wash(r, j->wash);
+            SDL_RenderFlush(r);
+            SDL_DestroyRenderer(r);
+            j->made = true;
+        }
+        if (s) SDL_FreeSurface(s);
+        j->done = true;
+    });
+    l.job = std::move(job);
+}
+
+void SdlCanvas::retire(std::shared_ptr<WashJob> job) {
+    if (job) retired_.push_back(std::move(job));
+}
+
+void SdlCanvas::reap_jobs(bool wait) {
+    // A job's destructor joins its thread: only finished ones go unless told to wait.
+    std::erase_if(retired_, [wait](const auto& j) { return wait || j->done; });
+}
+
+void SdlCanvas::finish_layers() {
+    for (auto& [key, l] : layers_)
+        if (l.job && l.job->thread.joinable()) l.job->thread.join();
+    for (auto& [key, p] : prepared_)
+        if (p.job->thread.joinable()) p.job->thread.join();
+    reap_jobs(true);
+}
+
+namespace {
+uint64_t layer_key(const Texture& base, int w, int h, std::array<uint8_t, 3> tint) {
+    uint64_t key = 1469598103934665603ull;
+    for (uint64_t v : {base.id(), base.version(), uint64_t(w), uint64_t(h),
+                       uint64_t(tint[0]) | uint64_t(tint[1]) << 8 | uint64_t(tint[2]) << 16})
+        key = (key ^ v) * 1099511628211ull;
+    return key;
+}
+}  // namespace
+
+void SdlCanvas::prepare_washed(const TexturePtr& base, int w, int h, std::array<uint8_t, 4> wash,
+                               std::array<uint8_t, 3> tint) {
+    if (!layers_ahead_ || !software_ || !base) return;
+    const uint64_t key = layer_key(*base, w, h, tint);
+    if (layers_.contains(key)) return;
+    if (auto it = prepared_.find(key); it != prepared_.end()) {
+        it->second.asked = frames_;
+        return;
+    }
+    // Its pixels as the renderer's copy of it will have them, which goes
+    // up (and lets them go) at this frame's end at the latest.
+    // (A picture already let go is not decoded again for it.)
+    if (base->patches() || base->pixels_released()) return;
+    const Image& img = base->image();
+    if (!img.valid()) return;
+    for (size_t i = 3; i < img.rgba.size(); i += 4)
+        if (img.rgba[i] != 255) return;  // only opaque pictures are washed
+    std::vector<uint32_t> src(size_t(img.w) * size_t(img.h));
+    if (SDL_ConvertPixels(img.w, img.h, SDL_PIXELFORMAT_RGBA32, img.rgba.data(), img.w * 4,
+                          SDL_PIXELFORMAT_ARGB8888, src.data(), img.w * 4) != 0)
+        return;
+    auto job = std::make_shared<WashJob>();
+    job->wash = wash;
+    WashJob* j = job.get();
+    // The steps washed() takes on the window's renderer, on a software
+    // renderer of its own: the same pixels.
+    // The picture at its own size, untinted, is its ground as it is. The
+    // large buffers are had here, on this thread's heap, which gives them
+    // back once they go (a helper thread's would keep them).
+    const bool as_is = img.w == w && img.h == h && tint == std::array<uint8_t, 3>{255, 255, 255};
+    auto ground = as_is ? std::make_shared<std::vector<uint32_t>>(std::move(src))
+                        : std::make_shared<std::vector<uint32_t>>(size_t(w) * size_t(h));
+    job->pixels.reset(new uint32_t[size_t(w) * size_t(h)]);
+    job->thread =
+        std::thread([j, src = std::move(src), ground, as_is, bw = img.w, bh = img.h, w, h, tint] {
+            SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormatFrom(j->pixels.get(), w, h, 32, w * 4,
+                                                                   SDL_PIXELFORMAT_ARGB8888);
+            SDL_Renderer* r = surf ? SDL_CreateSoftwareRenderer(surf) : nullptr;
+            bool ok = r != nullptr;
+            if (ok && as_is) {
+                std::copy(ground->begin(), ground->end(), j->pixels.get());
+            } else if (ok) {
+                SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888,
+                                                   SDL_TEXTUREACCESS_STATIC, bw, bh);
+                ok = t && SDL_UpdateTexture(t, nullptr, src.data(), bw * 4) == 0;
+                if (ok) {
+                    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+                    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+                    SDL_SetTextureColorMod(t, tint[0], tint[1], tint[2]);
+                    SDL_RenderCopy(r, t, nullptr, nullptr);
+                    ok = SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, ground->data(),
+                                              w * 4) == 0;
+                }
+                if (t) SDL_DestroyTexture(t);
+            }
+            if (ok) {
+                paint_wash(r, j->wash);
+                SDL_RenderFlush(r);
+                j->ground = ground;
+                j->made = true;
+            }
+            if (r) SDL_DestroyRenderer(r);
+            if (surf) SDL_FreeSurface(surf);
+            j->done = true;
+        });
+    prepared_[key] = {std::move(job), frames_};
+}
+
 TexturePtr SdlCanvas::washed(const TexturePtr& base, int w, int h, std::array<uint8_t, 4> wash,
                              std::array<uint8_t, 3> tint) {
     if (!renderer_ || !SDL_RenderTargetSupported(renderer_)) return nullptr;
@@ -443,22 +622,65 @@ TexturePtr SdlCanvas::washed(const TexturePtr& base, int w, int h, std::array<ui
     Entry& be = cache_[base->id()];
     be.owner = base;
     if (!be.opaque) return nullptr;
-    uint64_t key = 1469598103934665603ull;
-    const auto [r, g, b, a] = wash;
-    for (uint64_t v : {base->id(), base->version(), uint64_t(w), uint64_t(h),
-                       uint64_t(r) | uint64_t(g) << 8 | uint64_t(b) << 16 | uint64_t(a) << 24,
-                       uint64_t(tint[0]) | uint64_t(tint[1]) << 8 | uint64_t(tint[2]) << 16})
-        key = (key ^ v) * 1099511628211ull;
-    if (auto it = layers_.find(key); it != layers_.end()) {
-        it->second.used = frames_;
-        return it->second.tex;
+    const uint64_t key = layer_key(*base, w, h, tint);
+    auto [it, fresh] = layers_.try_emplace(key);
+    Layer& l = it->second;
+    l.used = frames_;
+    if (!fresh && l.wash == wash) return l.handle;
+    // Two steps on, the same way; a turn of the pulse is mispredicted once.
+    auto predict = [&] {
+        std::array<uint8_t, 4> next;
+        for (int i = 0; i < 4; ++i)
+            next[i] = uint8_t(std::clamp(2 * int(l.wash[i]) - int(l.before[i]), 0, 255));
+        if (next != l.wash) start_wash(l, w, h, next);
+    };
+    if (!fresh && l.ground) {
+        WashJob* job = l.job.get();
+        if (job && job->done && job->wash == wash && job->made) {
+            SDL_UpdateTexture(l.tex, nullptr, job->pixels.get(), w * 4);
+            retire(std::move(l.job));
+            l.before = l.wash;
+            l.wash = wash;
+            predict();
+        } else if (!job || job->wash != wash) {
+            start_wash(l, w, h, wash);  // one foreseen wrongly finishes apart
+        }
+        return l.handle;
     }
-    SDL_Texture* target =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-    if (!target) return nullptr;
+    std::shared_ptr<WashJob> made;
+    if (fresh) {
+        l.tex =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!l.tex) {
+            layers_.erase(it);
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(l.tex, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(l.tex, SDL_ScaleModeLinear);
+        // A texture with no pixels of its own: the renderer holds them.
+        l.handle = std::make_shared<Texture>(Image{}, "washed layer");
+        cache_[l.handle->id()] = Entry{l.tex, l.handle->version(), w, h, true, l.handle, h, {}};
+        if (auto p = prepared_.find(key); p != prepared_.end()) {
+            if (p->second.job->done && p->second.job->made) made = p->second.job;
+            retire(std::move(p->second.job));
+            prepared_.erase(p);
+        }
+    }
+    if (made) {
+        // Made ahead: taken in as it is; a wash moved on since comes next.
+        SDL_UpdateTexture(l.tex, nullptr, made->pixels.get(), w * 4);
+        l.ground = made->ground;
+        l.wash = l.before = made->wash;
+        if (wash != l.wash) start_wash(l, w, h, wash);
+        return l.handle;
+    }
     SDL_Texture* before = SDL_GetRenderTarget(renderer_);
-    if (SDL_SetRenderTarget(renderer_, target) != 0) {
-        SDL_DestroyTexture(target);
+    if (SDL_SetRenderTarget(renderer_, l.tex) != 0) {
+        if (fresh) {
+            cache_.erase(l.handle->id());
+            SDL_DestroyTexture(l.tex);
+            layers_.erase(it);
+        }
         return nullptr;
     }
     // As the two would be drawn: the picture stretched over, the wash blended on.
@@ -468,18 +690,19 @@ TexturePtr SdlCanvas::washed(const TexturePtr& base, int w, int h, std::array<ui
     SDL_RenderCopy(renderer_, src, nullptr, nullptr);
     SDL_SetTextureColorMod(src, 255, 255, 255);
     SDL_SetTextureBlendMode(src, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, r, g, b, a);
-    SDL_RenderFillRect(renderer_, nullptr);
+    // Once a wash moves (a second one), its ground is kept for the steps after.
+    if (layers_ahead_ && software_ && !fresh) {
+        auto ground = std::make_shared<std::vector<uint32_t>>(size_t(w) * size_t(h));
+        if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, ground->data(),
+                                 w * 4) == 0)
+            l.ground = std::move(ground);
+    }
+    paint_wash(renderer_, wash);
     SDL_SetRenderTarget(renderer_, before);
-    SDL_SetTextureBlendMode(target, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(target, SDL_ScaleModeLinear);
-    // A texture with no pixels of its own: the renderer holds them.
-    auto handle = std::make_shared<Texture>(Image{}, "washed layer");
-    Entry& e = cache_[handle->id()];
-    e = Entry{target, handle->version(), w, h, true, handle, h, {}};
-    layers_[key] = {handle, frames_, size_t(w) * size_t(h) * 4};
-    return handle;
+    l.before = fresh ? wash : l.wash;
+    l.wash = wash;
+    if (l.ground) predict();
+    return l.handle;
 }
 
 void SdlCanvas::evict_pictures() {
@@ -695,16 +918,25 @@ void SdlCanvas::submit() {
     // A washed background not drawn this frame has been replaced.
     for (auto it = layers_.begin(); it != layers_.end();) {
         if (it->second.used != frames_) {
-            auto ce = cache_.find(it->second.tex->id());
+            auto ce = cache_.find(it->second.handle->id());
             if (ce != cache_.end()) {
                 if (ce->second.tex) SDL_DestroyTexture(ce->second.tex);
                 cache_.erase(ce);
             }
+            retire(std::move(it->second.job));
             it = layers_.erase(it);
         } else {
             ++it;
         }
     }
+    for (auto it = prepared_.begin(); it != prepared_.end();)
+        if (it->second.asked + 1 < frames_) {
+            retire(std::move(it->second.job));
+            it = prepared_.erase(it);
+        } else {
+            ++it;
+        }
+    reap_jobs(false);
     if (geom_.scale_just_settled()) {
         // A resize has ended: the pictures of the scales before it go now,
         // and so do the renderer's copies of them; those of the old font

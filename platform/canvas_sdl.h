@@ -5,9 +5,12 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/canvas_geom.h"
 #include "engine/image.h"
@@ -56,6 +59,15 @@ public:
     // (0: no limit); shapes past it are drawn as shapes this frame and kept
     // in a later one, so a new screen full of panels does not stall a frame.
     void set_picture_budget_ms(double ms) { picture_budget_ms_ = ms; }
+    // A washed layer whose wash moves on (a pulse) is remade on a helper
+    // thread from a kept copy of its unwashed picture, the step after it
+    // made ahead; until a wash asked for is in, the layer before shows (a
+    // step of 1/255 a frame or two late). Off (runs that must draw the same
+    // pictures however busy the computer is): remade inside the frame.
+    // Only on the software renderer, where remaking it costs a frame's share.
+    void set_layers_ahead(bool on);
+    // Waits for the layers being made on helper threads (tests).
+    void finish_layers();
 
 private:
     struct Entry {
@@ -91,11 +103,16 @@ private:
                     int pitch);
     // ShapePictures: style boxes rasterised on a software renderer of their own.
     TexturePtr find(uint64_t key) override;
+    void keep_this_frame() override { keep_frame_ = frames_; }
     bool seen_before(uint64_t key) override;
     TexturePtr make(uint64_t key, int w, int h, const GeometryCanvas& shape, bool opaque) override;
     // A render-target texture holding base + wash.
     TexturePtr washed(const TexturePtr& base, int w, int h, std::array<uint8_t, 4> wash,
                       std::array<uint8_t, 3> tint) override;
+    // Made whole on a helper thread from the picture's pixels, while they
+    // are still on the CPU (before its upload), when layers are made ahead.
+    void prepare_washed(const TexturePtr& base, int w, int h, std::array<uint8_t, 4> wash,
+                        std::array<uint8_t, 3> tint) override;
     void evict_pictures();
     // Rasterises the pictures made this frame on several threads at once,
     // running `meanwhile` on this one.
@@ -134,11 +151,35 @@ private:
     };
     std::unordered_map<uint64_t, Picture> pictures_;
     std::unordered_map<uint64_t, uint64_t> seen_;  // key -> frame last asked for
-    // Washed backgrounds by key; a wash moves on, so an old one goes at once.
-    std::unordered_map<uint64_t, Picture> layers_;
+    // Washed backgrounds by picture, size and tint; one not drawn in a frame
+    // goes after it. A new wash is painted over the same texture.
+    struct WashJob;
+    struct Layer {
+        TexturePtr handle;
+        SDL_Texture* tex = nullptr;
+        std::array<uint8_t, 4> wash{}, before{};  // shown now; the one before it
+        uint64_t used = 0;
+        // The picture without its wash (ARGB), when layers are made ahead.
+        std::shared_ptr<const std::vector<uint32_t>> ground;
+        std::shared_ptr<WashJob> job;
+    };
+    std::unordered_map<uint64_t, Layer> layers_;
+    // Layers being made ahead of the frame that first draws them.
+    struct Prepared {
+        std::shared_ptr<WashJob> job;
+        uint64_t asked = 0;  // frame
+    };
+    std::unordered_map<uint64_t, Prepared> prepared_;
+    // Helper threads of layers gone or passed over, joined once done.
+    std::vector<std::shared_ptr<WashJob>> retired_;
+    bool layers_ahead_ = false;
+    void start_wash(Layer& l, int w, int h, std::array<uint8_t, 4> wash);
+    void retire(std::shared_ptr<WashJob> job);
+    void reap_jobs(bool wait);
     size_t picture_bytes_ = 0;
     std::vector<std::unique_ptr<PendingPicture>> pending_;
     bool keep_first_frame_ = false;
+    uint64_t keep_frame_ = UINT64_MAX;  // a new screen's first, kept whole
     double picture_budget_ms_ = 0;
     double picture_ms_ = 0;  // foreseen for this frame's pictures
     // Milliseconds a picture's pixel takes to rasterise (about 100 million

@@ -64,6 +64,14 @@ void OffscreenRenderer::set_picture_budget_ms(double ms) {
     if (impl_->canvas) impl_->canvas->set_picture_budget_ms(ms);
 }
 
+void OffscreenRenderer::set_layers_ahead(bool on) {
+    if (impl_->canvas) impl_->canvas->set_layers_ahead(on);
+}
+
+void OffscreenRenderer::finish_layers() {
+    if (impl_->canvas) impl_->canvas->finish_layers();
+}
+
 uint64_t OffscreenRenderer::uploads() const { return impl_->canvas ? impl_->canvas->uploads() : 0; }
 
 uint64_t OffscreenRenderer::frames_with_atlas_uploads() const {

@@ -28,6 +28,9 @@ public:
     Image pixels();
     // See SdlCanvas::set_picture_budget_ms.
     void set_picture_budget_ms(double ms);
+    // See SdlCanvas::set_layers_ahead and finish_layers.
+    void set_layers_ahead(bool on);
+    void finish_layers();
     // Texture uploads so far (see SdlCanvas::uploads).
     uint64_t uploads() const;
     // Frames that uploaded font atlas pages so far.

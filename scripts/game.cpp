@@ -90,10 +90,17 @@ void Game::frame(double delta) {
 void Game::draw(Canvas& canvas) {
     // Only the play screen draws a field of its own (still drawn while
     // paused); the widgets lie above it.
+    if (fresh_room_) canvas.keep_new_shapes();
+    fresh_room_ = false;
     if (screen_ == Screen::PLAY) view_.draw(canvas, round_);
     if (ui_) ui_->draw(canvas);
-    if (pending_)
+    if (pending_) {
         for (const TexturePtr &t : pending_->held) canvas.preload(t);
+        // The first of a machine's pictures is its background.
+        if (pending_->screen == Screen::PLAY && !pending_->held.empty())
+            PlayView::preload_backdrop(canvas, machines::get_machine(pending_->id),
+                                       pending_->held.front(), round_);
+    }
 }
 
 void Game::first_picture_ready() {
@@ -115,6 +122,15 @@ void Game::warm_text() {
     font_->gather_glyphs();
     draw(warm);
     warm.end_frame();
+    font_->rasterise_gathered();
+}
+
+void Game::warm_message(double first) {
+    if (!app.shows_frames_live() || !font_) return;
+    const Vec2 px = app.pixel_size();
+    GeometryCanvas warm;
+    font_->gather_glyphs();
+    view_.draw_message_pop(warm, round_, int(px.x), int(px.y), first);
     font_->rasterise_gathered();
 }
 
@@ -140,7 +156,12 @@ void Game::new_game(int64_t seed_value) {
     if (paused_) resume_game();
     round_.reset();
     hide_results();
-    view_.say(round_.machine().name + "!", "Steer the claw, then DROP!", Color(1, 1, 1));
+    say_start(round_.machine());
+    warm_message(1.0 / 60);  // first drawn after a step; at once if warmed while waiting
+}
+
+void Game::say_start(const Machine& m) {
+    view_.say(m.name + "!", "Steer the claw, then DROP!", Color(1, 1, 1));
 }
 
 void Game::play_again() { new_game(); }

@@ -242,6 +242,7 @@ private:
     void sound(const std::string& name) override { play_sound(name); }
     void say(const std::string& text, const std::string& sub, Color col) override {
         view_.say(text, sub, col);
+        warm_message(0);  // said during the round's step: drawn from this frame
     }
     void burst(Vec2 at, int count) override { view_.burst(at, count); }
     void unlock_banner(const std::string& machine_id) override { view_.show_banner(machine_id); }
@@ -281,6 +282,14 @@ private:
     // The screen drawn once into a canvas that is thrown away, so that the
     // glyphs it lacks are rasterised together on several threads.
     void warm_text();
+    // In a real window, a new message's pop: the glyphs of the sizes its
+    // frames will ask for, from `first` seconds on, rasterised together on
+    // several threads now instead of a size or two in each of those frames.
+    void warm_message(double first);
+    // What a new game on `m` says first.
+    void say_start(const Machine& m);
+    // The room's first frame after its wait: its panels are kept at once.
+    bool fresh_room_ = false;
     // A machine's start or the room, shown once its pictures are decoded:
     // in a real window the screen before goes on for the frames that takes,
     // instead of one frame stalling on them.
@@ -293,6 +302,7 @@ private:
         // frame for this many more frames.
         std::vector<TexturePtr> held;
         int preload_frames = 0;
+        bool message_warmed = false;
     };
     std::optional<PendingScreen> pending_;
     // pictures_held: its pictures are decoded and held meanwhile, so the

@@ -89,6 +89,15 @@ void Game::finish_pending() {
         }
     }
     if (p.preload_frames-- > 0) return;
+    if (p.screen == Screen::PLAY && !p.message_warmed && screen_ != Screen::PLAY) {
+        // A frame more off the play screen, where the view is not drawn: the
+        // start's message pops in from sizes rasterised now, not in its
+        // first frame.
+        p.message_warmed = true;
+        say_start(machines::get_machine(p.id));
+        warm_message(1.0 / 60);
+        return;
+    }
     const std::vector<TexturePtr> held = std::move(p.held);
     if (p.screen == Screen::PLAY) {
         begin_machine(machines::get_machine(p.id), p.seed, !held.empty());
@@ -99,6 +108,7 @@ void Game::finish_pending() {
         for (const std::string &id : collection_->draw_order()) coll_screen_->tex_for(id);
     set_screen(Screen::COLLECTION);
     warm_text();
+    fresh_room_ = true;
 }
 
 void Game::begin_machine(const Machine &m, int64_t seed_value, bool pictures_held) {

@@ -64,6 +64,19 @@ TexturePtr PlayView::tex(const std::string& key) const {
     return tex_[key] = TextureCache::shared().get(path);
 }
 
+namespace {
+Color backdrop_wash(const Machine& m, float pulse) {
+    const Color neon = m.id.empty() ? Color(1.0f, 0.3f, 0.8f) : m.neon;
+    return neon.with_alpha(0.03f + 0.03f * pulse);
+}
+}  // namespace
+
+void PlayView::preload_backdrop(Canvas& c, const Machine& m, const TexturePtr& bg,
+                                const Round& round) {
+    const float pulse = 0.5f + 0.5f * std::sin(1.7f * float(round.time()));
+    if (bg) c.preload_washed(bg, Rect{0, 0, VIEW.x, VIEW.y}, backdrop_wash(m, pulse));
+}
+
 void PlayView::draw(Canvas& c, const Round& round) {
     const Machine* machine = &round.machine();
 
@@ -72,9 +85,8 @@ void PlayView::draw(Canvas& c, const Round& round) {
     TexturePtr bg = tex("bg_" + id);
     if (!bg) bg = tex("bg");
     const float pulse = 0.5f + 0.5f * std::sin(1.7f * float(round.time()));
-    Color neon = machine->id.empty() ? Color(1.0f, 0.3f, 0.8f) : machine->neon;
     // The theme wash over it, kept with the background as one picture.
-    const Color wash = neon.with_alpha(0.03f + 0.03f * pulse);
+    const Color wash = backdrop_wash(*machine, pulse);
     if (bg)
         c.draw_texture_washed(bg, Rect{0, 0, VIEW.x, VIEW.y}, wash);
     else

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/canvas.h"
+#include "engine/canvas_geom.h"
 #include "engine/font.h"
 #include "engine/image.h"
 #include "engine/rng.h"
@@ -64,6 +65,15 @@ public:
     // Particles and confetti; run after the round's tick.
     void update(double delta, const Round& round);
     void draw(Canvas& c, const Round& round);
+    // The message's frames while it pops in, at 60 a second from `first`
+    // seconds on, into `c` (a canvas of w x h pixels that is thrown away),
+    // so the sizes its canvas will pick for them are asked for now.
+    void draw_message_pop(GeometryCanvas& c, const Round& round, int w, int h, double first);
+    // Hands the renderer the backdrop `m`'s first frame will draw over `bg`
+    // (its picture), so the renderer can make it ahead; at the round's clock
+    // now, which a machine's start goes on from.
+    static void preload_backdrop(Canvas& c, const Machine& m, const TexturePtr& bg,
+                                 const Round& round);
 
     const std::string& msg() const { return msg_; }
     const std::string& msg_sub() const { return msg_sub_; }
@@ -113,7 +123,8 @@ private:
     void draw_fx(Canvas& c, const Round& round);
     void draw_confetti(Canvas& c);
     void draw_hud(Canvas& c, const Round& round);
-    void draw_message(Canvas& c, const Round& round);
+    void draw_message(Canvas& c, const Round& round) { draw_message_at(c, round, msg_t_); }
+    void draw_message_at(Canvas& c, const Round& round, double msg_t);
     void draw_win_card(Canvas& c, const Round& round, float alpha, float pop);
     void draw_unlock_banner(Canvas& c, const Round& round);
     void text(Canvas& c, Vec2 pos, const std::string& text, float size, Color col, float span = -1,

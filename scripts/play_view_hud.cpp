@@ -83,9 +83,19 @@ void PlayView::draw_hud(Canvas& c, const Round& round) {
           Color(0.4f, 0.1f, 0.3f), 6);
 }
 
-void PlayView::draw_message(Canvas& c, const Round& round) {
-    if (msg_.empty() || msg_t_ > 2.2) return;
-    const float mt = float(msg_t_);
+void PlayView::draw_message_pop(GeometryCanvas& c, const Round& round, int w, int h, double first) {
+    // Its size settles after 0.2 s and is drawn at its own size a frame later.
+    constexpr int FRAMES = 15;
+    for (int k = 0; k < FRAMES; ++k) {
+        c.begin_frame(w, h);
+        draw_message_at(c, round, msg_t_ + first + k / 60.0);
+        c.end_frame();
+    }
+}
+
+void PlayView::draw_message_at(Canvas& c, const Round& round, double msg_t) {
+    if (msg_.empty() || msg_t > 2.2) return;
+    const float mt = float(msg_t);
     const float pop = 1 + 0.35f * std::max(0.0f, 1 - 5 * mt);
     const float alpha = clampf(3 * (2.2f - mt), 0, 1);
     const Color col = msg_color_.with_alpha(alpha);

@@ -526,6 +526,47 @@ TEST(KeptPictures, OfAFirstFrameAreThoseOfTheFramesAfter) {
     EXPECT_EQ(d.worst, 0) << "at " << d.x << "," << d.y;
 }
 
+// A new screen's first frame (after others) keeps its shapes at once, past
+// the frame's budget, looking as the shapes; without the word, shapes new
+// to the canvas are drawn as shapes first.
+TEST(KeptPictures, ANewScreensFirstFrameKeepsThemAtOnce) {
+    auto draw = [](float shade) {
+        return [shade](Canvas& c) {
+            c.draw_rect({0, 0, VIEW_W, VIEW_H}, Color(0.1f, 0.1f, 0.3f));
+            for (int i = 0; i < 6; ++i)
+                c.draw_style_box({40 + 200 * float(i), 100, 150, 400},
+                                 box_style(Color(shade, 0.2f * float(i), 0.5f, 0.9f), 18, 3, 10));
+        };
+    };
+    auto kept = [](const Canvas& c) {
+        int n = 0;
+        for (const auto& cmd : static_cast<const GeometryCanvas&>(c).commands())
+            n += cmd.tex && cmd.tex->source() == "shape picture";
+        return n;
+    };
+    OffscreenRenderer r(1280, 720);
+    ASSERT_TRUE(r.valid());
+    r.set_picture_budget_ms(1e-6);
+    int n = -1;
+    r.render([&](Canvas& c) {
+        draw(0.3f)(c);
+        n = kept(c);
+    });
+    EXPECT_EQ(n, 0) << "shapes never drawn before";
+    r.render([&](Canvas& c) {
+        c.keep_new_shapes();
+        draw(0.7f)(c);
+        n = kept(c);
+    });
+    EXPECT_EQ(n, 6);
+    const Image direct = render_offscreen(1280, 720, [&](Canvas& c) {
+        static_cast<GeometryCanvas&>(c).set_shape_pictures(nullptr);
+        draw(0.7f)(c);
+    });
+    const PixelDifference d = largest_difference(direct, r.pixels());
+    EXPECT_LE(d.worst, 3) << "at " << d.x << "," << d.y;
+}
+
 // An opaque upright rect is filled rather than blended: exactly its own
 // pixels in its colour, the stripes beneath untouched around it; one off
 // whole pixels still has its fringe.
@@ -647,6 +688,83 @@ TEST_P(Washed, LooksLikeThePictureUnderItsWash) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, Washed, ::testing::Values(Vec2{1280, 720}, Vec2{1920, 1080}));
+
+// A wash that moves on a step at a time: its first two layers are made in
+// the frame (a wash that never moves keeps nothing more), the steps after
+// on a helper thread, each foreseen from the two before and in when asked
+// for, with exactly the pixels of one made inside the frame; a turn of the
+// pulse shows the layer before until its own is in.
+// Over a picture stretched and tinted (the menu's), and one at the window's
+// own size untinted (the play field's, which is its own ground).
+class WashedAhead : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        const bool as_is = GetParam();
+        if (as_is) tint = Color::white();
+        Image pic(as_is ? 1280 : 320, as_is ? 720 : 180);
+        for (int y = 0; y < pic.h; ++y)
+            for (int x = 0; x < pic.w; ++x)
+                pic.set_pixel(x, y,
+                              Color(float(x) / pic.w, 0.4f, (x / 8 + y / 8) % 2 ? 0.9f : 0.1f));
+        tex = texture_from_image(pic);
+        p10 = in_frame(a10), p20 = in_frame(a20), p30 = in_frame(a30);
+        ASSERT_NE(largest_difference(p10, p20).worst, 0);
+    }
+    std::function<void(Canvas&)> draw(float alpha) {
+        return [this, alpha](Canvas& c) {
+            c.draw_texture_washed(tex, {0, 0, VIEW_W, VIEW_H}, wash(alpha), tint);
+        };
+    }
+    static Color wash(float alpha) { return Color(1.0f, 0.3f, 0.8f, alpha); }
+    Image in_frame(float alpha) {
+        OffscreenRenderer r(1280, 720);
+        r.render(draw(alpha));
+        return r.pixels();
+    }
+    static bool same(const Image& a, const Image& b) { return largest_difference(a, b).worst == 0; }
+    // Steps far enough apart to tell by their pixels.
+    const float a10 = 10 / 255.0f, a20 = 20 / 255.0f, a30 = 30 / 255.0f;
+    Color tint{0.45f, 0.35f, 0.55f};
+    TexturePtr tex;
+    Image p10, p20, p30;
+};
+
+TEST_P(WashedAhead, ShowsTheLayerBeforeUntilItsOwnIsInWithTheSamePixels) {
+    OffscreenRenderer ahead(1280, 720);
+    ASSERT_TRUE(ahead.valid());
+    ahead.set_layers_ahead(true);
+    auto shown = [&](float alpha, bool wait_first) {
+        if (wait_first) ahead.finish_layers();
+        ahead.render(draw(alpha));
+        return ahead.pixels();
+    };
+    EXPECT_TRUE(same(shown(a10, false), p10)) << "the first layer is made in the frame";
+    EXPECT_TRUE(same(shown(a20, false), p20)) << "and the first step";
+    EXPECT_TRUE(same(shown(a30, true), p30)) << "the step after was made ahead";
+    EXPECT_TRUE(same(shown(a20, false), p30)) << "a turn is not foreseen";
+    EXPECT_TRUE(same(shown(a20, true), p20)) << "and comes once made";
+}
+
+// A backdrop handed over ahead is made off the frame, from the picture's
+// pixels before they go up: its first frame shows it (the same pixels as
+// one made inside the frame), and a wash moved on since comes a frame later.
+TEST_P(WashedAhead, HandedOverAheadIsMadeBeforeItsFirstFrame) {
+    OffscreenRenderer ahead(1280, 720);
+    ASSERT_TRUE(ahead.valid());
+    ahead.set_layers_ahead(true);
+    ahead.render([&](Canvas& c) {
+        c.preload_washed(tex, {0, 0, VIEW_W, VIEW_H}, wash(a10), tint);
+    });
+    ahead.finish_layers();
+    ahead.render(draw(a20));
+    EXPECT_TRUE(same(ahead.pixels(), p10)) << "the one made ahead, not one made now";
+    ahead.finish_layers();
+    ahead.render(draw(a20));
+    EXPECT_TRUE(same(ahead.pixels(), p20));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, WashedAhead, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "as_is" : "stretched"; });
 
 // A backdrop of shapes kept as one opaque picture (clipped parts inside it,
 // a letterboxed window cutting it) looks as the shapes drawn directly.

@@ -6,8 +6,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "scripts/machines.h"
+#include "engine/font_impl.h"
 #include "scripts/look.h"
+#include "scripts/machines.h"
 #include "support/game_harness.h"
 #include "support/recording_canvas.h"
 
@@ -447,3 +448,37 @@ TEST_P(LongTexts, UnlockBannerStaysInTheGlassWithItsTextsBetweenThePictures) {
 INSTANTIATE_TEST_SUITE_P(Machines, LongTexts,
                          ::testing::Values("holiday", "heroes_super", "spooky_super",
                                            "galaxy_super", "classic", "dino"));
+
+// A new message's pop drawn ahead, while the font gathers, into a canvas
+// thrown away: its frames then draw only glyphs made already, whether the
+// message is first drawn in the frame it was said in or in the next.
+class MessagePop : public PlayDraw, public ::testing::WithParamInterface<double> {};
+
+TEST_P(MessagePop, ItsFramesDrawOnlyGlyphsMadeAhead) {
+    const double first = GetParam();
+    PlayView& v = g().view();
+    GeometryCanvas real;
+    auto frame = [&] {
+        real.begin_frame(1280, 720);
+        v.draw(real, g().round());
+        real.end_frame();
+    };
+    frame();  // the field's own texts, made before the message comes
+    v.say("Wobbly Wonders!", "Steer the claw, then DROP!", Color(1, 1, 1));
+    FontImpl& font = *g().font()->impl();
+    const uint64_t before = font.glyphs_rasterised();
+    GeometryCanvas warm;
+    g().font()->gather_glyphs();
+    v.draw_message_pop(warm, g().round(), 1280, 720, first);
+    g().font()->rasterise_gathered();
+    const uint64_t made = font.glyphs_rasterised();
+    EXPECT_GT(made, before);
+    v.advance_clocks(first);
+    for (int k = 0; k < 20; ++k) {
+        frame();
+        v.advance_clocks(1 / 60.0);
+    }
+    EXPECT_EQ(font.glyphs_rasterised(), made);
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstFrames, MessagePop, ::testing::Values(0.0, 1 / 60.0));
