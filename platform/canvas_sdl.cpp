@@ -497,6 +497,9 @@ void SdlCanvas::set_layers_ahead(bool on) {
 }
 
 void SdlCanvas::start_wash(Layer& l, int w, int h, std::array<uint8_t, 4> wash) {
+#ifdef __EMSCRIPTEN__
+    (void)l, (void)w, (void)h, (void)wash;  // layers are never made ahead there
+#else
     if (l.job) retire(std::move(l.job));
     auto job = std::make_shared<WashJob>();
     job->wash = wash;
@@ -517,6 +520,7 @@ void SdlCanvas::start_wash(Layer& l, int w, int h, std::array<uint8_t, 4> wash) 
         j->done = true;
     });
     l.job = std::move(job);
+#endif
 }
 
 void SdlCanvas::retire(std::shared_ptr<WashJob> job) {
@@ -548,6 +552,9 @@ uint64_t layer_key(const Texture& base, int w, int h, std::array<uint8_t, 3> tin
 
 void SdlCanvas::prepare_washed(const TexturePtr& base, int w, int h, std::array<uint8_t, 4> wash,
                                std::array<uint8_t, 3> tint) {
+#ifdef __EMSCRIPTEN__
+    (void)base, (void)w, (void)h, (void)wash, (void)tint;  // layers are never made ahead there
+#else
     if (!layers_ahead_ || !software_ || !base) return;
     const uint64_t key = layer_key(*base, w, h, tint);
     if (layers_.contains(key)) return;
@@ -612,6 +619,7 @@ void SdlCanvas::prepare_washed(const TexturePtr& base, int w, int h, std::array<
             j->done = true;
         });
     prepared_[key] = {std::move(job), frames_};
+#endif
 }
 
 TexturePtr SdlCanvas::washed(const TexturePtr& base, int w, int h, std::array<uint8_t, 4> wash,
@@ -736,15 +744,23 @@ void SdlCanvas::note_upload(const Texture& t, uint64_t bytes) {
 }
 
 SDL_Surface* SdlCanvas::blend_surface() {
+#ifdef __EMSCRIPTEN__
+    return nullptr;  // the browser draws with WebGL: nothing to blend here
+#else
     if (!software_ || own_blend_ == 0 || SDL_GetRenderTarget(renderer_)) return nullptr;
     SDL_Window* win = SDL_RenderGetWindow(renderer_);
     SDL_Surface* surf = target_ ? target_ : win ? SDL_GetWindowSurface(win) : nullptr;
     if (!surf || SDL_MUSTLOCK(surf)) return nullptr;
     if (own_blend_ < 0) own_blend_ = own_blend_matches(surf);
     return own_blend_ ? surf : nullptr;
+#endif
 }
 
 bool SdlCanvas::own_blend_matches(SDL_Surface* surf) {
+#ifdef __EMSCRIPTEN__
+    (void)surf;
+    return false;
+#else
     // Glyph-like texels (white at every coverage) and coloured ones, drawn
     // by SDL and by the canvas in every tint and fade it is asked for, at
     // their own size and stretched, over a varied background in the
@@ -805,10 +821,15 @@ bool SdlCanvas::own_blend_matches(SDL_Surface* surf) {
     SDL_DestroyTexture(tex);
     if (!same) log_warning("SDL blends text differently here: the canvas leaves it to SDL");
     return same;
+#endif
 }
 
 bool SdlCanvas::blend_copies(const GeometryCanvas::Cmd& c, SDL_Texture* tex,
                              const SDL_Vertex* verts, SDL_Surface* surf) {
+#ifdef __EMSCRIPTEN__
+    (void)c, (void)tex, (void)verts, (void)surf;
+    return false;
+#else
     SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
     if (tex && (SDL_GetTextureBlendMode(tex, &mode) != 0 || mode != SDL_BLENDMODE_BLEND))
         return false;
@@ -827,6 +848,7 @@ bool SdlCanvas::blend_copies(const GeometryCanvas::Cmd& c, SDL_Texture* tex,
                                         e.w, e.rows, quads_);
     if (tex) SDL_UnlockTexture(tex);
     return done;
+#endif
 }
 
 void SdlCanvas::submit() {
