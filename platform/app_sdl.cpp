@@ -19,6 +19,7 @@
 
 #include "audio_sdl.h"
 #include "canvas_sdl.h"
+#include "memory.h"
 #include "window_renderer.h"
 #include "engine/app.h"
 #include "engine/audio.h"
@@ -398,6 +399,9 @@ void iterate_cb(void*) {
 #endif
 }
 
+// Address space for the large blocks (see memory.h); pages come as used.
+constexpr size_t BIG_BLOCK_REGION_BYTES = size_t(256) << 20;
+
 bool driver_is_headless() {
     const char* d = SDL_GetCurrentVideoDriver();
     return d && (std::strcmp(d, "offscreen") == 0 || std::strcmp(d, "dummy") == 0);
@@ -419,6 +423,7 @@ int run_app(int argc, char** argv, const SceneFactory& make_scene,
             const std::function<void()>& early) {
     const int64_t main_ns = monotonic_ns();  // for the time from exec to here
     if (int rc = 0; run_gl_probe_if_asked(rc)) return rc;
+    big_blocks::start(BIG_BLOCK_REGION_BYTES);
     if (early) early();
     static SdlApp app;  // static: on the web the loop outlives this call
     g_sdl = &app;

@@ -116,8 +116,11 @@ void SdlCanvas::evict_dead() {
             ++it;
         }
     }
-    // The software renderer's copies are heap memory.
-    if (freed) give_back_freed_memory();
+    // The software renderer's copies are heap memory, or the large blocks'.
+    if (freed) {
+        give_back_freed_memory();
+        big_blocks::give_back();
+    }
 }
 
 GeometryCanvas& SdlCanvas::begin_frame() {
@@ -226,7 +229,7 @@ void SdlCanvas::put_patches(Entry& e, const Texture& t, const PixelPatches& patc
 SDL_Texture* SdlCanvas::texture_of_pixels(Entry& e) {
     if (!(e.tex = create_texture(e.w, e.h))) return nullptr;
     SDL_UpdateTexture(e.tex, nullptr, e.pixels.data(), e.w * 4);
-    std::vector<uint32_t>().swap(e.pixels);
+    PictureRows().swap(e.pixels);
     return e.tex;
 }
 
@@ -288,7 +291,7 @@ struct SdlCanvas::PendingPicture {
     bool opaque = false;
     // Made: straight-alpha pixels in the renderer's texture layout.
     Uint32 format = SDL_PIXELFORMAT_RGBA32;
-    std::vector<uint32_t> pixels;
+    PictureRows pixels;
     std::atomic<bool> all_opaque{true};
     std::atomic<bool> failed{false};
     SDL_Texture* target = nullptr;
@@ -309,6 +312,7 @@ namespace {
 // formats are shared under its own lock), so several run at once.
 void rasterise_picture(SdlCanvas::PendingPicture& p, int y0, int y1) {
     const int w = p.w;
+    std::fill(p.pixels.begin() + ptrdiff_t(y0) * w, p.pixels.begin() + ptrdiff_t(y1) * w, 0u);
     SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormatFrom(p.pixels.data(), w, p.h, 32, w * 4,
                                                            SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* r = surf ? SDL_CreateSoftwareRenderer(surf) : nullptr;
@@ -410,7 +414,7 @@ void SdlCanvas::rasterise_pending(const std::function<void()>& meanwhile) {
     std::vector<Band> bands;
     for (const auto& p : pending_) {
         px += double(p->w) * double(p->h);
-        p->pixels.assign(size_t(p->w) * size_t(p->h), 0);
+        p->pixels.resize(size_t(p->w) * size_t(p->h));  // each band clears its rows
         const int rows = std::max(32, (1 << 17) / std::max(1, p->w));
         for (int y = 0; y < p->h; y += rows)
             bands.push_back({p.get(), y, std::min(p->h, y + rows)});

@@ -14,7 +14,17 @@
 
 #include "engine/canvas_geom.h"
 #include "engine/image.h"
+#include "memory.h"
 #include "software_blend.h"
+
+// A kept picture's pixels (ARGB8888): left unset when sized, so the threads
+// that make a picture clear their own rows (and take its page faults). The
+// browser's build, with no helper threads, keeps a plain vector.
+#ifdef __EMSCRIPTEN__
+using PictureRows = std::vector<uint32_t>;
+#else
+using PictureRows = std::vector<uint32_t, big_blocks::PixelAllocator<uint32_t>>;
+#endif
 
 class SdlCanvas : private ShapePictures {
 public:
@@ -81,7 +91,7 @@ private:
         int rows = 0;
         // A kept picture the canvas blends itself (ARGB8888, straight
         // alpha): no texture until SDL has to draw it.
-        std::vector<uint32_t> pixels;
+        PictureRows pixels;
     };
     std::function<double()> clock_;
     bool evict_next_ = false;
