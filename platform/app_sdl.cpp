@@ -69,8 +69,10 @@ public:
     bool stats = false;
     // ... and, with the first, when each step before it ended.
     std::vector<std::pair<const char*, int64_t>> marks;
-    void mark(const char* what) {
+    void mark([[maybe_unused]] const char* what) {
+#ifndef __EMSCRIPTEN__
         if (stats) marks.emplace_back(what, monotonic_ns());
+#endif
     }
     // GRABBLETON_FIXED_DELTA=seconds: every frame advances by exactly that,
     // so a screenshot run draws the same pictures however busy the machine.
@@ -91,21 +93,26 @@ public:
         Vec2 size, position, pixels;
     } built_for{};
     bool text_input_asked = false;  // set_text_input while building
+#ifdef __EMSCRIPTEN__
+    static constexpr bool is_building() { return false; }
+#else
+    bool is_building() const { return building; }
+#endif
 
     Vec2 window_size() const override {
-        if (building) return built_for.size;
+        if (is_building()) return built_for.size;
         int w = int(VIEW_W), h = int(VIEW_H);
         if (window) SDL_GetWindowSize(window, &w, &h);
         return {float(w), float(h)};
     }
     Vec2 window_position() const override {
-        if (building) return built_for.position;
+        if (is_building()) return built_for.position;
         int x = 0, y = 0;
         if (window) SDL_GetWindowPosition(window, &x, &y);
         return {float(x), float(y)};
     }
     Vec2 pixel_size() const override {
-        if (building) return built_for.pixels;
+        if (is_building()) return built_for.pixels;
         int w = 0, h = 0;
         if (!renderer || SDL_GetRendererOutputSize(renderer, &w, &h) != 0) return window_size();
         return {float(w), float(h)};
@@ -122,7 +129,7 @@ public:
     bool quitting() const override { return quit_; }
     bool shows_frames_live() const override { return !headless && fixed_delta <= 0; }
     void set_text_input(bool on) override {
-        if (building) {
+        if (is_building()) {
             text_input_asked = on;
             return;
         }
@@ -133,7 +140,7 @@ public:
     }
 
     bool save_screenshot(const std::string& path) override {
-        if (building || !renderer || !scene) return false;
+        if (is_building() || !renderer || !scene) return false;
         const int64_t t0 = monotonic_ns();
         struct Count {
             int64_t& total;
@@ -435,8 +442,10 @@ public:
                 last_present_ns = monotonic_ns();
                 if (!first_presented) {
                     std::fprintf(stderr, "STATS first_frame_ns %lld\n", (long long)last_present_ns);
+#ifndef __EMSCRIPTEN__
                     for (auto& [w, t] : marks)
                         std::fprintf(stderr, "STATS mark %s %lld\n", w, (long long)t);
+#endif
                 }
                 first_presented = true;
             }
@@ -470,11 +479,17 @@ void iterate_cb(void*) {
 #endif
 }
 
+bool driver_is_headless() {
+    const char* d = SDL_GetCurrentVideoDriver();
+    return d && (std::strcmp(d, "offscreen") == 0 || std::strcmp(d, "dummy") == 0);
+}
+
+#ifndef __EMSCRIPTEN__
+// Before SDL starts: the environment asks for a driver without windows.
 bool names_headless_driver(const char* d) {
     return d && (SDL_strcasecmp(d, "offscreen") == 0 || SDL_strcasecmp(d, "dummy") == 0);
 }
-
-bool driver_is_headless() { return names_headless_driver(SDL_GetCurrentVideoDriver()); }
+#endif
 
 }  // namespace
 
@@ -496,7 +511,9 @@ int run_app(int argc, char** argv, const SceneFactory& make_scene,
     // the window together: it starts first, unless the environment already
     // names a driver without windows.
     GlProbe gl_probe;
+#ifndef __EMSCRIPTEN__
     if (!names_headless_driver(SDL_GetHint(SDL_HINT_VIDEODRIVER))) gl_probe.start();
+#endif
     if (early) early();
     static SdlApp app;  // static: on the web the loop outlives this call
     g_sdl = &app;
@@ -579,8 +596,10 @@ int run_app(int argc, char** argv, const SceneFactory& make_scene,
     if (!app.renderer) app.renderer = SDL_CreateRenderer(app.window, -1, SDL_RENDERER_SOFTWARE);
     if (!app.renderer) {
         log_warning(std::string("could not create a renderer: ") + SDL_GetError());
-        app.finish_build();
+#ifndef __EMSCRIPTEN__
+        app.finish_build();  // the game made meanwhile goes, its saves written
         app.end_game();
+#endif
         SDL_DestroyWindow(app.window);
         SDL_Quit();
         return 1;

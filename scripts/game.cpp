@@ -114,11 +114,13 @@ void Game::first_picture_ready() {
     TextureCache::shared().wait_small();
 }
 
+#ifndef __EMSCRIPTEN__
 void Game::prepare_first_frame() {
     // The first frame's text, while the window is set up.
     warm_text();
     warmed_ahead_px_ = app.pixel_size();
 }
+#endif
 
 void Game::warm_text() {
     // The drawing only notes the glyphs it lacks; they are rasterised

@@ -57,7 +57,9 @@ public:
     void draw(Canvas& canvas) override;
     void size_changed() override;
     void app_paused() override;
+#ifndef __EMSCRIPTEN__  // the web makes the game where it draws its first frame
     void prepare_first_frame() override;
+#endif
 
 
     App& app;
