@@ -30,6 +30,10 @@ public:
     virtual void size_changed() {}
     // The program was sent to the background (window hidden / page hidden).
     virtual void app_paused() {}
+    // Once, right after it is made and before the first frame, perhaps on
+    // the thread that made it while the window is still being set up: work
+    // the first frame would do that needs no renderer.
+    virtual void prepare_first_frame() {}
 };
 
 class App {

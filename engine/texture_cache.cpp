@@ -183,8 +183,8 @@ void TextureCache::wait_small() { pump_entries(true, true); }
 void TextureCache::pump_entries(bool wait, bool small_only) {
     for (auto& [key, e] : entries_) {
         if (!e.later || !e.pending.valid()) continue;
-        const bool wait_here = wait && (!small_only || e.small);
-        if (!wait_here && e.pending.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        if (small_only && !e.small) continue;  // large ones join in a later frame's pump
+        if (!wait && e.pending.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
             continue;
         Image img = e.pending.get();
         e.pending = {};

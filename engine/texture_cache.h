@@ -47,8 +47,8 @@ public:
     // Hands finished decodes to their textures; with `wait`, waits for all
     // (headless tests draw the same pictures every time).
     void pump(bool wait = false);
-    // The same, waiting only for the small copies (the first picture shows
-    // them; full-size pictures come in when they are done).
+    // The same for the small copies only (the first picture shows them;
+    // full-size pictures come in with a later pump, however early done).
     void wait_small();
     // Starts decoding these (a w, h of 0 is full size) in the background.
     void prefetch(const std::vector<std::string>& paths, int w = 0, int h = 0);

@@ -8,6 +8,7 @@
 // listen to the mouse work on touchscreens.
 #include <SDL.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -67,6 +68,13 @@ public:
     // benchmarks: the monotonic clock at the first present, and at the end
     // the frames drawn and what they uploaded.
     bool stats = false;
+    // ... and, with the first, when each step before it ended.
+    std::vector<std::pair<const char*, int64_t>> marks;
+    void mark([[maybe_unused]] const char* what) {
+#ifndef __EMSCRIPTEN__
+        if (stats) marks.emplace_back(what, monotonic_ns());
+#endif
+    }
     // GRABBLETON_FIXED_DELTA=seconds: every frame advances by exactly that,
     // so a screenshot run draws the same pictures however busy the machine.
     double fixed_delta = 0;
@@ -78,17 +86,34 @@ public:
     std::map<SDL_FingerID, int> fingers;
     Vec2 last_mouse{};
 
+    // While the game is built on a helper thread (see build_scene), the
+    // window is the main thread's: what the game asks of it is answered
+    // from what it was when the building began.
+    std::atomic<bool> building{false};
+    struct WindowCopy {
+        Vec2 size, position, pixels;
+    } built_for{};
+    bool text_input_asked = false;  // set_text_input while building
+#ifdef __EMSCRIPTEN__
+    static constexpr bool is_building() { return false; }
+#else
+    bool is_building() const { return building; }
+#endif
+
     Vec2 window_size() const override {
+        if (is_building()) return built_for.size;
         int w = int(VIEW_W), h = int(VIEW_H);
         if (window) SDL_GetWindowSize(window, &w, &h);
         return {float(w), float(h)};
     }
     Vec2 window_position() const override {
+        if (is_building()) return built_for.position;
         int x = 0, y = 0;
         if (window) SDL_GetWindowPosition(window, &x, &y);
         return {float(x), float(y)};
     }
     Vec2 pixel_size() const override {
+        if (is_building()) return built_for.pixels;
         int w = 0, h = 0;
         if (!renderer || SDL_GetRendererOutputSize(renderer, &w, &h) != 0) return window_size();
         return {float(w), float(h)};
@@ -105,6 +130,10 @@ public:
     bool quitting() const override { return quit_; }
     bool shows_frames_live() const override { return !headless && fixed_delta <= 0; }
     void set_text_input(bool on) override {
+        if (is_building()) {
+            text_input_asked = on;
+            return;
+        }
         if (on)
             SDL_StartTextInput();
         else
@@ -112,7 +141,7 @@ public:
     }
 
     bool save_screenshot(const std::string& path) override {
-        if (!renderer || !scene) return false;
+        if (is_building() || !renderer || !scene) return false;
         const int64_t t0 = monotonic_ns();
         struct Count {
             int64_t& total;
@@ -132,6 +161,37 @@ public:
             return false;
         }
         return write_png(path, img);
+    }
+
+    // On the desktop the game is made, and its first frame's text
+    // rasterised, on a helper thread while the main thread makes the
+    // renderer.
+    std::thread builder;
+    std::unique_ptr<Scene> built;
+
+    void build_scene(const SceneFactory& make_scene) {
+        int w = int(VIEW_W), h = int(VIEW_H), x = 0, y = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        SDL_GetWindowPosition(window, &x, &y);
+        built_for.size = {float(w), float(h)};
+        built_for.position = {float(x), float(y)};
+        // What the renderer will draw into, as long as there is none.
+        SDL_GetWindowSizeInPixels(window, &w, &h);
+        built_for.pixels = {float(w), float(h)};
+        building = true;
+        builder = std::thread([this, make_scene] {
+            built = make_scene(*this);
+            if (built) built->prepare_first_frame();
+        });
+    }
+
+    // Waits for the game; from here the window answers for itself.
+    void finish_build() {
+        if (builder.joinable()) builder.join();
+        if (!building) return;
+        building = false;
+        scene = std::move(built);
+        if (text_input_asked) set_text_input(true);
     }
 
     // The window icon, decoded and scaled on a loader thread; set once ready.
@@ -341,6 +401,16 @@ public:
             log_warning(std::string("game controllers unavailable: ") + SDL_GetError());
     }
 
+    // The game and what it left with the platform go, saves written.
+    void end_game() {
+        scene.reset();
+        audio_shutdown();
+        FileWriter::shared().flush();
+        clear_frame_callbacks();
+        main_scheduler().clear();
+        set_current_app(nullptr);
+    }
+
     // One turn of the loop: events, the frame step, drawing, present.
     void iterate() {
         uint64_t now = SDL_GetPerformanceCounter();
@@ -353,20 +423,31 @@ public:
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) handle(ev);
         set_icon_when_ready();
-        TextureCache::shared().pump();
+        // Large pictures decoded by now join from the second frame: the first
+        // is drawn with the small ones as soon as they are there, however
+        // early the game was built and asked for the rest.
+        if (frames > 0) TextureCache::shared().pump();
         run_frame_callbacks(delta);
         main_scheduler().update(delta);
         if (scene) scene->frame(delta);
+        if (!first_presented) mark("frame_step");
         GeometryCanvas& g = canvas.begin_frame();
         if (scene) scene->draw(g);
+        if (!first_presented) mark("draw");
         if (rasterize) {
             canvas.submit();
+            if (!first_presented) mark("submit");
             SDL_RenderPresent(renderer);
             ++presented;
             if (stats) {
                 last_present_ns = monotonic_ns();
-                if (!first_presented)
+                if (!first_presented) {
                     std::fprintf(stderr, "STATS first_frame_ns %lld\n", (long long)last_present_ns);
+#ifndef __EMSCRIPTEN__
+                    for (auto& [w, t] : marks)
+                        std::fprintf(stderr, "STATS mark %s %lld\n", w, (long long)t);
+#endif
+                }
                 first_presented = true;
             }
         } else {
@@ -407,6 +488,13 @@ bool driver_is_headless() {
     return d && (std::strcmp(d, "offscreen") == 0 || std::strcmp(d, "dummy") == 0);
 }
 
+#ifndef __EMSCRIPTEN__
+// Before SDL starts: the environment asks for a driver without windows.
+bool names_headless_driver(const char* d) {
+    return d && (SDL_strcasecmp(d, "offscreen") == 0 || SDL_strcasecmp(d, "dummy") == 0);
+}
+#endif
+
 }  // namespace
 
 #ifdef __EMSCRIPTEN__
@@ -424,6 +512,13 @@ int run_app(int argc, char** argv, const SceneFactory& make_scene,
     const int64_t main_ns = monotonic_ns();  // for the time from exec to here
     if (int rc = 0; run_gl_probe_if_asked(rc)) return rc;
     big_blocks::start(BIG_BLOCK_REGION_BYTES);
+    // The child asking what OpenGL runs on takes longer than SDL's start and
+    // the window together: it starts first, unless the environment already
+    // names a driver without windows.
+    GlProbe gl_probe;
+#ifndef __EMSCRIPTEN__
+    if (!names_headless_driver(SDL_GetHint(SDL_HINT_VIDEODRIVER))) gl_probe.start();
+#endif
     if (early) early();
     static SdlApp app;  // static: on the web the loop outlives this call
     g_sdl = &app;
@@ -454,13 +549,13 @@ int run_app(int argc, char** argv, const SceneFactory& make_scene,
 #ifdef __EMSCRIPTEN__
     SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
 #endif
+    app.mark("args");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         log_warning(std::string("could not start SDL video: ") + SDL_GetError());
         return 1;
     }
     app.headless = driver_is_headless();
-    GlProbe gl_probe;  // runs while the window opens
-    if (!app.headless) gl_probe.start();
+    if (app.headless) gl_probe.stop();
     // Headless, the software renderer draws straight into the window's
     // memory surface; without this SDL would back that surface with an
     // OpenGL texture and load a GL driver for nothing.
@@ -487,6 +582,7 @@ int run_app(int argc, char** argv, const SceneFactory& make_scene,
         }
     }
 #endif
+    app.mark("sdl_init");
     app.window = SDL_CreateWindow("Grabbleton", win_x, win_y, win_w, win_h,
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!app.window) {
@@ -494,14 +590,26 @@ int run_app(int argc, char** argv, const SceneFactory& make_scene,
         SDL_Quit();
         return 1;
     }
+    app.mark("window");
+    set_current_app(&app);
+    FileWriter::shared().set_mode(FileWriter::Mode::BACKGROUND);
+    app.start_ms = SDL_GetTicks64();
+#ifndef __EMSCRIPTEN__
+    app.build_scene(make_scene);
+#endif
     if (!app.headless) app.renderer = create_window_renderer(app.window, gl_probe);
     if (!app.renderer) app.renderer = SDL_CreateRenderer(app.window, -1, SDL_RENDERER_SOFTWARE);
     if (!app.renderer) {
         log_warning(std::string("could not create a renderer: ") + SDL_GetError());
+#ifndef __EMSCRIPTEN__
+        app.finish_build();  // the game made meanwhile goes, its saves written
+        app.end_game();
+#endif
         SDL_DestroyWindow(app.window);
         SDL_Quit();
         return 1;
     }
+    app.mark("renderer");
     SDL_SetRenderDrawBlendMode(app.renderer, SDL_BLENDMODE_BLEND);
     app.canvas.set_renderer(app.renderer);
     // One renderer for the whole run: pictures it holds need no CPU copy.
@@ -514,12 +622,14 @@ int run_app(int argc, char** argv, const SceneFactory& make_scene,
         app.canvas.set_picture_budget_ms(4);
         app.canvas.set_layers_ahead(true);
     }
+    app.mark("setup");
+#ifdef __EMSCRIPTEN__
+    app.scene = make_scene(app);  // no threads here: made once the renderer is
+#else
+    app.finish_build();
+#endif
+    app.mark("game_built");
     app.start_icon();
-
-    set_current_app(&app);
-    FileWriter::shared().set_mode(FileWriter::Mode::BACKGROUND);
-    app.start_ms = SDL_GetTicks64();
-    app.scene = make_scene(app);
     app.last_counter = SDL_GetPerformanceCounter();
 
 #ifdef __EMSCRIPTEN__
@@ -559,12 +669,7 @@ int run_app(int argc, char** argv, const SceneFactory& make_scene,
                      (unsigned long long)app.presented, (long long)app.last_present_ns,
                      (long long)app.shot_ns);
     }
-    app.scene.reset();
-    audio_shutdown();
-    FileWriter::shared().flush();
-    clear_frame_callbacks();
-    main_scheduler().clear();
-    set_current_app(nullptr);
+    app.end_game();
     for (auto& [id, gc] : app.pads) SDL_GameControllerClose(gc);
     app.pads.clear();
     app.canvas.set_renderer(nullptr);

@@ -53,12 +53,16 @@ SDL_Renderer* accelerated(SDL_Window* window) {
 }  // namespace
 
 #ifdef GRABBLETON_GL_PROBE
-GlProbe::~GlProbe() {
+GlProbe::~GlProbe() { stop(); }
+
+void GlProbe::stop() {
     if (fd_ >= 0) close(fd_);
+    fd_ = -1;
     if (pid_ > 0) {
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
     }
+    pid_ = -1;
 }
 
 void GlProbe::start() {
@@ -101,18 +105,14 @@ std::string GlProbe::result() {
         out.append(buf, size_t(n));
         if (out.size() > 4096) break;
     }
-    close(fd_);
-    fd_ = -1;
-    kill(pid_, SIGKILL);  // already gone unless it hung
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
+    stop();  // already gone unless it hung
     if (const size_t nl = out.find('\n'); nl != std::string::npos) out.resize(nl);
     return out;
 }
 #else
 GlProbe::~GlProbe() = default;
 void GlProbe::start() {}
+void GlProbe::stop() {}
 std::string GlProbe::result() { return {}; }
 #endif
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <sys/types.h>
 
-// The child that reads GL_RENDERER, started early so that it runs while the
-// window opens.
+// The child that reads GL_RENDERER, started early so that it runs while SDL
+// starts and the window opens.
 class GlProbe {
 public:
     GlProbe() = default;
@@ -27,6 +27,8 @@ public:
     void start();
     // GL_RENDERER, empty when there is no answer (no GL, a crash, too slow).
     std::string result();
+    // Ends a child whose answer is not wanted.
+    void stop();
 
 private:
     pid_t pid_ = -1;

@@ -108,10 +108,19 @@ void Game::first_picture_ready() {
     // menu's cards, decoding on the loader threads since the screen was
     // built); a full-size backdrop comes in a few frames later. Meanwhile
     // the screen is drawn once into a canvas that is thrown away, so its
-    // text is rasterised while the pictures finish.
-    warm_text();
+    // text is rasterised while the pictures finish, unless that was done
+    // at this size while the window was set up.
+    if (warmed_ahead_px_ != app.pixel_size()) warm_text();
     TextureCache::shared().wait_small();
 }
+
+#ifndef __EMSCRIPTEN__
+void Game::prepare_first_frame() {
+    // The first frame's text, while the window is set up.
+    warm_text();
+    warmed_ahead_px_ = app.pixel_size();
+}
+#endif
 
 void Game::warm_text() {
     // The drawing only notes the glyphs it lacks; they are rasterised

@@ -57,6 +57,9 @@ public:
     void draw(Canvas& canvas) override;
     void size_changed() override;
     void app_paused() override;
+#ifndef __EMSCRIPTEN__  // the web makes the game where it draws its first frame
+    void prepare_first_frame() override;
+#endif
 
 
     App& app;
@@ -279,6 +282,7 @@ private:
     void load_late_data();
     // Before the first picture is drawn: its small pictures are in.
     void first_picture_ready();
+    Vec2 warmed_ahead_px_{};  // the pixel size prepare_first_frame rasterised text for
     // The screen drawn once into a canvas that is thrown away, so that the
     // glyphs it lacks are rasterised together on several threads.
     void warm_text();

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <set>
+#include <thread>
 
 #include "engine/app.h"
 #include "platform/capture.h"
@@ -188,4 +189,54 @@ TEST(SdlAppTest, BothStepsOfBeingSentAwayReachTheScene) {
     char* argv[] = {prog, nullptr};
     ASSERT_EQ(run_app(1, argv, [&](App& a) { return std::make_unique<Away>(a, paused); }), 0);
     EXPECT_EQ(paused, (std::vector<int>{0, 1, 2}));
+}
+
+// The game is made on a helper thread while the renderer is: what it asks of
+// the window there, and what its preparation asks, is what the first frame
+// sees on the main thread.
+TEST(SdlAppTest, TheSceneIsMadeForTheWindowItsFirstFrameSees) {
+    struct Seen {
+        Vec2 window, pixels, offset;
+        float scale = 0;
+        bool live = false;
+        bool operator==(const Seen&) const = default;
+    };
+    struct Made : Scene {
+        static Seen look(const App& a) {
+            return {a.window_size(), a.pixel_size(), a.view_offset(), a.view_scale(),
+                    a.shows_frames_live()};
+        }
+        Made(App& a, std::vector<Seen>& s, std::vector<std::thread::id>& t)
+            : app(a), seen(s), threads(t) {
+            seen.push_back(look(app));
+            threads.push_back(std::this_thread::get_id());
+        }
+        void prepare_first_frame() override {
+            EXPECT_EQ(seen.size(), 1u) << "prepared once, before the first frame";
+            seen.push_back(look(app));
+        }
+        void input(const InputEvent&) override {}
+        void frame(double) override {
+            seen.push_back(look(app));
+            threads.push_back(std::this_thread::get_id());
+            app.quit();
+        }
+        void draw(Canvas&) override {}
+        App& app;
+        std::vector<Seen>& seen;
+        std::vector<std::thread::id>& threads;
+    };
+    std::vector<Seen> seen;
+    std::vector<std::thread::id> threads;
+    char prog[] = "grabbleton";
+    char* argv[] = {prog, nullptr};
+    ASSERT_EQ(run_app(1, argv,
+                      [&](App& a) { return std::make_unique<Made>(a, seen, threads); }),
+              0);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0], seen[2]);
+    EXPECT_EQ(seen[1], seen[2]);
+    EXPECT_GT(seen[2].pixels.x, 0);
+    ASSERT_EQ(threads.size(), 2u);
+    EXPECT_EQ(threads[1], std::this_thread::get_id());
 }

@@ -86,6 +86,20 @@ TEST(TextureCache, LaterPicturesFillInWhenPumped) {
     EXPECT_EQ(cache.decodes(), 2);
 }
 
+// The first frame waits for the small copies only and shows only them: a
+// full-size picture already decoded by then comes in with the next pump.
+TEST(TextureCache, WaitingForTheSmallHandsOverOnlyTheSmall) {
+    TextureCache cache;
+    TexturePtr small = cache.get_later(BG, 168, 248);
+    TexturePtr large = cache.get_later(BEAR);
+    cache.wait_idle();
+    cache.wait_small();
+    EXPECT_EQ(small->height(), 248);
+    EXPECT_EQ(large->width(), 0) << "decoded, but not yet handed over";
+    cache.pump();
+    EXPECT_GT(large->width(), 0);
+}
+
 // Transparent pixels take their neighbours' colours on the loader threads,
 // the very bytes the upload would otherwise have made on the frame's way.
 TEST(TextureCache, PicturesComeWithTheirEdgesBled) {
