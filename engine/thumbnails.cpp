@@ -26,7 +26,13 @@ struct Listed {
 struct Index {
     std::mutex m;
     bool read = false;
-    std::map<std::string, Listed> lines;
+    std::map<std::string, long long> bytes;
+#ifndef __EMSCRIPTEN__
+    // What a newer tool's lines add. (The web, short of code space, keeps
+    // to the map type the program has anyway: it reads the picture's
+    // header and bleeds as before.)
+    std::map<std::string, Listed> told;
+#endif
 };
 Index& index() {
     // Never destroyed: loader threads may still read it while the program exits.
@@ -44,7 +50,10 @@ Listed listed(const ThumbRequest& r) {
     Index& i = index();
     std::lock_guard<std::mutex> lock(i.m);
     if (!i.read) {
-        i.lines.clear();
+        i.bytes.clear();
+#ifndef __EMSCRIPTEN__
+        i.told.clear();
+#endif
         std::string text;
         // Read again until found: on the web it comes with the late data.
         if (read_file_bounded(resource_path(INDEX), text, size_t(1) << 20) == FileRead::OK) {
@@ -54,24 +63,28 @@ Listed listed(const ThumbRequest& r) {
             while (std::getline(in, line)) {
                 std::istringstream f(line);
                 std::string p, size;
-                Listed l;
-                if (line.empty() || line[0] == '#' || !(f >> p >> size >> l.bytes)) continue;
+                long long b = -1;
+                if (line.empty() || line[0] == '#' || !(f >> p >> size >> b)) continue;
+                i.bytes[p + " " + size] = b;
 #ifndef __EMSCRIPTEN__
-                // An older tool's line ends here. (The web, short of code
-                // space, reads the picture's header and bleeds as before.)
+                // An older tool's line ends at the byte size.
+                Listed l{b};
                 char x = 0;
                 std::string bled;
-                if (f >> l.w >> x >> l.h && x == 'x' && l.w > 0 && l.h > 0)
+                if (f >> l.w >> x >> l.h && x == 'x' && l.w > 0 && l.h > 0) {
                     l.bled = f >> bled && bled == BLED;
-                else
-                    l.w = l.h = 0;
+                    i.told[p + " " + size] = l;
+                }
 #endif
-                i.lines[p + " " + size] = l;
             }
         }
     }
-    auto it = i.lines.find(key(r));
-    return it == i.lines.end() ? Listed{} : it->second;
+    const std::string k = key(r);
+#ifndef __EMSCRIPTEN__
+    if (auto it = i.told.find(k); it != i.told.end()) return it->second;
+#endif
+    auto it = i.bytes.find(k);
+    return {it == i.bytes.end() ? -1 : it->second};
 }
 
 }  // namespace
