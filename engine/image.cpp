@@ -14,12 +14,14 @@
 #endif
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -168,11 +170,210 @@ FILE* open_image_file(const std::string& full, bool warn) {
 }
 }  // namespace
 
+#ifndef __EMSCRIPTEN__
+namespace {
+// The PNG form write_plain_png makes: IHDR (8-bit RGBA, not interlaced), one
+// or more IDAT chunks holding a zlib stream of stored blocks only, IEND;
+// every row's filter byte 0. Any other PNG goes to stb_image.
+constexpr uint8_t PNG_SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+constexpr size_t PLAIN_BLOCK = 65535;  // the most a stored block holds
+
+uint32_t be32(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+void put_be32(std::vector<uint8_t>& out, uint32_t v) {
+    for (int s = 24; s >= 0; s -= 8) out.push_back(uint8_t(v >> s));
+}
+
+uint32_t crc32_of(const uint8_t* p, size_t n) {
+    static const auto table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t c = i;
+            for (int k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    uint32_t c = 0xffffffffu;
+    for (size_t i = 0; i < n; ++i) c = table[(c ^ p[i]) & 0xff] ^ (c >> 8);
+    return c ^ 0xffffffffu;
+}
+
+void put_chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data) {
+    put_be32(out, uint32_t(data.size()));
+    const size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    put_be32(out, crc32_of(&out[start], out.size() - start));
+}
+
+// The pixels of a plain PNG in `d` (the whole file), or false when it is not
+// one (nothing is said: stb_image decodes it, or says what is wrong). The
+// pixels are gathered to the front of `d` itself, which becomes the image's
+// (no second buffer to allocate and fault in); `d` is spoiled either way.
+bool read_plain_png(std::vector<uint8_t>& d, ImageLimit limit, Image& out) {
+    if (d.size() < 8 + 25 || !std::equal(PNG_SIGNATURE, PNG_SIGNATURE + 8, d.begin()) ||
+        be32(&d[8]) != 13 || std::memcmp(&d[12], "IHDR", 4) != 0)
+        return false;
+    const uint32_t w = be32(&d[16]), h = be32(&d[20]);
+    if (w == 0 || h == 0 || w > uint32_t(limit.w) || h > uint32_t(limit.h) || d[24] != 8 ||
+        d[25] != 6 || d[26] != 0 || d[27] != 0 || d[28] != 0)
+        return false;
+    const size_t row = size_t(w) * 4;
+    // Where the stream stands: in which row, how far into it (0: its filter byte).
+    size_t y = 0, x = 0;
+    bool zlib_header = false;  // read
+    size_t block_left = 0;
+    bool final_seen = false, in_block = false;
+    uint8_t len_bytes[5];
+    int len_have = 0;  // of a block's header byte, LEN and NLEN
+    size_t at = 33;
+    for (;;) {
+        if (at + 12 > d.size()) return false;
+        const uint32_t n = be32(&d[at]);
+        const uint8_t* type = &d[at + 4];
+        if (n > d.size() - at - 12) return false;
+        if (std::memcmp(type, "IEND", 4) == 0) break;
+        if (std::memcmp(type, "IDAT", 4) != 0) return false;
+        const uint8_t* p = &d[at + 8];
+        const uint8_t* end = p + n;
+        while (p < end) {
+            if (!zlib_header) {  // deflate, no preset dictionary
+                if ((p[0] & 0x0f) != 8 || p + 1 >= end || ((p[0] << 8) | p[1]) % 31 != 0 ||
+                    (p[1] & 0x20))
+                    return false;
+                p += 2;
+                zlib_header = true;
+                continue;
+            }
+            if (!in_block) {
+                if (final_seen) {  // only the stream's checksum is left
+                    p = end;
+                    break;
+                }
+                len_bytes[len_have++] = *p++;
+                if (len_have == 1 && (len_bytes[0] & 0x06) != 0) return false;  // compressed
+                if (len_have < 5) continue;
+                const unsigned len = len_bytes[1] | unsigned(len_bytes[2]) << 8;
+                const unsigned nlen = len_bytes[3] | unsigned(len_bytes[4]) << 8;
+                if ((len ^ 0xffffu) != nlen) return false;
+                final_seen = len_bytes[0] & 1;
+                block_left = len;
+                in_block = block_left > 0;
+                len_have = 0;
+                continue;
+            }
+            if (y >= h) return false;  // more pixels than rows
+            if (x == 0) {
+                if (*p++ != 0) return false;  // a filtered row
+                x = 1;
+                --block_left;
+            } else {
+                const size_t take = std::min({size_t(end - p), block_left, row + 1 - x});
+                // Always back: every row drops its filter byte, headers come first.
+                std::memmove(&d[y * row + x - 1], p, take);
+                p += take;
+                x += take;
+                block_left -= take;
+                if (x == row + 1) {
+                    x = 0;
+                    ++y;
+                }
+            }
+            in_block = block_left > 0;
+        }
+        at += 12 + size_t(n);
+    }
+    if (y != h || x != 0 || !final_seen || in_block) return false;
+    d.resize(row * h);
+    out.w = int(w);
+    out.h = int(h);
+    out.rgba = std::move(d);
+    return true;
+}
+
+// The whole file, when it starts as a plain PNG does; else the file is
+// left at its start for stb_image.
+bool read_if_plain(FILE* f, std::vector<uint8_t>& d) {
+    uint8_t head[44];
+    const size_t got = std::fread(head, 1, sizeof head, f);
+    // The first IDAT right after IHDR, its first block stored.
+    const bool plain = got == sizeof head && std::equal(PNG_SIGNATURE, PNG_SIGNATURE + 8, head) &&
+                       std::memcmp(&head[37], "IDAT", 4) == 0 && (head[43] & 0x06) == 0;
+    struct stat st;
+    if (plain && ::fstat(fileno(f), &st) == 0 && st.st_size >= 44) {
+        d.resize(size_t(st.st_size));
+        std::memcpy(d.data(), head, sizeof head);
+        if (std::fread(d.data() + 44, 1, d.size() - 44, f) == d.size() - 44) return true;
+    }
+    std::rewind(f);
+    return false;
+}
+
+std::vector<uint8_t> plain_png_bytes(const Image& img) {
+    std::vector<uint8_t> out(PNG_SIGNATURE, PNG_SIGNATURE + 8);
+    std::vector<uint8_t> ihdr;
+    put_be32(ihdr, uint32_t(img.w));
+    put_be32(ihdr, uint32_t(img.h));
+    ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});
+    put_chunk(out, "IHDR", ihdr);
+    const size_t row = size_t(img.w) * 4, total = (row + 1) * size_t(img.h);
+    std::vector<uint8_t> raw;
+    raw.reserve(total);
+    for (int y = 0; y < img.h; ++y) {
+        raw.push_back(0);
+        raw.insert(raw.end(), &img.rgba[size_t(y) * row], &img.rgba[size_t(y) * row] + row);
+    }
+    std::vector<uint8_t> z{0x78, 0x01};
+    for (size_t at = 0; at < total; at += PLAIN_BLOCK) {
+        const size_t n = std::min(PLAIN_BLOCK, total - at);
+        z.push_back(at + n >= total ? 1 : 0);
+        z.insert(z.end(), {uint8_t(n), uint8_t(n >> 8), uint8_t(~n), uint8_t(~n >> 8)});
+        z.insert(z.end(), raw.begin() + std::ptrdiff_t(at), raw.begin() + std::ptrdiff_t(at + n));
+    }
+    uint32_t a = 1, b = 0;  // Adler-32 of the uncompressed stream
+    for (uint8_t c : raw) {
+        a = (a + c) % 65521;
+        b = (b + a) % 65521;
+    }
+    put_be32(z, b << 16 | a);
+    put_chunk(out, "IDAT", z);
+    put_chunk(out, "IEND", {});
+    return out;
+}
+}  // namespace
+
+bool write_plain_png(const std::string& path, const Image& img) {
+    if (!img.valid()) {
+        log_warning("could not write " + path + ": empty image");
+        return false;
+    }
+    make_parent_dirs(path);
+    const std::vector<uint8_t> bytes = plain_png_bytes(img);
+    FILE* f = std::fopen(path.c_str(), "wb");
+    bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    if (f && std::fclose(f) != 0) ok = false;
+    if (!ok) log_warning("could not write " + path);
+    return ok;
+}
+#endif
+
 namespace {
 Image decode(const std::string& path, ImageLimit limit, bool warn) {
     const std::string full = resource_path(path);
     FILE* f = open_image_file(full, warn);
     if (!f) return {};
+#ifndef __EMSCRIPTEN__
+    if (std::vector<uint8_t> d; read_if_plain(f, d)) {
+        Image img;
+        if (read_plain_png(d, limit, img)) {
+            std::fclose(f);
+            return img;
+        }
+        std::rewind(f);
+    }
+#endif
     int w = 0, h = 0, n = 0;
     // The header first: a small file may claim a picture of gigabytes.
     if (stbi_info_from_file(f, &w, &h, &n) && (w > limit.w || h > limit.h)) {

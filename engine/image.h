@@ -24,8 +24,8 @@ struct Image {
     Image(int width, int height);  // fully transparent
     bool valid() const { return w > 0 && h > 0 && rgba.size() == size_t(w) * size_t(h) * 4; }
     void fill_rect(int x, int y, int rw, int rh, Color c);  // clipped to the image
-    void set_pixel(int x, int y, Color c);                   // ignored outside
-    Color get_pixel(int x, int y) const;                     // transparent outside
+    void set_pixel(int x, int y, Color c);                  // ignored outside
+    Color get_pixel(int x, int y) const;                    // transparent outside
 };
 
 // The largest picture decoded: a small file may claim 16000 x 16000 (a
@@ -58,6 +58,12 @@ void cover_size(int w0, int h0, int w, int h, int& out_w, int& out_h);
 // Pixel size without decoding the whole file; false when unreadable.
 bool image_size(const std::string& path, int& w, int& h);
 bool write_png(const std::string& path, const Image& img);
+#ifndef __EMSCRIPTEN__
+// A PNG that reads back as a copy: every row unfiltered, the pixels in
+// stored (uncompressed) deflate blocks. Larger on disk; decode_image reads it
+// without inflating, for small pictures a first screen waits for.
+bool write_plain_png(const std::string& path, const Image& img);
+#endif
 
 // Pixels kept by their maker and changed a rectangle at a time (the font's
 // atlas pages). A renderer holding an older version asks for what changed

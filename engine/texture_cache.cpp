@@ -49,20 +49,32 @@ Image TextureCache::decode(const ThumbRequest& r) {
 void TextureCache::work() {
     for (;;) {
         std::packaged_task<Image()> task;
+        bool small = false;
         {
             std::unique_lock<std::mutex> lock(m_);
-            cv_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+            // A full-size picture waits while small copies decode: they are
+            // what the first picture waits for, and it would take their cores.
+            cv_.wait(lock, [this] {
+                return stop_ || (!queue_.empty() && (small_queued_ > 0 || small_busy_ == 0));
+            });
             if (stop_) return;
             task = std::move(queue_.front());
             queue_.pop_front();
-            if (small_queued_ > 0) --small_queued_;
+            small = small_queued_ > 0;
+            if (small) {
+                --small_queued_;
+                ++small_busy_;
+            }
             ++busy_;
         }
         task();
+        bool smalls_done = false;
         {
             std::lock_guard<std::mutex> lock(m_);
             --busy_;
+            smalls_done = small && --small_busy_ == 0;
         }
+        if (smalls_done) cv_.notify_all();
         idle_cv_.notify_all();
     }
 }

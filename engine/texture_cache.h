@@ -70,7 +70,7 @@ private:
         std::weak_ptr<Texture> tex;
         std::future<Image> pending;  // get() moves the pixels out, no copy
         std::string path;
-        TexturePtr later;  // waiting for `pending`
+        TexturePtr later;    // waiting for `pending`
         bool small = false;  // a scaled copy
     };
     void fill(Entry& e, Image img);
@@ -90,6 +90,7 @@ private:
     // Scaled copies (what a first screen waits for) go ahead of the
     // full-size pictures queued before them.
     size_t small_queued_ = 0;
+    int small_busy_ = 0;  // being decoded
     std::vector<std::thread> threads_;
     int busy_ = 0;
     bool stop_ = false;

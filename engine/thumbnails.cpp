@@ -16,11 +16,23 @@ namespace {
 
 std::string key(const ThumbRequest& r) { return r.path + " " + r.size_name(); }
 
-// Byte size of each listed picture, by key; read once, from any thread.
+// What the index says of one copy.
+struct Listed {
+    long long bytes = -1;  // the picture's, when the copy was made
+    int w = 0, h = 0;      // the picture's size, when told (else read from its file)
+    bool bled = false;     // the copy's edges bled by the tool
+};
+// The index's lines, by key; read once, from any thread.
 struct Index {
     std::mutex m;
     bool read = false;
     std::map<std::string, long long> bytes;
+#ifndef __EMSCRIPTEN__
+    // What a newer tool's lines add. (The web, short of code space, keeps
+    // to the map type the program has anyway: it reads the picture's
+    // header and bleeds as before.)
+    std::map<std::string, Listed> told;
+#endif
 };
 Index& index() {
     // Never destroyed: loader threads may still read it while the program exits.
@@ -34,11 +46,14 @@ long long file_bytes(const std::string& path) {
     return (long long)st.st_size;
 }
 
-long long listed_bytes(const ThumbRequest& r) {
+Listed listed(const ThumbRequest& r) {
     Index& i = index();
     std::lock_guard<std::mutex> lock(i.m);
     if (!i.read) {
         i.bytes.clear();
+#ifndef __EMSCRIPTEN__
+        i.told.clear();
+#endif
         std::string text;
         // Read again until found: on the web it comes with the late data.
         if (read_file_bounded(resource_path(INDEX), text, size_t(1) << 20) == FileRead::OK) {
@@ -51,27 +66,43 @@ long long listed_bytes(const ThumbRequest& r) {
                 long long b = -1;
                 if (line.empty() || line[0] == '#' || !(f >> p >> size >> b)) continue;
                 i.bytes[p + " " + size] = b;
+#ifndef __EMSCRIPTEN__
+                // An older tool's line ends at the byte size.
+                Listed l{b};
+                char x = 0;
+                std::string bled;
+                if (f >> l.w >> x >> l.h && x == 'x' && l.w > 0 && l.h > 0) {
+                    l.bled = f >> bled && bled == BLED;
+                    i.told[p + " " + size] = l;
+                }
+#endif
             }
         }
     }
-    auto it = i.bytes.find(key(r));
-    return it == i.bytes.end() ? -1 : it->second;
+    const std::string k = key(r);
+#ifndef __EMSCRIPTEN__
+    if (auto it = i.told.find(k); it != i.told.end()) return it->second;
+#endif
+    auto it = i.bytes.find(k);
+    return {it == i.bytes.end() ? -1 : it->second};
 }
 
 }  // namespace
 
 std::string path_for(const ThumbRequest& r) {
     std::string rel = r.path.rfind("assets/", 0) == 0 ? r.path.substr(7) : r.path;
-    if (const auto dot = rel.rfind('.'); dot != std::string::npos && rel.find('/', dot) == std::string::npos)
+    if (const auto dot = rel.rfind('.');
+        dot != std::string::npos && rel.find('/', dot) == std::string::npos)
         rel.erase(dot);
     return std::string(DIR) + rel + "." + r.size_name() + ".png";
 }
 
 Image load(const ThumbRequest& r) {
-    const long long listed = listed_bytes(r);
-    if (listed < 0 || file_bytes(r.path) != listed) return {};  // none made, or the picture changed
-    int w0 = 0, h0 = 0, ew = 0, eh = 0;
-    if (!image_size(r.path, w0, h0)) return {};
+    const Listed l = listed(r);
+    if (l.bytes < 0 || file_bytes(r.path) != l.bytes)
+        return {};  // none made, or the picture changed
+    int w0 = l.w, h0 = l.h, ew = 0, eh = 0;
+    if (w0 <= 0 && !image_size(r.path, w0, h0)) return {};
     cover_size(w0, h0, r.w, r.h, ew, eh);
     if (r.crop) {
         ew = std::min(ew, r.w);
@@ -79,13 +110,18 @@ Image load(const ThumbRequest& r) {
     }
     const std::string copy = path_for(r);
     Image img = decode_image(copy);
-    if (img.valid() && img.w == ew && img.h == eh) return img;
+    if (img.valid() && img.w == ew && img.h == eh) {
+        // Bleeding again would give the same pixels: only its scan is spared.
+        img.edges_bled = l.bled;
+        return img;
+    }
     log_warning("thumbnail " + copy + " is missing or damaged; scaling " + r.path + " instead");
     return {};
 }
 
-std::string index_line(const ThumbRequest& r) {
-    return r.path + " " + r.size_name() + " " + std::to_string(file_bytes(r.path));
+std::string index_line(const ThumbRequest& r, int picture_w, int picture_h) {
+    return r.path + " " + r.size_name() + " " + std::to_string(file_bytes(r.path)) + " " +
+           std::to_string(picture_w) + "x" + std::to_string(picture_h) + " " + BLED;
 }
 
 void reload_index() {

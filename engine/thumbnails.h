@@ -4,11 +4,16 @@
 // picture and scale it at load.
 //
 // assets/thumbs/index.txt lists each copy: the picture's path, the size
-// asked for (size_name) and the picture file's byte size when the copy was made. A copy
-// is used only when it is listed, the picture still has that byte size, and
-// the copy decodes to the size scaled_for would make; otherwise
-// (missing, damaged, or a picture edited by hand since) the caller scales
-// the picture itself.
+// asked for (size_name), the picture file's byte size when the copy was made,
+// then the picture's own size ("WxH") and "bled". A copy is used only when
+// it is listed, the picture still has that byte size, and the copy decodes
+// to the size scaled_for would make; otherwise (missing, damaged, or a
+// picture edited by hand since) the caller scales the picture itself.
+//
+// The copies are plain PNGs (write_plain_png: read as a copy, no inflating),
+// their edges already bled (bleed_edges), so a loader thread only reads
+// them. A line of an older tool (no picture size: its file's header is read;
+// no "bled": bled at load) and a copy in any other PNG form still work.
 #pragma once
 
 #include <string>
@@ -38,8 +43,10 @@ constexpr const char* INDEX = "assets/thumbs/index.txt";
 std::string path_for(const ThumbRequest& r);
 // The made copy, or an invalid Image when there is none that can be trusted.
 Image load(const ThumbRequest& r);
-// One line of the index for a copy just made.
-std::string index_line(const ThumbRequest& r);
+constexpr const char* BLED = "bled";
+// One line of the index for a copy just made, its edges bled, of a
+// picture of picture_w x picture_h.
+std::string index_line(const ThumbRequest& r, int picture_w, int picture_h);
 // The index, read again (for tests and the tool).
 void reload_index();
 }  // namespace thumbnails

@@ -20,6 +20,8 @@
 
 #include "engine/font.h"
 #include "engine/image.h"
+#include "engine/thumbnails.h"
+#include "scripts/game.h"
 #include "scripts/machines.h"
 
 #define STB_VORBIS_HEADER_ONLY
@@ -256,6 +258,34 @@ TEST(AppIcon, IsASquareRgbaPngWithRoundedCorners) {
     expect_not_flat(img, path);
 }
 
+// The small copies the menu and the icons load instead of their pictures:
+// each read straight from its plain PNG, its edges bled already, with the
+// very pixels the picture scaled and bled at load gives.
+class Thumbnail : public ::testing::TestWithParam<ThumbRequest> {};
+TEST_P(Thumbnail, IsThePictureScaledAndBled) {
+    const ThumbRequest& r = GetParam();
+    const Image copy = thumbnails::load(r);
+    ASSERT_TRUE(copy.valid()) << thumbnails::path_for(r) << " is not used";
+    EXPECT_TRUE(copy.edges_bled);
+    Image scaled = scaled_for(load_image(r.path), r);
+    bleed_edges(scaled);
+    EXPECT_EQ(copy.w, scaled.w);
+    EXPECT_EQ(copy.h, scaled.h);
+    EXPECT_TRUE(copy.rgba == scaled.rgba) << thumbnails::path_for(r);
+    const Bytes file = read_file(thumbnails::path_for(r));
+    ASSERT_GT(file.size(), 43u);
+    if (r.w * r.h <= 256 * 256) {  // the tap screen's large icon stays compressed
+        EXPECT_EQ(file[43] & 0x06, 0) << "its pixels are stored, not compressed";
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Game, Thumbnail, ::testing::ValuesIn(Game::thumbnail_requests()),
+                         [](const ::testing::TestParamInfo<ThumbRequest>& info) {
+                             std::string n = thumbnails::path_for(info.param);
+                             for (char& c : n)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return n;
+                         });
+
 // ---- the font ---------------------------------------------------------------
 
 TEST(GameFont, ParsesAndHasEveryPrintableAsciiCharacter) {
@@ -469,7 +499,9 @@ TEST(OggReader, RejectsACorruptedPage) {
 
 // ---- the budget -------------------------------------------------------------
 
-TEST(AssetBudget, AllAssetsTogetherStayUnder20MB) {
+// 21 MB since the first screen's small copies are stored uncompressed (about
+// 1.3 MB more, for a start that reads them without inflating).
+TEST(AssetBudget, AllAssetsTogetherStayUnder21MB) {
     uintmax_t total = 0;
     for (const char* dir : {"assets", "cutscenes"}) {
         std::error_code ec;
@@ -478,7 +510,7 @@ TEST(AssetBudget, AllAssetsTogetherStayUnder20MB) {
             if (it->is_regular_file()) total += it->file_size();
     }
     EXPECT_GT(total, 0u);
-    EXPECT_LE(total, uintmax_t(20) * 1024 * 1024) << total << " bytes";
+    EXPECT_LE(total, uintmax_t(21) * 1024 * 1024) << total << " bytes";
 }
 
 }  // namespace

@@ -33,18 +33,36 @@ Image picture(int w, int h, int seed) {
     Image img(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            img.set_pixel(x, y, Color(float(x) / w, float(y) / h, float((x * y * seed) % 16) / 16, 1));
+            img.set_pixel(x, y,
+                          Color(float(x) / w, float(y) / h, float((x * y * seed) % 16) / 16, 1));
     return img;
 }
 
-// A copy of the right size whose pixels tell it apart from a scaled picture.
+// A copy of the right size whose pixels tell it apart from a scaled picture,
+// its clear corner not bled.
 Image marked(int w, int h) {
     Image img(w, h);
     img.fill_rect(0, 0, w, h, Color(1, 0, 0.5f));
+    img.set_pixel(0, 0, Color::transparent());
+    return img;
+}
+Image bled(Image img) {
+    bleed_edges(img);
     return img;
 }
 
-enum class Case { GOOD, MISSING, DAMAGED, WRONG_SIZE, PICTURE_EDITED, UNLISTED };
+// OLDER_TOOL: its index line ends after the byte size (the copy is bled at
+// load); PICTURE_SIZE_WRONG: the line gives another size than the picture's.
+enum class Case {
+    GOOD,
+    MISSING,
+    DAMAGED,
+    WRONG_SIZE,
+    PICTURE_EDITED,
+    UNLISTED,
+    OLDER_TOOL,
+    PICTURE_SIZE_WRONG
+};
 
 struct Row {
     Case c;
@@ -66,7 +84,12 @@ TEST_P(Thumbnails, UsedOnlyWhenTrustworthy) {
     {
         std::ofstream index(dir.file(thumbnails::INDEX));
         index << "# made by the tool\n";
-        if (row.c != Case::UNLISTED) index << thumbnails::index_line(req) << "\n";
+        const std::string line =
+            thumbnails::index_line(req, row.c == Case::PICTURE_SIZE_WRONG ? 30 : 40, 20);
+        if (row.c == Case::OLDER_TOOL)
+            index << line.substr(0, line.rfind(' ', line.rfind(' ') - 1)) << "\n";
+        else if (row.c != Case::UNLISTED)
+            index << line << "\n";
     }
     switch (row.c) {
         case Case::MISSING:
@@ -89,7 +112,10 @@ TEST_P(Thumbnails, UsedOnlyWhenTrustworthy) {
     }
     thumbnails::reload_index();
 
-    const Image expected = row.copy_used ? marked(copy_w, H) : scaled_for(decode_image(PIC), req);
+    // A copy listed as bled is taken as it is.
+    const Image expected = !row.copy_used              ? bled(scaled_for(decode_image(PIC), req))
+                           : row.c == Case::OLDER_TOOL ? bled(marked(copy_w, H))
+                                                       : marked(copy_w, H);
     EXPECT_EQ(expected.w, copy_w);
     TextureCache cache;
     TexturePtr later = cache.get_later(req);
@@ -104,14 +130,14 @@ TEST_P(Thumbnails, UsedOnlyWhenTrustworthy) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Thumbnails,
-                         ::testing::Values(Row{Case::GOOD, true}, Row{Case::MISSING, false},
-                                           Row{Case::DAMAGED, false},
-                                           Row{Case::WRONG_SIZE, false},
-                                           Row{Case::PICTURE_EDITED, false},
-                                           Row{Case::UNLISTED, false}, Row{Case::GOOD, true, true},
-                                           Row{Case::WRONG_SIZE, false, true},
-                                           Row{Case::PICTURE_EDITED, false, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Thumbnails,
+    ::testing::Values(Row{Case::GOOD, true}, Row{Case::MISSING, false}, Row{Case::DAMAGED, false},
+                      Row{Case::WRONG_SIZE, false}, Row{Case::PICTURE_EDITED, false},
+                      Row{Case::UNLISTED, false}, Row{Case::GOOD, true, true},
+                      Row{Case::WRONG_SIZE, false, true}, Row{Case::PICTURE_EDITED, false, true},
+                      Row{Case::OLDER_TOOL, true}, Row{Case::OLDER_TOOL, true, true},
+                      Row{Case::PICTURE_SIZE_WRONG, false}));
 
 TEST(ThumbnailPaths, KeepTheFolderAndTheSizeAskedFor) {
     EXPECT_EQ(thumbnails::path_for({"assets/machines/bg_dino.jpg", 168, 248, true}),

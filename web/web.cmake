@@ -78,14 +78,32 @@ set(LATE_FILES "")
 # The menu cards' small backdrops too, which spare the page a full-size
 # decode each (the cards' icons are scaled from the sprites it has anyway,
 # and the web shows its own 512 px icon: their copies stay behind).
-foreach(item machines music sprites bg_machine.jpg intro_frames/f20.jpg
-        thumbs/index.txt thumbs/machines thumbs/bg_machine.168x248c.png)
+foreach(item machines music sprites bg_machine.jpg intro_frames/f20.jpg thumbs/index.txt)
   if(EXISTS ${A}/${item})
     list(APPEND LATE_ARGS ${A}/${item}@/assets/${item})
     file(GLOB_RECURSE found ${A}/${item})
     list(APPEND LATE_FILES ${found} ${A}/${item})
   endif()
 endforeach()
+# The backdrops' copies are stored uncompressed for the desktop's start; the
+# page downloads them deflated (the same pixels).
+file(GLOB WEB_THUMBS CONFIGURE_DEPENDS ${A}/thumbs/machines/*.png ${A}/thumbs/bg_machine.*.png)
+if(WEB_THUMBS)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  set(PACKED_THUMBS ${CMAKE_CURRENT_BINARY_DIR}/web-thumbs)
+  set(PACKED "")
+  foreach(f ${WEB_THUMBS})
+    get_filename_component(name ${f} NAME)
+    file(RELATIVE_PATH rel ${A} ${f})
+    list(APPEND PACKED ${PACKED_THUMBS}/${name})
+    list(APPEND LATE_ARGS ${PACKED_THUMBS}/${name}@/assets/${rel})
+  endforeach()
+  add_custom_command(OUTPUT ${PACKED}
+    COMMAND ${Python3_EXECUTABLE} ${WEB_DIR}/pack_png.py ${PACKED_THUMBS} ${WEB_THUMBS}
+    DEPENDS ${WEB_THUMBS} ${WEB_DIR}/pack_png.py
+    COMMENT "Deflating the menu's small backdrops for the web")
+  list(APPEND LATE_FILES ${PACKED})
+endif()
 if(EXISTS ${PROJECT_SOURCE_DIR}/cutscenes/intro_web.ogv)
   list(APPEND LATE_ARGS ${PROJECT_SOURCE_DIR}/cutscenes/intro_web.ogv@/cutscenes/intro.ogv)
   list(APPEND LATE_FILES ${PROJECT_SOURCE_DIR}/cutscenes/intro_web.ogv)
