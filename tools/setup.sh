@@ -21,7 +21,7 @@ TEST_PACKAGES=(
   clang-14 libclang-rt-14-dev
 )
 WEB_PACKAGES=(
-  emscripten chromium nodejs npm dpkg-dev
+  emscripten chromium nodejs npm dpkg-dev python3
 )
 DEB_PACKAGES=(
   dpkg-dev file lintian
