@@ -890,20 +890,49 @@ void GeometryCanvas::draw_texture_rect(const TexturePtr& t, const Rect& dst, Col
     draw_texture_quad(t, corners, tint, src);
 }
 
+bool trim_to_visible(const PixelBox& v, int tw, int th, Rect& s, Vec2 p[4]) {
+    if (v == PixelBox{0, 0, tw, th} || s.w <= 0 || s.h <= 0) return true;
+    if (v.empty()) return false;
+    // A parallelogram maps its texels linearly, so a part of it cut along
+    // texel lines samples every point as the whole did; any other quad is
+    // two triangles with maps of their own, kept whole.
+    const Vec2 skew = p[0] + p[2] - p[1] - p[3];
+    if (std::fabs(skew.x) > 0.01f || std::fabs(skew.y) > 0.01f) return true;
+    // Linear filtering reads half a texel past what shows; a whole texel
+    // of margin keeps every pixel with any of it inside the quad.
+    const float x0 = std::max(s.x, float(v.x - 1)), y0 = std::max(s.y, float(v.y - 1));
+    const float x1 = std::min(s.x + s.w, float(v.x + v.w + 1));
+    const float y1 = std::min(s.y + s.h, float(v.y + v.h + 1));
+    if (x0 >= x1 || y0 >= y1) return false;
+    if (x0 == s.x && y0 == s.y && x1 == s.x + s.w && y1 == s.y + s.h) return true;
+    const float a0 = (x0 - s.x) / s.w, a1 = (x1 - s.x) / s.w;
+    const float b0 = (y0 - s.y) / s.h, b1 = (y1 - s.y) / s.h;
+    const Vec2 o = p[0], ex = p[1] - p[0], ey = p[3] - p[0];
+    p[0] = o + ex * a0 + ey * b0;
+    p[1] = o + ex * a1 + ey * b0;
+    p[2] = o + ex * a1 + ey * b1;
+    p[3] = o + ex * a0 + ey * b1;
+    s = {x0, y0, x1 - x0, y1 - y0};
+    return true;
+}
+
 void GeometryCanvas::draw_texture_quad(const TexturePtr& t, const Vec2 corners[4], Color tint,
                                        const Rect& src) {
     if (!t || t->width() <= 0 || t->height() <= 0) return;
-    set_texture(t.get(), &t);
     float tw = float(t->width()), th = float(t->height());
     Rect s = (src.w == 0 || src.h == 0) ? Rect{0, 0, tw, th} : src;
+    Vec2 p[4] = {to_px(corners[0]), to_px(corners[1]), to_px(corners[2]), to_px(corners[3])};
+    if (trimmed_sprites_ && !trim_to_visible(t->visible(), t->width(), t->height(), s, p))
+        return;  // nothing of it shows
+    set_texture(t.get(), &t);
     float u0 = s.x / tw, v0 = s.y / th, u1 = (s.x + s.w) / tw, v1 = (s.y + s.h) / th;
     Rgba8 c = pack(tint);
     reserve(4, 6);
     uint32_t b0 = base();
-    vert_uv(to_px(corners[0]), c, u0, v0);
-    vert_uv(to_px(corners[1]), c, u1, v0);
-    vert_uv(to_px(corners[2]), c, u1, v1);
-    vert_uv(to_px(corners[3]), c, u0, v1);
+    vert_uv(p[0], c, u0, v0);
+    vert_uv(p[1], c, u1, v0);
+    vert_uv(p[2], c, u1, v1);
+    vert_uv(p[3], c, u0, v1);
     quad_indices(b0, b0 + 1, b0 + 2, b0 + 3);
     finish_cmd();
 }

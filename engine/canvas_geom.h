@@ -54,6 +54,12 @@ private:
 
 class GeometryCanvas;
 
+// Narrows the quad `p` (its corners top-left, top-right, bottom-right,
+// bottom-left, drawing the texels `src` of a tw x th picture) to the part
+// of `src` within one texel of `visible`, moving its corners to match;
+// false when none of it shows. A quad that is not a parallelogram stays whole.
+bool trim_to_visible(const PixelBox& visible, int tw, int th, Rect& src, Vec2 p[4]);
+
 // A set of 64-bit hashes, open addressing in one flat table: the texts of a
 // frame are put in and cleared every frame without an allocation.
 class HashSet64 {
@@ -137,6 +143,12 @@ public:
     // triangles far faster than it samples textured ones.
     void set_untextured_solids(bool on) { untextured_solids_ = on; }
     bool untextured_solids() const { return untextured_solids_; }
+    // Sprites drawn over only the part of their picture that shows (its
+    // visible box and the texel around it that linear filtering reads), for
+    // a renderer that shades every pixel of a quad: the same pixels, less
+    // fill. The software renderer copies sprites by whole rectangles and
+    // keeps them whole, its stretch stepping from their edges.
+    void set_trimmed_sprites(bool on) { trimmed_sprites_ = on; }
     // With pictures set, upright style boxes (panels, pills, buttons) come
     // from pictures rasterised once for their exact pixel size, sub-pixel
     // position and colours, instead of being drawn triangle by triangle.
@@ -301,6 +313,7 @@ private:
     float wu_ = 0, wv_ = 0;  // uv of a white texel in the current texture
     bool tex_has_white_ = false;
     bool untextured_solids_ = false;
+    bool trimmed_sprites_ = false;
     ShapePictures* pictures_ = nullptr;
     ScaleSettle settle_;
     double now_ = 0;

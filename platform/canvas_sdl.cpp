@@ -87,6 +87,7 @@ void SdlCanvas::set_renderer(SDL_Renderer* r, SDL_Surface* target) {
         r && SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     software_ = software;
     geom_.set_untextured_solids(software);
+    geom_.set_trimmed_sprites(!software);
     tex_format_ = software ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGBA32;
 }
 

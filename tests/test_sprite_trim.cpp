@@ -1,0 +1,191 @@
+// Sprites drawn over only the part of their picture that shows: the box
+// found in their pixels, and a trimmed quad that shades every pixel the
+// whole one gave any colour, with the same texel under it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/canvas_geom.h"
+#include "engine/texture_cache.h"
+
+namespace {
+
+struct Dot {
+    int x, y;
+    uint8_t a;
+};
+
+Image picture(int w, int h, const std::vector<Dot>& dots) {
+    Image img(w, h);
+    for (const Dot& d : dots) img.rgba[(size_t(d.y) * size_t(w) + size_t(d.x)) * 4 + 3] = d.a;
+    return img;
+}
+
+Image opaque(int w, int h) {
+    Image img(w, h);
+    for (size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
+    return img;
+}
+
+struct BoxCase {
+    const char* name;
+    Image img;
+    PixelBox want;
+};
+
+void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.name; }
+
+class VisibleBox : public ::testing::TestWithParam<BoxCase> {};
+
+TEST_P(VisibleBox, HoldsExactlyThePixelsThatShow) {
+    EXPECT_EQ(visible_box(GetParam().img), GetParam().want);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, VisibleBox,
+    ::testing::Values(
+        BoxCase{"transparent", picture(7, 5, {}), PixelBox{}},
+        BoxCase{"invalid", Image{}, PixelBox{}},
+        BoxCase{"opaque", opaque(9, 4), PixelBox{0, 0, 9, 4}},
+        BoxCase{"one_pixel_middle", picture(9, 7, {{4, 3, 1}}), PixelBox{4, 3, 1, 1}},
+        BoxCase{"corners", picture(9, 7, {{0, 0, 9}, {8, 6, 9}}), PixelBox{0, 0, 9, 7}},
+        BoxCase{"edges_1px", picture(11, 13, {{0, 5, 3}, {10, 7, 3}, {4, 0, 3}, {6, 12, 3}}),
+                PixelBox{0, 0, 11, 13}},
+        // The leftmost pixel on a lower row than the rightmost.
+        BoxCase{"staggered", picture(15, 9, {{9, 1, 255}, {2, 7, 255}, {12, 4, 40}}),
+                PixelBox{2, 1, 11, 7}},
+        BoxCase{"one_column", picture(1, 6, {{0, 2, 200}, {0, 3, 1}}), PixelBox{0, 2, 1, 2}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// GL's way with a textured triangle: a pixel is shaded when its centre lies
+// inside, its texel coordinate interpolated from the corners, and the
+// picture's alpha read by linear filtering (edges clamped). Returns each
+// pixel's alpha, 0 where no triangle covers it.
+std::vector<float> shade(const GeometryCanvas& g, const Image& img, int w, int h) {
+    std::vector<float> out(size_t(w) * size_t(h), 0.0f);
+    auto alpha = [&](int x, int y) {
+        x = std::clamp(x, 0, img.w - 1);
+        y = std::clamp(y, 0, img.h - 1);
+        return float(img.rgba[(size_t(y) * size_t(img.w) + size_t(x)) * 4 + 3]) / 255.0f;
+    };
+    const auto& v = g.vertices();
+    const auto& idx = g.indices();
+    for (const auto& c : g.commands())
+        for (uint32_t t = 0; t < c.idx_count; t += 3) {
+            const auto& a = v[c.vtx_start + uint32_t(idx[c.idx_start + t])];
+            const auto& b = v[c.vtx_start + uint32_t(idx[c.idx_start + t + 1])];
+            const auto& d = v[c.vtx_start + uint32_t(idx[c.idx_start + t + 2])];
+            const float area = (b.x - a.x) * (d.y - a.y) - (d.x - a.x) * (b.y - a.y);
+            if (area == 0) continue;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const float px = float(x) + 0.5f, py = float(y) + 0.5f;
+                    const float wa = ((b.x - px) * (d.y - py) - (d.x - px) * (b.y - py)) / area;
+                    const float wb = ((d.x - px) * (a.y - py) - (a.x - px) * (d.y - py)) / area;
+                    const float wd = 1 - wa - wb;
+                    if (wa < 0 || wb < 0 || wd < 0) continue;
+                    const float s = (wa * a.u + wb * b.u + wd * d.u) * float(img.w) - 0.5f;
+                    const float r = (wa * a.v + wb * b.v + wd * d.v) * float(img.h) - 0.5f;
+                    const int x0 = int(std::floor(s)), y0 = int(std::floor(r));
+                    const float fx = s - float(x0), fy = r - float(y0);
+                    out[size_t(y) * size_t(w) + size_t(x)] =
+                        (alpha(x0, y0) * (1 - fx) + alpha(x0 + 1, y0) * fx) * (1 - fy) +
+                        (alpha(x0, y0 + 1) * (1 - fx) + alpha(x0 + 1, y0 + 1) * fx) * fy;
+                }
+        }
+    return out;
+}
+
+struct DrawCase {
+    const char* name;
+    Image img;
+    Rect src;  // empty: the whole picture
+    float scale, angle;
+};
+
+void PrintTo(const DrawCase& c, std::ostream* os) { *os << c.name; }
+
+class TrimmedSprite : public ::testing::TestWithParam<DrawCase> {};
+
+TEST_P(TrimmedSprite, ShadesWhatTheWholeQuadShowed) {
+    const DrawCase& k = GetParam();
+    Image img = k.img;
+    img.visible = visible_box(img);
+    auto tex = std::make_shared<Texture>(img);
+    const int W = 128, H = 128;  // the corner of a 1280 x 720 window it is drawn in
+    auto draw = [&](bool trimmed) {
+        GeometryCanvas g;
+        g.set_trimmed_sprites(trimmed);
+        g.push_transform(Transform2D::translation({64.3f, 61.6f}) * Transform2D::rotation(k.angle));
+        const float w = float(k.src.w > 0 ? k.src.w : float(img.w)) * k.scale;
+        const float h = float(k.src.h > 0 ? k.src.h : float(img.h)) * k.scale;
+        g.draw_texture_rect(tex, Rect{-w / 2, -h / 2, w, h}, Color::white(), k.src);
+        return g;
+    };
+    const GeometryCanvas whole = draw(false), trimmed = draw(true);
+    const std::vector<float> a = shade(whole, img, W, H), b = shade(trimmed, img, W, H);
+    int shown = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        ASSERT_NEAR(a[i], b[i], 1e-3f) << "pixel " << i % W << "," << i / W;
+        shown += a[i] > 0;
+    }
+    EXPECT_GT(shown, 0);
+    // The point of it: fewer pixels shaded than the whole quad's.
+    auto area = [](const GeometryCanvas& g) {
+        float s = 0;
+        const auto& v = g.vertices();
+        for (size_t i = 0; i + 3 < v.size(); i += 4)
+            s += std::fabs((v[i + 1].x - v[i].x) * (v[i + 3].y - v[i].y) -
+                           (v[i + 3].x - v[i].x) * (v[i + 1].y - v[i].y));
+        return s;
+    };
+    EXPECT_LT(area(trimmed), area(whole));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Draws, TrimmedSprite,
+    ::testing::Values(
+        DrawCase{"dot_downscaled", picture(31, 27, {{12, 9, 255}, {13, 10, 128}}), {}, 0.45f, 0.0f},
+        DrawCase{
+            "dot_upscaled_turned", picture(31, 27, {{12, 9, 255}, {20, 14, 7}}), {}, 2.3f, 0.4f},
+        DrawCase{"near_edges_odd", picture(33, 19, {{1, 17, 255}, {30, 2, 90}}), {}, 1.7f, -0.9f},
+        DrawCase{"part_of_picture", picture(40, 30, {{5, 5, 255}, {25, 20, 255}}),
+                 Rect{3, 2, 20, 21}, 1.9f, 0.2f}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TrimmedSprite, NothingDrawnForAPictureWithNothingToShow) {
+    Image img = picture(16, 16, {{3, 3, 255}});
+    img.visible = visible_box(img);
+    auto tex = std::make_shared<Texture>(img);
+    GeometryCanvas g;
+    g.set_trimmed_sprites(true);
+    g.draw_texture_rect(tex, Rect{10, 10, 64, 64}, Color::white(), Rect{8, 8, 8, 8});
+    EXPECT_EQ(g.vertices().size(), 0u);
+    g.draw_texture_rect(tex, Rect{10, 10, 64, 64});
+    EXPECT_EQ(g.vertices().size(), 4u);
+}
+
+TEST(TrimmedSprite, AQuadThatIsNoParallelogramStaysWhole) {
+    Image img = picture(16, 16, {{7, 7, 255}});
+    img.visible = visible_box(img);
+    auto tex = std::make_shared<Texture>(img);
+    GeometryCanvas g;
+    g.set_trimmed_sprites(true);
+    const Vec2 corners[4] = {{10, 10}, {60, 12}, {70, 70}, {5, 50}};
+    g.draw_texture_quad(tex, corners);
+    ASSERT_EQ(g.vertices().size(), 4u);
+    EXPECT_FLOAT_EQ(g.vertices()[2].u, 1.0f);
+    EXPECT_FLOAT_EQ(g.vertices()[2].v, 1.0f);
+}
+
+TEST(TrimmedSprite, TheCacheFindsTheBoxWhenItDecodes) {
+    TextureCache cache;
+    TexturePtr t = cache.get("assets/sprites/claw_hub.png");
+    ASSERT_TRUE(t && t->loaded());
+    const PixelBox want = visible_box(load_image("assets/sprites/claw_hub.png"));
+    EXPECT_EQ(t->visible(), want);
+    EXPECT_LT(want.w * want.h, t->width() * t->height());  // the picture has a margin to trim
+}
+
+}  // namespace
