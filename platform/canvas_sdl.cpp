@@ -87,7 +87,7 @@ void SdlCanvas::set_renderer(SDL_Renderer* r, SDL_Surface* target) {
         r && SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     software_ = software;
     geom_.set_untextured_solids(software);
-    geom_.set_trimmed_sprites(!software);
+    geom_.set_lean_fill(!software);
     tex_format_ = software ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGBA32;
 }
 
@@ -270,6 +270,14 @@ TexturePtr SdlCanvas::find(uint64_t key) {
     return it->second.tex;
 }
 
+bool SdlCanvas::flat_part(uint64_t key, PixelBox& box, std::array<uint8_t, 4>& rgba) {
+    auto it = pictures_.find(key);
+    if (it == pictures_.end() || it->second.flat.empty()) return false;
+    box = it->second.flat;
+    rgba = it->second.flat_rgba;
+    return true;
+}
+
 bool SdlCanvas::seen_before(uint64_t key) {
     // The first frame has nothing to repeat: a window keeps its pictures at
     // once (rasterised side by side at submit) rather than drawing every
@@ -284,6 +292,7 @@ bool SdlCanvas::seen_before(uint64_t key) {
 // The triangles of one kept picture, copied out of the scratch canvas that
 // drew them, so the picture can be rasterised later and on another thread.
 struct SdlCanvas::PendingPicture {
+    uint64_t key = 0;
     TexturePtr tex;
     int w = 0, h = 0;
     bool opaque = false;
@@ -366,6 +375,7 @@ TexturePtr SdlCanvas::make(uint64_t key, int w, int h, const GeometryCanvas& sha
     picture_ms_ += double(w) * double(h) * picture_ms_per_px_;
     // The pixels come at submit, with the frame's other new pictures.
     auto p = std::make_unique<PendingPicture>();
+    p->key = key;
     p->w = w;
     p->h = h;
     p->opaque = opaque;
@@ -385,7 +395,7 @@ TexturePtr SdlCanvas::make(uint64_t key, int w, int h, const GeometryCanvas& sha
     const size_t bytes = size_t(w) * size_t(h) * 4;
     Picture& pic = pictures_[key];
     picture_bytes_ += bytes - pic.bytes;
-    pic = {t, frames_, bytes};
+    pic = Picture{t, frames_, bytes, {}, {}};
     return t;
 }
 
@@ -457,6 +467,13 @@ void SdlCanvas::rasterise_pending(const std::function<void()>& meanwhile) {
             log_warning(std::string("could not make a shape picture: ") + SDL_GetError());
             continue;
         }
+        if (!software_)
+            if (auto it = pictures_.find(p->key);
+                it != pictures_.end() && it->second.tex == p->tex) {
+                uint32_t v = 0;
+                it->second.flat = flat_middle(p->pixels.data(), p->w, p->h, v);
+                std::memcpy(it->second.flat_rgba.data(), &v, 4);  // RGBA32: r, g, b, a in memory
+            }
         SDL_UpdateTexture(p->target, nullptr, p->pixels.data(), p->w * 4);
         Entry& e = cache_[p->tex->id()];
         e = Entry{p->target, p->tex->version(), p->w, p->h, p->all_opaque, p->tex, p->h, {}};

@@ -1,9 +1,11 @@
 // Sprites drawn over only the part of their picture that shows: the box
-// found in their pixels, and a trimmed quad that shades every pixel the
-// whole one gave any colour, with the same texel under it.
+// found in their pixels, and a quad clipped to it that shades every pixel
+// the whole one gave any colour, with the same texel under it.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <map>
 #include <vector>
 
 #include "engine/canvas_geom.h"
@@ -59,11 +61,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // GL's way with a textured triangle: a pixel is shaded when its centre lies
-// inside, its texel coordinate interpolated from the corners, and the
-// picture's alpha read by linear filtering (edges clamped). Returns each
-// pixel's alpha, 0 where no triangle covers it.
+// inside it and its command's clip, its texel coordinate interpolated from
+// the corners, and the picture's alpha read by linear filtering (edges
+// clamped). Returns each pixel's alpha, -1 where none is shaded.
 std::vector<float> shade(const GeometryCanvas& g, const Image& img, int w, int h) {
-    std::vector<float> out(size_t(w) * size_t(h), 0.0f);
+    std::vector<float> out(size_t(w) * size_t(h), -1.0f);
     auto alpha = [&](int x, int y) {
         x = std::clamp(x, 0, img.w - 1);
         y = std::clamp(y, 0, img.h - 1);
@@ -85,6 +87,9 @@ std::vector<float> shade(const GeometryCanvas& g, const Image& img, int w, int h
                     const float wb = ((d.x - px) * (a.y - py) - (a.x - px) * (d.y - py)) / area;
                     const float wd = 1 - wa - wb;
                     if (wa < 0 || wb < 0 || wd < 0) continue;
+                    if (x < c.clip.x || y < c.clip.y || x >= c.clip.x + c.clip.w ||
+                        y >= c.clip.y + c.clip.h)
+                        continue;
                     const float s = (wa * a.u + wb * b.u + wd * d.u) * float(img.w) - 0.5f;
                     const float r = (wa * a.v + wb * b.v + wd * d.v) * float(img.h) - 0.5f;
                     const int x0 = int(std::floor(s)), y0 = int(std::floor(r));
@@ -116,7 +121,7 @@ TEST_P(TrimmedSprite, ShadesWhatTheWholeQuadShowed) {
     const int W = 128, H = 128;  // the corner of a 1280 x 720 window it is drawn in
     auto draw = [&](bool trimmed) {
         GeometryCanvas g;
-        g.set_trimmed_sprites(trimmed);
+        g.set_lean_fill(trimmed);
         g.push_transform(Transform2D::translation({64.3f, 61.6f}) * Transform2D::rotation(k.angle));
         const float w = float(k.src.w > 0 ? k.src.w : float(img.w)) * k.scale;
         const float h = float(k.src.h > 0 ? k.src.h : float(img.h)) * k.scale;
@@ -125,22 +130,23 @@ TEST_P(TrimmedSprite, ShadesWhatTheWholeQuadShowed) {
     };
     const GeometryCanvas whole = draw(false), trimmed = draw(true);
     const std::vector<float> a = shade(whole, img, W, H), b = shade(trimmed, img, W, H);
-    int shown = 0;
+    int shown = 0, shaded_whole = 0, shaded_trimmed = 0;
     for (size_t i = 0; i < a.size(); ++i) {
-        ASSERT_NEAR(a[i], b[i], 1e-3f) << "pixel " << i % W << "," << i / W;
+        // Unshaded is as good as shaded with nothing to show.
+        ASSERT_NEAR(std::max(a[i], 0.0f), std::max(b[i], 0.0f), 1e-6f)
+            << "pixel " << i % W << "," << i / W;
         shown += a[i] > 0;
+        shaded_whole += a[i] >= 0;
+        shaded_trimmed += b[i] >= 0;
     }
     EXPECT_GT(shown, 0);
-    // The point of it: fewer pixels shaded than the whole quad's.
-    auto area = [](const GeometryCanvas& g) {
-        float s = 0;
-        const auto& v = g.vertices();
-        for (size_t i = 0; i + 3 < v.size(); i += 4)
-            s += std::fabs((v[i + 1].x - v[i].x) * (v[i + 3].y - v[i].y) -
-                           (v[i + 3].x - v[i].x) * (v[i + 1].y - v[i].y));
-        return s;
-    };
-    EXPECT_LT(area(trimmed), area(whole));
+    EXPECT_LT(shaded_trimmed, shaded_whole);  // the point of it
+    // The same corners and texels: the renderer interpolates them alike.
+    ASSERT_EQ(trimmed.vertices().size(), whole.vertices().size());
+    for (size_t i = 0; i < whole.vertices().size(); ++i)
+        EXPECT_EQ(
+            std::memcmp(&trimmed.vertices()[i], &whole.vertices()[i], sizeof(whole.vertices()[i])),
+            0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -159,7 +165,7 @@ TEST(TrimmedSprite, NothingDrawnForAPictureWithNothingToShow) {
     img.visible = visible_box(img);
     auto tex = std::make_shared<Texture>(img);
     GeometryCanvas g;
-    g.set_trimmed_sprites(true);
+    g.set_lean_fill(true);
     g.draw_texture_rect(tex, Rect{10, 10, 64, 64}, Color::white(), Rect{8, 8, 8, 8});
     EXPECT_EQ(g.vertices().size(), 0u);
     g.draw_texture_rect(tex, Rect{10, 10, 64, 64});
@@ -171,12 +177,11 @@ TEST(TrimmedSprite, AQuadThatIsNoParallelogramStaysWhole) {
     img.visible = visible_box(img);
     auto tex = std::make_shared<Texture>(img);
     GeometryCanvas g;
-    g.set_trimmed_sprites(true);
+    g.set_lean_fill(true);
     const Vec2 corners[4] = {{10, 10}, {60, 12}, {70, 70}, {5, 50}};
     g.draw_texture_quad(tex, corners);
-    ASSERT_EQ(g.vertices().size(), 4u);
-    EXPECT_FLOAT_EQ(g.vertices()[2].u, 1.0f);
-    EXPECT_FLOAT_EQ(g.vertices()[2].v, 1.0f);
+    ASSERT_EQ(g.commands().size(), 1u);
+    EXPECT_EQ(g.commands()[0].clip, g.view_clip());
 }
 
 TEST(TrimmedSprite, TheCacheFindsTheBoxWhenItDecodes) {
@@ -186,6 +191,114 @@ TEST(TrimmedSprite, TheCacheFindsTheBoxWhenItDecodes) {
     const PixelBox want = visible_box(load_image("assets/sprites/claw_hub.png"));
     EXPECT_EQ(t->visible(), want);
     EXPECT_LT(want.w * want.h, t->width() * t->height());  // the picture has a margin to trim
+}
+
+}  // namespace
+
+namespace {
+
+struct FlatCase {
+    const char* name;
+    int w, h;
+    PixelBox paint;  // painted with one value over a ground of another
+    PixelBox want;
+};
+
+void PrintTo(const FlatCase& c, std::ostream* os) { *os << c.name; }
+
+class FlatMiddle : public ::testing::TestWithParam<FlatCase> {};
+
+TEST_P(FlatMiddle, IsTheMiddlesRunLessItsEdge) {
+    const FlatCase& k = GetParam();
+    std::vector<uint32_t> px(size_t(k.w) * size_t(k.h), 0x11223344u);
+    for (int y = k.paint.y; y < k.paint.y + k.paint.h; ++y)
+        for (int x = k.paint.x; x < k.paint.x + k.paint.w; ++x)
+            px[size_t(y) * size_t(k.w) + size_t(x)] = 7;
+    uint32_t v = 0;
+    EXPECT_EQ(flat_middle(px.data(), k.w, k.h, v), k.want);
+    if (!k.want.empty()) {
+        EXPECT_EQ(v, k.paint.empty() ? 0x11223344u : 7u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, FlatMiddle,
+    ::testing::Values(FlatCase{"all_one_value", 9, 7, {}, PixelBox{1, 1, 7, 5}},
+                      FlatCase{"panel", 40, 20, {3, 2, 30, 15}, PixelBox{4, 3, 28, 13}},
+                      // A cross: the run of the middle row, as high as it stays whole.
+                      FlatCase{"middle_row_wider", 21, 15, {2, 6, 17, 3}, PixelBox{3, 7, 15, 1}},
+                      FlatCase{"one_pixel_middle", 9, 9, {4, 4, 1, 1}, PixelBox{}},
+                      FlatCase{"too_small", 2, 8, {}, PixelBox{}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Pictures made as plain textures, with a flat middle given by the test.
+struct FakePictures : ShapePictures {
+    std::map<uint64_t, TexturePtr> made;
+    PixelBox flat;
+    TexturePtr find(uint64_t key) override {
+        auto it = made.find(key);
+        return it == made.end() ? nullptr : it->second;
+    }
+    bool seen_before(uint64_t) override { return true; }
+    TexturePtr washed(const TexturePtr&, int, int, std::array<uint8_t, 4>,
+                      std::array<uint8_t, 3>) override {
+        return nullptr;
+    }
+    TexturePtr make(uint64_t key, int w, int h, const GeometryCanvas&, bool) override {
+        return made[key] = std::make_shared<Texture>(Image(w, h));
+    }
+    bool flat_part(uint64_t, PixelBox& box, std::array<uint8_t, 4>& rgba) override {
+        box = flat;
+        rgba = {10, 20, 30, 200};
+        return true;
+    }
+};
+
+TEST(FlatMiddle, APanelIsDrawnOnceAtEveryPixelFromItsOwnTexelOrItsMiddleColour) {
+    FakePictures pics;
+    pics.flat = {13, 9, 70, 41};
+    GeometryCanvas g;
+    g.set_shape_pictures(&pics);
+    g.set_lean_fill(true);
+    BoxStyle st;
+    st.radius = 12;
+    g.draw_style_box(Rect{100.5f, 50, 120, 70}, st);
+    ASSERT_EQ(pics.made.size(), 1u);
+    const TexturePtr pic = pics.made.begin()->second;
+    // Where the picture lies: its texels' pixels, from the textured pieces.
+    float X0 = 1e9f, Y0 = 1e9f;
+    for (const auto& c : g.commands())
+        if (c.tex)
+            for (uint32_t i = 0; i < c.vtx_count; ++i) {
+                X0 = std::min(X0, g.vertices()[c.vtx_start + i].x);
+                Y0 = std::min(Y0, g.vertices()[c.vtx_start + i].y);
+            }
+    const int w = pic->width(), h = pic->height();
+    int flat_px = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const float px = X0 + float(x) + 0.5f, py = Y0 + float(y) + 0.5f;
+            int covered = 0;  // every piece is an upright quad of four corners
+            for (const auto& c : g.commands())
+                for (uint32_t q = 0; q < c.vtx_count; q += 4) {
+                    const auto& a = g.vertices()[c.vtx_start + q];
+                    const auto& d = g.vertices()[c.vtx_start + q + 2];
+                    if (px < a.x || py < a.y || px >= d.x || py >= d.y) continue;
+                    ++covered;
+                    if (c.tex) {
+                        const float u = a.u + (px - a.x) / (d.x - a.x) * (d.u - a.u);
+                        const float v = a.v + (py - a.y) / (d.y - a.y) * (d.v - a.v);
+                        EXPECT_NEAR(u * float(w), float(x) + 0.5f, 1e-3f);
+                        EXPECT_NEAR(v * float(h), float(y) + 0.5f, 1e-3f);
+                    } else {
+                        ++flat_px;
+                        EXPECT_EQ(a.r, 10);
+                        EXPECT_EQ(a.a, 200);
+                    }
+                }
+            ASSERT_EQ(covered, 1) << x << "," << y;
+        }
+    EXPECT_EQ(flat_px, pics.flat.w * pics.flat.h);
 }
 
 }  // namespace
