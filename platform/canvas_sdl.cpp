@@ -167,6 +167,15 @@ SDL_Texture* SdlCanvas::texture_for(const Texture* t) {
     return e.tex;
 }
 
+SDL_Texture* SdlCanvas::pixel_for_pixel(SDL_Texture* tex) {
+    // Drawn only on whole pixels at their own size, every pixel's centre
+    // falls on its texel's: the nearest texel is the one linear filtering
+    // would give, and a renderer rasterising on the CPU reads one texel
+    // instead of four.
+    if (tex && !software_) SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
+    return tex;
+}
+
 SDL_Texture* SdlCanvas::create_texture(int w, int h) {
     // The software renderer's streaming textures are locked in place, so
     // pixels are converted straight into them.
@@ -446,7 +455,7 @@ void SdlCanvas::rasterise_pending(const std::function<void()>& meanwhile) {
     // Their textures too, while the pixels are still being made, unless the
     // canvas blends them itself.
     if (!keep_pixels_)
-        for (auto& p : pending_) p->target = create_texture(p->w, p->h);
+        for (auto& p : pending_) p->target = pixel_for_pixel(create_texture(p->w, p->h));
     work();
     for (std::thread& t : helpers) t.join();
     // What this frame's pictures took a pixel, side by side, blended into
@@ -683,6 +692,7 @@ TexturePtr SdlCanvas::washed(const TexturePtr& base, int w, int h, std::array<ui
         }
         SDL_SetTextureBlendMode(l.tex, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(l.tex, SDL_ScaleModeLinear);
+        pixel_for_pixel(l.tex);
         // A texture with no pixels of its own: the renderer holds them.
         l.handle = std::make_shared<Texture>(Image{}, "washed layer");
         cache_[l.handle->id()] = Entry{l.tex, l.handle->version(), w, h, true, l.handle, h, {}};

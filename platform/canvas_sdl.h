@@ -87,6 +87,9 @@ private:
     bool evict_next_ = false;
     SDL_Texture* texture_for(const Texture* t);
     SDL_Texture* create_texture(int w, int h);
+    // `tex` sampled by its nearest texel: for kept pictures and washed
+    // layers, which are drawn 1:1 on whole pixels. Not on the software renderer.
+    SDL_Texture* pixel_for_pixel(SDL_Texture* tex);
     // A texture for a kept picture's own pixels, which it takes.
     SDL_Texture* texture_of_pixels(Entry& e);
     // A page of patches into the software renderer's copy, made (or made
