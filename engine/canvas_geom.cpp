@@ -832,12 +832,15 @@ bool GeometryCanvas::draw_kept_px(uint64_t key, const Rect& bounds,
         pic = pictures_->make(k.h, w, h, g, opaque && pack(Color::white()).a == 255);
         if (!pic) return false;
     }
+#ifndef __EMSCRIPTEN__
     PixelBox flat;
     std::array<uint8_t, 4> rgba;
-    if (lean_fill_ && pictures_->flat_part(k.h, flat, rgba) && flat.w * flat.h >= FLAT_MIN_PX)
+    if (lean_fill_ && pictures_->flat_part(k.h, flat, rgba) && flat.w * flat.h >= FLAT_MIN_PX) {
         draw_picture_around(pic, X0, Y0, w, h, flat, rgba);
-    else
-        draw_picture_px(pic, float(X0), float(Y0), float(X0 + w), float(Y0 + h));
+        return true;
+    }
+#endif
+    draw_picture_px(pic, float(X0), float(Y0), float(X0 + w), float(Y0 + h));
     return true;
 }
 
@@ -972,6 +975,7 @@ void GeometryCanvas::draw_texture_quad(const TexturePtr& t, const Vec2 corners[4
     // (moving its corners would move the renderer's interpolation by a
     // rounding); a clip around the part that shows keeps the rest unshaded.
     bool clipped = false;
+#ifndef __EMSCRIPTEN__  // a browser draws with WebGL on a GPU: not worth its bytes there
     if (lean_fill_) {
         Rect ts = s;
         Vec2 tp[4] = {p[0], p[1], p[2], p[3]};
@@ -992,6 +996,7 @@ void GeometryCanvas::draw_texture_quad(const TexturePtr& t, const Vec2 corners[4
             clipped = true;
         }
     }
+#endif
     set_texture(t.get(), &t);
     float u0 = s.x / tw, v0 = s.y / th, u1 = (s.x + s.w) / tw, v1 = (s.y + s.h) / th;
     Rgba8 c = pack(tint);

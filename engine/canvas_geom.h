@@ -60,10 +60,9 @@ class GeometryCanvas;
 // false when none of it shows. A quad that is not a parallelogram stays whole.
 bool trim_to_visible(const PixelBox& visible, int tw, int th, Rect& src, Vec2 p[4]);
 
-// The box of one value (`value`) grown from the middle of a w x h picture,
-// its centre row's run and the rows above and below that match it over the
-// whole run, less its own edge pixels: every pixel inside has that value
-// all around it. Empty when there is none.
+// The largest box of one value (`value`) through the middle pixel of a
+// w x h picture, less its own edge pixels: every pixel inside has that
+// value all around it. Empty when there is none.
 PixelBox flat_middle(const uint32_t* px, int w, int h, uint32_t& value);
 
 // A set of 64-bit hashes, open addressing in one flat table: the texts of a

@@ -2,6 +2,9 @@
 // of a quad shades fewer: visible_box (image.h), the part of a sprite that
 // shows; flat_middle (canvas_geom.h), the one-colour middle of a kept panel,
 // which can go untextured.
+#include <algorithm>
+#include <vector>
+
 #include "canvas_geom.h"
 #include "image.h"
 
@@ -44,22 +47,38 @@ PixelBox flat_middle(const uint32_t* px, int w, int h, uint32_t& value) {
     if (w < 3 || h < 3) return {};
     const int cx = w / 2, cy = h / 2;
     const uint32_t c = px[size_t(cy) * size_t(w) + size_t(cx)];
-    const uint32_t* mid = px + size_t(cy) * size_t(w);
-    int l = cx, r = cx;
-    while (l > 0 && mid[l - 1] == c) --l;
-    while (r < w - 1 && mid[r + 1] == c) ++r;
-    auto row_flat = [&](int y) {
-        const uint32_t* row = px + size_t(y) * size_t(w);
-        for (int x = l; x <= r; ++x)
-            if (row[x] != c) return false;
-        return true;
-    };
+    auto at = [&](int x, int y) { return px[size_t(y) * size_t(w) + size_t(x)]; };
+    // The middle column's run, and each of its rows' run through it.
     int top = cy, bottom = cy;
-    while (top > 0 && row_flat(top - 1)) --top;
-    while (bottom < h - 1 && row_flat(bottom + 1)) ++bottom;
+    while (top > 0 && at(cx, top - 1) == c) --top;
+    while (bottom < h - 1 && at(cx, bottom + 1) == c) ++bottom;
+    std::vector<int> lo(size_t(bottom - top + 1)), hi(lo.size());
+    for (int y = top; y <= bottom; ++y) {
+        int l = cx, r = cx;
+        while (l > 0 && at(l - 1, y) == c) --l;
+        while (r < w - 1 && at(r + 1, y) == c) ++r;
+        lo[size_t(y - top)] = l;
+        hi[size_t(y - top)] = r;
+    }
+    // The largest box through the middle: every span of those rows, its
+    // width what all of them share (a pill's rounded ends and a round
+    // button give a box between the widest row and the tallest column).
+    PixelBox best;
+    int up_l = 0, up_r = w - 1;
+    for (int y0 = cy; y0 >= top; --y0) {
+        up_l = std::max(up_l, lo[size_t(y0 - top)]);
+        up_r = std::min(up_r, hi[size_t(y0 - top)]);
+        int l = up_l, r = up_r;
+        for (int y1 = cy; y1 <= bottom; ++y1) {
+            l = std::max(l, lo[size_t(y1 - top)]);
+            r = std::min(r, hi[size_t(y1 - top)]);
+            if ((r - l + 1) * (y1 - y0 + 1) > best.w * best.h)
+                best = {l, y0, r - l + 1, y1 - y0 + 1};
+        }
+    }
     // Its own edge pixels stay out: linear filtering may take a hair of
     // their neighbours, which differ.
     value = c;
-    const PixelBox b{l + 1, top + 1, r - l - 1, bottom - top - 1};
+    const PixelBox b{best.x + 1, best.y + 1, best.w - 2, best.h - 2};
     return b.empty() ? PixelBox{} : b;
 }

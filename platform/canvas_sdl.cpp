@@ -172,7 +172,9 @@ SDL_Texture* SdlCanvas::pixel_for_pixel(SDL_Texture* tex) {
     // falls on its texel's: the nearest texel is the one linear filtering
     // would give, and a renderer rasterising on the CPU reads one texel
     // instead of four.
+#ifndef __EMSCRIPTEN__  // WebGL runs on a GPU, where it makes no odds
     if (tex && !software_) SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
+#endif
     return tex;
 }
 
@@ -476,6 +478,7 @@ void SdlCanvas::rasterise_pending(const std::function<void()>& meanwhile) {
             log_warning(std::string("could not make a shape picture: ") + SDL_GetError());
             continue;
         }
+#ifndef __EMSCRIPTEN__
         if (!software_)
             if (auto it = pictures_.find(p->key);
                 it != pictures_.end() && it->second.tex == p->tex) {
@@ -483,6 +486,7 @@ void SdlCanvas::rasterise_pending(const std::function<void()>& meanwhile) {
                 it->second.flat = flat_middle(p->pixels.data(), p->w, p->h, v);
                 std::memcpy(it->second.flat_rgba.data(), &v, 4);  // RGBA32: r, g, b, a in memory
             }
+#endif
         SDL_UpdateTexture(p->target, nullptr, p->pixels.data(), p->w * 4);
         Entry& e = cache_[p->tex->id()];
         e = Entry{p->target, p->tex->version(), p->w, p->h, p->all_opaque, p->tex, p->h, {}};

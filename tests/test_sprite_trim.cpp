@@ -200,7 +200,7 @@ namespace {
 struct FlatCase {
     const char* name;
     int w, h;
-    PixelBox paint;  // painted with one value over a ground of another
+    std::vector<PixelBox> paint;  // painted with one value over a ground of another
     PixelBox want;
 };
 
@@ -208,12 +208,12 @@ void PrintTo(const FlatCase& c, std::ostream* os) { *os << c.name; }
 
 class FlatMiddle : public ::testing::TestWithParam<FlatCase> {};
 
-TEST_P(FlatMiddle, IsTheMiddlesRunLessItsEdge) {
+TEST_P(FlatMiddle, IsTheLargestBoxThroughTheMiddleLessItsEdge) {
     const FlatCase& k = GetParam();
     std::vector<uint32_t> px(size_t(k.w) * size_t(k.h), 0x11223344u);
-    for (int y = k.paint.y; y < k.paint.y + k.paint.h; ++y)
-        for (int x = k.paint.x; x < k.paint.x + k.paint.w; ++x)
-            px[size_t(y) * size_t(k.w) + size_t(x)] = 7;
+    for (const PixelBox& b : k.paint)
+        for (int y = b.y; y < b.y + b.h; ++y)
+            for (int x = b.x; x < b.x + b.w; ++x) px[size_t(y) * size_t(k.w) + size_t(x)] = 7;
     uint32_t v = 0;
     EXPECT_EQ(flat_middle(px.data(), k.w, k.h, v), k.want);
     if (!k.want.empty()) {
@@ -224,10 +224,17 @@ TEST_P(FlatMiddle, IsTheMiddlesRunLessItsEdge) {
 INSTANTIATE_TEST_SUITE_P(
     Pictures, FlatMiddle,
     ::testing::Values(FlatCase{"all_one_value", 9, 7, {}, PixelBox{1, 1, 7, 5}},
-                      FlatCase{"panel", 40, 20, {3, 2, 30, 15}, PixelBox{4, 3, 28, 13}},
-                      // A cross: the run of the middle row, as high as it stays whole.
-                      FlatCase{"middle_row_wider", 21, 15, {2, 6, 17, 3}, PixelBox{3, 7, 15, 1}},
-                      FlatCase{"one_pixel_middle", 9, 9, {4, 4, 1, 1}, PixelBox{}},
+                      FlatCase{"panel", 40, 20, {{3, 2, 30, 15}}, PixelBox{4, 3, 28, 13}},
+                      // A plus: its taller bar holds more than its wider one.
+                      FlatCase{
+                          "plus", 21, 15, {{0, 6, 21, 3}, {8, 0, 5, 15}}, PixelBox{9, 1, 3, 13}},
+                      // Rounded ends: neither the widest row nor the tallest column.
+                      FlatCase{"stepped_ends",
+                               30,
+                               11,
+                               {{2, 3, 26, 5}, {4, 2, 22, 7}, {10, 1, 10, 9}},
+                               PixelBox{5, 3, 20, 5}},
+                      FlatCase{"one_pixel_middle", 9, 9, {{4, 4, 1, 1}}, PixelBox{}},
                       FlatCase{"too_small", 2, 8, {}, PixelBox{}}),
     [](const auto& info) { return std::string(info.param.name); });
 
