@@ -24,6 +24,12 @@ Image picture(int w, int h, const std::vector<Dot>& dots) {
     return img;
 }
 
+// A texture as the texture cache makes one, its visible box found.
+TexturePtr sprite(Image img) {
+    img.visible = visible_box(img);
+    return std::make_shared<Texture>(std::move(img));
+}
+
 Image opaque(int w, int h) {
     Image img(w, h);
     for (size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
@@ -115,9 +121,8 @@ class TrimmedSprite : public ::testing::TestWithParam<DrawCase> {};
 
 TEST_P(TrimmedSprite, ShadesWhatTheWholeQuadShowed) {
     const DrawCase& k = GetParam();
-    Image img = k.img;
-    img.visible = visible_box(img);
-    auto tex = std::make_shared<Texture>(img);
+    const Image& img = k.img;
+    const TexturePtr tex = sprite(img);
     const int W = 128, H = 128;  // the corner of a 1280 x 720 window it is drawn in
     auto draw = [&](bool trimmed) {
         GeometryCanvas g;
@@ -161,9 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TrimmedSprite, NothingDrawnForAPictureWithNothingToShow) {
-    Image img = picture(16, 16, {{3, 3, 255}});
-    img.visible = visible_box(img);
-    auto tex = std::make_shared<Texture>(img);
+    const TexturePtr tex = sprite(picture(16, 16, {{3, 3, 255}}));
     GeometryCanvas g;
     g.set_lean_fill(true);
     g.draw_texture_rect(tex, Rect{10, 10, 64, 64}, Color::white(), Rect{8, 8, 8, 8});
@@ -173,9 +176,7 @@ TEST(TrimmedSprite, NothingDrawnForAPictureWithNothingToShow) {
 }
 
 TEST(TrimmedSprite, AQuadThatIsNoParallelogramStaysWhole) {
-    Image img = picture(16, 16, {{7, 7, 255}});
-    img.visible = visible_box(img);
-    auto tex = std::make_shared<Texture>(img);
+    const TexturePtr tex = sprite(picture(16, 16, {{7, 7, 255}}));
     GeometryCanvas g;
     g.set_lean_fill(true);
     const Vec2 corners[4] = {{10, 10}, {60, 12}, {70, 70}, {5, 50}};
