@@ -15,6 +15,8 @@
 namespace {
 constexpr float AA = 1.0f;                 // fringe width in pixels
 constexpr float SMALL_SHAPE_PX = 40 * 40;  // see set_solid
+// A kept picture's flat middle smaller than this is not worth a batch of its own.
+constexpr int FLAT_MIN_PX = 48 * 48;
 
 inline float cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
 inline uint8_t u8(float v) { return uint8_t(clampf(v, 0, 1) * 255.0f + 0.5f); }
@@ -830,8 +832,55 @@ bool GeometryCanvas::draw_kept_px(uint64_t key, const Rect& bounds,
         pic = pictures_->make(k.h, w, h, g, opaque && pack(Color::white()).a == 255);
         if (!pic) return false;
     }
+#ifndef __EMSCRIPTEN__
+    PixelBox flat;
+    std::array<uint8_t, 4> rgba;
+    if (lean_fill_ && pictures_->flat_part(k.h, flat, rgba) && flat.w * flat.h >= FLAT_MIN_PX) {
+        draw_picture_around(pic, X0, Y0, w, h, flat, rgba);
+        return true;
+    }
+#endif
     draw_picture_px(pic, float(X0), float(Y0), float(X0 + w), float(Y0 + h));
     return true;
+}
+
+void GeometryCanvas::draw_picture_around(const TexturePtr& pic, int x0, int y0, int w, int h,
+                                         const PixelBox& f, std::array<uint8_t, 4> rgba) {
+    // Four bands around the middle, then the middle: they share only edges
+    // on whole pixels, so each pixel is drawn once, from the same texel.
+    const PixelBox bands[4] = {{0, 0, w, f.y},
+                               {0, f.y + f.h, w, h - f.y - f.h},
+                               {0, f.y, f.x, f.h},
+                               {f.x + f.w, f.y, w - f.x - f.w, f.h}};
+    set_texture(pic.get(), &pic);
+    const Rgba8 white{255, 255, 255, 255};
+    const float iw = 1.0f / float(w), ih = 1.0f / float(h);
+    reserve(16, 24);
+    for (const PixelBox& b : bands) {
+        if (b.empty()) continue;
+        const float u0 = float(b.x) * iw, v0 = float(b.y) * ih;
+        const float u1 = float(b.x + b.w) * iw, v1 = float(b.y + b.h) * ih;
+        const float X = float(x0 + b.x), Y = float(y0 + b.y);
+        const uint32_t b0 = base();
+        vert_uv({X, Y}, white, u0, v0);
+        vert_uv({X + float(b.w), Y}, white, u1, v0);
+        vert_uv({X + float(b.w), Y + float(b.h)}, white, u1, v1);
+        vert_uv({X, Y + float(b.h)}, white, u0, v1);
+        quad_indices(b0, b0 + 1, b0 + 2, b0 + 3);
+    }
+    finish_cmd();
+    if (rgba[3] == 0) return;  // a hole (an outline's middle): nothing to draw
+    set_texture(nullptr, nullptr);
+    const Rgba8 c{rgba[0], rgba[1], rgba[2], rgba[3]};
+    const float X = float(x0 + f.x), Y = float(y0 + f.y);
+    reserve(4, 6);
+    const uint32_t b0 = base();
+    vert_uv({X, Y}, c, 0, 0);
+    vert_uv({X + float(f.w), Y}, c, 0, 0);
+    vert_uv({X + float(f.w), Y + float(f.h)}, c, 0, 0);
+    vert_uv({X, Y + float(f.h)}, c, 0, 0);
+    quad_indices(b0, b0 + 1, b0 + 2, b0 + 3);
+    finish_cmd();
 }
 
 void GeometryCanvas::draw_picture_px(const TexturePtr& pic, float x0, float y0, float x1,
@@ -890,22 +939,76 @@ void GeometryCanvas::draw_texture_rect(const TexturePtr& t, const Rect& dst, Col
     draw_texture_quad(t, corners, tint, src);
 }
 
+bool trim_to_visible(const PixelBox& v, int tw, int th, Rect& s, Vec2 p[4]) {
+    if (v == PixelBox{0, 0, tw, th} || s.w <= 0 || s.h <= 0) return true;
+    if (v.empty()) return false;
+    // A parallelogram maps its texels linearly, so a part of it cut along
+    // texel lines samples every point as the whole did; any other quad is
+    // two triangles with maps of their own, kept whole.
+    const Vec2 skew = p[0] + p[2] - p[1] - p[3];
+    if (std::fabs(skew.x) > 0.01f || std::fabs(skew.y) > 0.01f) return true;
+    // Linear filtering reads half a texel past what shows; a whole texel
+    // of margin keeps every pixel with any of it inside the quad.
+    const float x0 = std::max(s.x, float(v.x - 1)), y0 = std::max(s.y, float(v.y - 1));
+    const float x1 = std::min(s.x + s.w, float(v.x + v.w + 1));
+    const float y1 = std::min(s.y + s.h, float(v.y + v.h + 1));
+    if (x0 >= x1 || y0 >= y1) return false;
+    if (x0 == s.x && y0 == s.y && x1 == s.x + s.w && y1 == s.y + s.h) return true;
+    const float a0 = (x0 - s.x) / s.w, a1 = (x1 - s.x) / s.w;
+    const float b0 = (y0 - s.y) / s.h, b1 = (y1 - s.y) / s.h;
+    const Vec2 o = p[0], ex = p[1] - p[0], ey = p[3] - p[0];
+    p[0] = o + ex * a0 + ey * b0;
+    p[1] = o + ex * a1 + ey * b0;
+    p[2] = o + ex * a1 + ey * b1;
+    p[3] = o + ex * a0 + ey * b1;
+    s = {x0, y0, x1 - x0, y1 - y0};
+    return true;
+}
+
 void GeometryCanvas::draw_texture_quad(const TexturePtr& t, const Vec2 corners[4], Color tint,
                                        const Rect& src) {
     if (!t || t->width() <= 0 || t->height() <= 0) return;
-    set_texture(t.get(), &t);
     float tw = float(t->width()), th = float(t->height());
     Rect s = (src.w == 0 || src.h == 0) ? Rect{0, 0, tw, th} : src;
+    const Vec2 p[4] = {to_px(corners[0]), to_px(corners[1]), to_px(corners[2]), to_px(corners[3])};
+    // The quad stays as it is, so every pixel gets the texel it would have
+    // (moving its corners would move the renderer's interpolation by a
+    // rounding); a clip around the part that shows keeps the rest unshaded.
+    bool clipped = false;
+#ifndef __EMSCRIPTEN__  // a browser draws with WebGL on a GPU: not worth its bytes there
+    if (lean_fill_) {
+        Rect ts = s;
+        Vec2 tp[4] = {p[0], p[1], p[2], p[3]};
+        if (!trim_to_visible(t->visible(), t->width(), t->height(), ts, tp)) return;  // none shows
+        if (!(ts == s)) {
+            float x0 = tp[0].x, y0 = tp[0].y, x1 = tp[0].x, y1 = tp[0].y;
+            for (const Vec2& q : tp) {
+                x0 = std::min(x0, q.x), y0 = std::min(y0, q.y);
+                x1 = std::max(x1, q.x), y1 = std::max(y1, q.y);
+            }
+            const ClipRect& cur = clips_.back();
+            const int cx0 = std::max(int(std::floor(x0)), cur.x);
+            const int cy0 = std::max(int(std::floor(y0)), cur.y);
+            const int cx1 = std::min(int(std::ceil(x1)), cur.x + cur.w);
+            const int cy1 = std::min(int(std::ceil(y1)), cur.y + cur.h);
+            if (cx1 <= cx0 || cy1 <= cy0) return;
+            clips_.push_back({cx0, cy0, cx1 - cx0, cy1 - cy0});
+            clipped = true;
+        }
+    }
+#endif
+    set_texture(t.get(), &t);
     float u0 = s.x / tw, v0 = s.y / th, u1 = (s.x + s.w) / tw, v1 = (s.y + s.h) / th;
     Rgba8 c = pack(tint);
     reserve(4, 6);
     uint32_t b0 = base();
-    vert_uv(to_px(corners[0]), c, u0, v0);
-    vert_uv(to_px(corners[1]), c, u1, v0);
-    vert_uv(to_px(corners[2]), c, u1, v1);
-    vert_uv(to_px(corners[3]), c, u0, v1);
+    vert_uv(p[0], c, u0, v0);
+    vert_uv(p[1], c, u1, v0);
+    vert_uv(p[2], c, u1, v1);
+    vert_uv(p[3], c, u0, v1);
     quad_indices(b0, b0 + 1, b0 + 2, b0 + 3);
     finish_cmd();
+    if (clipped) clips_.pop_back();
 }
 
 bool GeometryCanvas::washed_px(const TexturePtr& t, const Rect& dst, Color wash, Color tint,

@@ -54,6 +54,17 @@ private:
 
 class GeometryCanvas;
 
+// Narrows the quad `p` (its corners top-left, top-right, bottom-right,
+// bottom-left, drawing the texels `src` of a tw x th picture) to the part
+// of `src` within one texel of `visible`, moving its corners to match;
+// false when none of it shows. A quad that is not a parallelogram stays whole.
+bool trim_to_visible(const PixelBox& visible, int tw, int th, Rect& src, Vec2 p[4]);
+
+// The largest box of one value (`value`) through the middle pixel of a
+// w x h picture, less its own edge pixels: every pixel inside has that
+// value all around it. Empty when there is none.
+PixelBox flat_middle(const uint32_t* px, int w, int h, uint32_t& value);
+
 // A set of 64-bit hashes, open addressing in one flat table: the texts of a
 // frame are put in and cleared every frame without an allocation.
 class HashSet64 {
@@ -94,6 +105,12 @@ public:
     // `opaque`, every pixel at full opacity (the shape covers the picture).
     virtual TexturePtr make(uint64_t key, int w, int h, const GeometryCanvas& shape,
                             bool opaque) = 0;
+    // The one-colour middle of the picture kept under `key` (flat_middle, in
+    // its pixels; `rgba` straight), once its pixels are made; false when
+    // none is known.
+    virtual bool flat_part(uint64_t /*key*/, PixelBox& /*box*/, std::array<uint8_t, 4>& /*rgba*/) {
+        return false;
+    }
 };
 
 class GeometryCanvas : public Canvas {
@@ -137,6 +154,14 @@ public:
     // triangles far faster than it samples textured ones.
     void set_untextured_solids(bool on) { untextured_solids_ = on; }
     bool untextured_solids() const { return untextured_solids_; }
+    // For a renderer that shades every pixel of a quad (OpenGL): sprites
+    // clipped to the part of their picture that shows (its visible box and
+    // the texel around it that linear filtering reads), and kept
+    // pictures' one-colour middles untextured, the rest of them around it:
+    // the same pixels, less and cheaper fill. The software renderer copies
+    // sprites and pictures by whole rectangles (its stretch stepping from
+    // their edges) and keeps them whole.
+    void set_lean_fill(bool on) { lean_fill_ = on; }
     // With pictures set, upright style boxes (panels, pills, buttons) come
     // from pictures rasterised once for their exact pixel size, sub-pixel
     // position and colours, instead of being drawn triangle by triangle.
@@ -240,6 +265,9 @@ private:
     bool upright() const;
     // A kept picture 1:1 over the window pixels (x0, y0)-(x1, y1).
     void draw_picture_px(const TexturePtr& pic, float x0, float y0, float x1, float y1);
+    // The same, its one-colour middle `flat` (in its pixels) untextured.
+    void draw_picture_around(const TexturePtr& pic, int x0, int y0, int w, int h,
+                             const PixelBox& flat, std::array<uint8_t, 4> rgba);
     // The pixel size to rasterise a text at: its own, unless the same text
     // was drawn at another size in the frame before (a pop animation, a
     // window being resized), which takes the next of a few size steps and
@@ -301,6 +329,7 @@ private:
     float wu_ = 0, wv_ = 0;  // uv of a white texel in the current texture
     bool tex_has_white_ = false;
     bool untextured_solids_ = false;
+    bool lean_fill_ = false;
     ShapePictures* pictures_ = nullptr;
     ScaleSettle settle_;
     double now_ = 0;

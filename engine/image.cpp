@@ -514,6 +514,7 @@ bool write_png(const std::string& path, const Image& img) {
 
 Texture::Texture(Image img, std::string source)
     : img_(std::move(img)),
+      visible_(img_.visible),
       w_(img_.w),
       h_(img_.h),
       source_(std::move(source)),
@@ -543,6 +544,7 @@ void Texture::release_pixels() {
 
 void Texture::update(Image img) {
     img_ = std::move(img);
+    visible_ = img_.visible;
     w_ = img_.w;
     h_ = img_.h;
     released_ = false;

@@ -7,10 +7,18 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "types.h"
+
+// A box of whole pixels.
+struct PixelBox {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool empty() const { return w <= 0 || h <= 0; }
+    bool operator==(const PixelBox&) const = default;
+};
 
 // Straight (not premultiplied) RGBA8, row-major, top row first.
 struct Image {
@@ -19,6 +27,8 @@ struct Image {
     // Its fully transparent pixels already carry their neighbours' colours
     // (bleed_edges), so an upload need not do it again.
     bool edges_bled = false;
+    // Where its pixels with any opacity lie (visible_box), once looked for.
+    std::optional<PixelBox> visible;
 
     Image() = default;
     Image(int width, int height);  // fully transparent
@@ -53,6 +63,9 @@ Image scaled_to_cover(const Image& img, int w, int h);
 void bleed_edges(uint8_t* px, int w, int h);
 // The same over an image that has fully transparent pixels; marks it.
 void bleed_edges(Image& img);
+// The smallest box holding every pixel of the image that is not fully
+// transparent; an empty box for a wholly transparent (or invalid) one.
+PixelBox visible_box(const Image& img);
 // The size scaled_to_cover gives a w0 x h0 picture for w x h.
 void cover_size(int w0, int h0, int w, int h, int& out_w, int& out_h);
 // Pixel size without decoding the whole file; false when unreadable.
@@ -93,6 +106,9 @@ public:
     Texture(int w, int h, std::shared_ptr<const PixelPatches> patches, std::string source = {});
     int width() const { return w_; }
     int height() const { return h_; }
+    // Where its pixels with any opacity lie: the whole picture unless its
+    // image was looked through (a picture decoded by the texture cache).
+    PixelBox visible() const { return visible_.value_or(PixelBox{0, 0, w_, h_}); }
     Vec2 size() const { return {float(w_), float(h_)}; }
     // Empty for a texture made of patches.
     const Image& image() const;
@@ -118,6 +134,7 @@ private:
     friend class TextureCache;
     mutable Image img_;
     std::shared_ptr<const PixelPatches> patches_;
+    std::optional<PixelBox> visible_;
     int w_ = 0, h_ = 0;
     std::function<Image()> reload_;
     std::string source_;

@@ -43,6 +43,10 @@ Image TextureCache::decode(const ThumbRequest& r) {
         img = scaled_for(decode_image(r.path), r);
     // Here on a loader thread rather than at upload, on the frame's way.
     bleed_edges(img);
+#ifndef __EMSCRIPTEN__
+    // A renderer that shades every pixel of a quad draws sprites only where they show.
+    if (img.valid()) img.visible = visible_box(img);
+#endif
     return img;
 }
 

@@ -87,6 +87,7 @@ void SdlCanvas::set_renderer(SDL_Renderer* r, SDL_Surface* target) {
         r && SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     software_ = software;
     geom_.set_untextured_solids(software);
+    geom_.set_lean_fill(!software);
     tex_format_ = software ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGBA32;
 }
 
@@ -167,6 +168,17 @@ SDL_Texture* SdlCanvas::texture_for(const Texture* t) {
             break;
         }
     return e.tex;
+}
+
+SDL_Texture* SdlCanvas::pixel_for_pixel(SDL_Texture* tex) {
+    // Drawn only on whole pixels at their own size, every pixel's centre
+    // falls on its texel's: the nearest texel is the one linear filtering
+    // would give, and a renderer rasterising on the CPU reads one texel
+    // instead of four.
+#ifndef __EMSCRIPTEN__  // WebGL runs on a GPU, where it makes no odds
+    if (tex && !software_) SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
+#endif
+    return tex;
 }
 
 SDL_Texture* SdlCanvas::create_texture(int w, int h) {
@@ -272,6 +284,14 @@ TexturePtr SdlCanvas::find(uint64_t key) {
     return it->second.tex;
 }
 
+bool SdlCanvas::flat_part(uint64_t key, PixelBox& box, std::array<uint8_t, 4>& rgba) {
+    auto it = pictures_.find(key);
+    if (it == pictures_.end() || it->second.flat.empty()) return false;
+    box = it->second.flat;
+    rgba = it->second.flat_rgba;
+    return true;
+}
+
 bool SdlCanvas::seen_before(uint64_t key) {
     // The first frame has nothing to repeat: a window keeps its pictures at
     // once (rasterised side by side at submit) rather than drawing every
@@ -286,6 +306,7 @@ bool SdlCanvas::seen_before(uint64_t key) {
 // The triangles of one kept picture, copied out of the scratch canvas that
 // drew them, so the picture can be rasterised later and on another thread.
 struct SdlCanvas::PendingPicture {
+    uint64_t key = 0;
     TexturePtr tex;
     int w = 0, h = 0;
     bool opaque = false;
@@ -369,6 +390,7 @@ TexturePtr SdlCanvas::make(uint64_t key, int w, int h, const GeometryCanvas& sha
     picture_ms_ += double(w) * double(h) * picture_ms_per_px_;
     // The pixels come at submit, with the frame's other new pictures.
     auto p = std::make_unique<PendingPicture>();
+    p->key = key;
     p->w = w;
     p->h = h;
     p->opaque = opaque;
@@ -388,7 +410,7 @@ TexturePtr SdlCanvas::make(uint64_t key, int w, int h, const GeometryCanvas& sha
     const size_t bytes = size_t(w) * size_t(h) * 4;
     Picture& pic = pictures_[key];
     picture_bytes_ += bytes - pic.bytes;
-    pic = {t, frames_, bytes};
+    pic = Picture{t, frames_, bytes, {}, {}};
     return t;
 }
 
@@ -439,7 +461,7 @@ void SdlCanvas::rasterise_pending(const std::function<void()>& meanwhile) {
     // Their textures too, while the pixels are still being made, unless the
     // canvas blends them itself.
     if (!keep_pixels_)
-        for (auto& p : pending_) p->target = create_texture(p->w, p->h);
+        for (auto& p : pending_) p->target = pixel_for_pixel(create_texture(p->w, p->h));
     work();
     for (std::thread& t : helpers) t.join();
     // What this frame's pictures took a pixel, side by side, blended into
@@ -460,6 +482,15 @@ void SdlCanvas::rasterise_pending(const std::function<void()>& meanwhile) {
             log_warning(std::string("could not make a shape picture: ") + SDL_GetError());
             continue;
         }
+#ifndef __EMSCRIPTEN__
+        if (!software_)
+            if (auto it = pictures_.find(p->key);
+                it != pictures_.end() && it->second.tex == p->tex) {
+                uint32_t v = 0;
+                it->second.flat = flat_middle(p->pixels.data(), p->w, p->h, v);
+                std::memcpy(it->second.flat_rgba.data(), &v, 4);  // RGBA32: r, g, b, a in memory
+            }
+#endif
         SDL_UpdateTexture(p->target, nullptr, p->pixels.data(), p->w * 4);
         Entry& e = cache_[p->tex->id()];
         e = Entry{p->target, p->tex->version(), p->w, p->h, p->all_opaque, p->tex, p->h, {}};
@@ -669,6 +700,7 @@ TexturePtr SdlCanvas::washed(const TexturePtr& base, int w, int h, std::array<ui
         }
         SDL_SetTextureBlendMode(l.tex, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(l.tex, SDL_ScaleModeLinear);
+        pixel_for_pixel(l.tex);
         // A texture with no pixels of its own: the renderer holds them.
         l.handle = std::make_shared<Texture>(Image{}, "washed layer");
         cache_[l.handle->id()] = Entry{l.tex, l.handle->version(), w, h, true, l.handle, h, {}};

@@ -97,6 +97,9 @@ private:
     bool evict_next_ = false;
     SDL_Texture* texture_for(const Texture* t);
     SDL_Texture* create_texture(int w, int h);
+    // `tex` sampled by its nearest texel: for kept pictures and washed
+    // layers, which are drawn 1:1 on whole pixels. Not on the software renderer.
+    SDL_Texture* pixel_for_pixel(SDL_Texture* tex);
     // A texture for a kept picture's own pixels, which it takes.
     SDL_Texture* texture_of_pixels(Entry& e);
     // A page of patches into the software renderer's copy, made (or made
@@ -116,6 +119,7 @@ private:
     void keep_this_frame() override { keep_frame_ = frames_; }
     bool seen_before(uint64_t key) override;
     TexturePtr make(uint64_t key, int w, int h, const GeometryCanvas& shape, bool opaque) override;
+    bool flat_part(uint64_t key, PixelBox& box, std::array<uint8_t, 4>& rgba) override;
     // A render-target texture holding base + wash.
     TexturePtr washed(const TexturePtr& base, int w, int h, std::array<uint8_t, 4> wash,
                       std::array<uint8_t, 3> tint) override;
@@ -158,6 +162,8 @@ private:
         TexturePtr tex;
         uint64_t used = 0;  // frame of last use
         size_t bytes = 0;
+        PixelBox flat;  // its one-colour middle, found when made (OpenGL)
+        std::array<uint8_t, 4> flat_rgba{};
     };
     std::unordered_map<uint64_t, Picture> pictures_;
     std::unordered_map<uint64_t, uint64_t> seen_;  // key -> frame last asked for
