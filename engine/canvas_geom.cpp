@@ -93,6 +93,7 @@ void GeometryCanvas::begin_frame(int pixel_w, int pixel_h) {
     wanted_.clear();
     std::swap(drawn_before_, drawn_);
     drawn_.clear();
+    not_kept_ = 0;
     tex_has_white_ = false;
     wu_ = wv_ = 0;
 }
@@ -813,7 +814,10 @@ bool GeometryCanvas::draw_kept_px(uint64_t key, const Rect& bounds,
         // repeats and stays shapes.
         // Nor while the window's scale is changing: every frame would make
         // pictures for a scale that is gone by the next.
-        if (!settle_.settled() || !pictures_->seen_before(k.h)) return false;
+        if (!settle_.settled() || !pictures_->seen_before(k.h)) {
+            ++not_kept_;
+            return false;
+        }
         if (!scratch_) scratch_ = std::make_unique<GeometryCanvas>();
         GeometryCanvas& g = *scratch_;
         g.begin_frame(w, h);
@@ -828,10 +832,30 @@ bool GeometryCanvas::draw_kept_px(uint64_t key, const Rect& bounds,
         g.mods_.assign(1, mods_.back());
         paint(g);
         pic = pictures_->make(k.h, w, h, g, opaque && pack(Color::white()).a == 255);
-        if (!pic) return false;
+        if (!pic) {
+            ++not_kept_;
+            return false;
+        }
     }
     draw_picture_px(pic, float(X0), float(Y0), float(X0 + w), float(Y0 + h));
     return true;
+}
+
+bool GeometryCanvas::draw_ahead(const std::function<void(Canvas&)>& paint) {
+    if (!pictures_) return true;
+    if (!settle_.settled() || settle_.just_settled()) return false;
+    // The same pixels, pictures and settled scale as this frame's; its
+    // triangles are never drawn.
+    if (!ahead_) ahead_ = std::make_unique<GeometryCanvas>();
+    GeometryCanvas& g = *ahead_;
+    g.begin_frame(pw_, ph_);
+    g.settle_ = settle_;
+    g.untextured_solids_ = untextured_solids_;
+    g.pictures_ = pictures_;
+    g.not_kept_ = 0;
+    paint(g);
+    g.end_frame();  // the glyphs it rasterised go to their pages
+    return g.not_kept_ == 0;
 }
 
 void GeometryCanvas::draw_picture_px(const TexturePtr& pic, float x0, float y0, float x1,

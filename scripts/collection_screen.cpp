@@ -77,6 +77,15 @@ void CollectionScreen::open() {
     if (!selected.empty()) set_shelf(machines::machine_of(selected));
 }
 
+void CollectionScreen::draw_ahead(Canvas& c) {
+    // Shown for this drawing only, behind the layer's back: nothing that
+    // watches what is visible (focus, hover, input) may take it as shown.
+    const bool was = visible_;
+    visible_ = true;
+    draw_tree(c);
+    visible_ = was;
+}
+
 std::vector<std::string> CollectionScreen::pictures() const {
     std::vector<std::string> paths;
     if (game->collection())

@@ -100,6 +100,12 @@ void Game::draw(Canvas& canvas) {
         if (pending_->screen == Screen::PLAY && !pending_->held.empty())
             PlayView::preload_backdrop(canvas, machines::get_machine(pending_->id),
                                        pending_->held.front(), round_);
+        if (pending_->draw_ahead && coll_screen_ && font_) {
+            font_->gather_glyphs();
+            pending_->ahead_kept =
+                canvas.draw_ahead([this](Canvas& c) { coll_screen_->draw_ahead(c); });
+            font_->rasterise_gathered();
+        }
     }
 }
 

@@ -303,6 +303,12 @@ private:
         std::vector<TexturePtr> held;
         int preload_frames = 0;
         bool message_warmed = false;
+        bool decoded = false;
+        // The room, once what it shows is decoded, is drawn ahead off the
+        // frame until its kept shapes all have their pictures (a frame's
+        // share at a time) and its glyphs are rasterised.
+        bool draw_ahead = false, ahead_kept = false;
+        int ahead_frames = 0;
     };
     std::optional<PendingScreen> pending_;
     // pictures_held: its pictures are decoded and held meanwhile, so the

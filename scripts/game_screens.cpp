@@ -72,11 +72,16 @@ std::vector<std::string> Game::pending_pictures() const {
 void Game::finish_pending() {
     // Decodes slowed by a busy computer hold the screen back half a second at most.
     constexpr int MAX_WAIT_FRAMES = 30;
+    // The room's pictures of shapes take a few frames' shares; a busy
+    // computer gets a few more, then the first frame makes what is left.
+    constexpr int MAX_AHEAD_FRAMES = 20;
     PendingScreen &p = *pending_;
-    if (p.held.empty()) {
+    if (!p.decoded) {
         const std::vector<std::string> paths = pending_pictures();
         const bool ready = TextureCache::shared().ready(paths);
         if (!ready && ++p.frames < MAX_WAIT_FRAMES) return;
+        p.decoded = true;
+        p.draw_ahead = ready && p.screen == Screen::COLLECTION;
         if (ready && !paths.empty()) {
             size_t bytes = 0;
             for (const std::string &path : paths) {
@@ -89,6 +94,7 @@ void Game::finish_pending() {
         }
     }
     if (p.preload_frames-- > 0) return;
+    if (p.draw_ahead && !p.ahead_kept && ++p.ahead_frames < MAX_AHEAD_FRAMES) return;
     if (p.screen == Screen::PLAY && !p.message_warmed && screen_ != Screen::PLAY) {
         // A frame more off the play screen, where the view is not drawn: the
         // start's message pops in from sizes rasterised now, not in its
@@ -106,8 +112,9 @@ void Game::finish_pending() {
     // The room takes its pictures before `held` lets go of them.
     if (coll_screen_ && collection_)
         for (const std::string &id : collection_->draw_order()) coll_screen_->tex_for(id);
+    const bool drawn_ahead = p.ahead_kept;
     set_screen(Screen::COLLECTION);
-    warm_text();
+    if (!drawn_ahead) warm_text();
     fresh_room_ = true;
 }
 
