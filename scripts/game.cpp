@@ -90,8 +90,8 @@ void Game::frame(double delta) {
 void Game::draw(Canvas& canvas) {
     // Only the play screen draws a field of its own (still drawn while
     // paused); the widgets lie above it.
-    if (fresh_room_) canvas.keep_new_shapes();
-    fresh_room_ = false;
+    if (fresh_screen_) canvas.keep_new_shapes();
+    fresh_screen_ = false;
     if (screen_ == Screen::PLAY) view_.draw(canvas, round_);
     if (ui_) ui_->draw(canvas);
     if (pending_) {
@@ -127,6 +127,22 @@ void Game::warm_text() {
     warm.begin_frame(int(px.x), int(px.y));
     font_->gather_glyphs();
     draw(warm);
+    warm.end_frame();
+    font_->rasterise_gathered();
+}
+
+void Game::warm_play(const Machine& m) {
+    if (!font_) return;
+    // On a round of its own: the screen's round goes on until the start.
+    // The view's message and banner are those the screen before drew.
+    Round first(*this);
+    first.set_machine(m);
+    first.reset();
+    const Vec2 px = app.pixel_size();
+    GeometryCanvas warm;
+    warm.begin_frame(int(px.x), int(px.y));
+    font_->gather_glyphs();
+    view_.draw(warm, first);
     warm.end_frame();
     font_->rasterise_gathered();
 }

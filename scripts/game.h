@@ -286,10 +286,13 @@ private:
     // frames will ask for, from `first` seconds on, rasterised together on
     // several threads now instead of a size or two in each of those frames.
     void warm_message(double first);
+    // The glyphs of the play view's first frame on `m`, rasterised together.
+    void warm_play(const Machine& m);
     // What a new game on `m` says first.
     void say_start(const Machine& m);
-    // The room's first frame after its wait: its panels are kept at once.
-    bool fresh_room_ = false;
+    // A machine's start or the room, its first frame after its wait: its
+    // panels are kept at once.
+    bool fresh_screen_ = false;
     // A machine's start or the room, shown once its pictures are decoded:
     // in a real window the screen before goes on for the frames that takes,
     // instead of one frame stalling on them.
@@ -302,7 +305,7 @@ private:
         // frame for this many more frames.
         std::vector<TexturePtr> held;
         int preload_frames = 0;
-        bool message_warmed = false;
+        bool play_warmed = false, message_warmed = false;
         bool decoded = false;
         // The room, once what it shows is decoded, is drawn ahead off the
         // frame until its kept shapes all have their pictures (a frame's

@@ -95,6 +95,18 @@ void Game::finish_pending() {
     }
     if (p.preload_frames-- > 0) return;
     if (p.draw_ahead && !p.ahead_kept && ++p.ahead_frames < MAX_AHEAD_FRAMES) return;
+    if (p.screen == Screen::PLAY && !p.play_warmed) {
+        // A frame more on the screen before: the text of the start's first
+        // frame is rasterised now, not in that frame.
+        p.play_warmed = true;
+        // Pictures not decoded in time are taken now, which that drawing
+        // would wait for anyway.
+        if (p.held.empty())
+            for (const std::string &path : pending_pictures())
+                p.held.push_back(TextureCache::shared().get(path));
+        warm_play(machines::get_machine(p.id));
+        return;
+    }
     if (p.screen == Screen::PLAY && !p.message_warmed && screen_ != Screen::PLAY) {
         // A frame more off the play screen, where the view is not drawn: the
         // start's message pops in from sizes rasterised now, not in its
@@ -115,7 +127,7 @@ void Game::finish_pending() {
     const bool drawn_ahead = p.ahead_kept;
     set_screen(Screen::COLLECTION);
     if (!drawn_ahead) warm_text();
-    fresh_room_ = true;
+    fresh_screen_ = true;
 }
 
 void Game::begin_machine(const Machine &m, int64_t seed_value, bool pictures_held) {
@@ -129,7 +141,8 @@ void Game::begin_machine(const Machine &m, int64_t seed_value, bool pictures_hel
     view_.load_machine_textures(m);
     if (pictures_held) view_.hold_machine_textures(m);
     new_game(seed_value);
-    if (app.shows_frames_live()) warm_text();
+    // Its kept shapes are made at once, not drawn as shapes first.
+    fresh_screen_ = app.shows_frames_live();
 }
 
 void Game::show_collection() {
