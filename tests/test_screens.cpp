@@ -255,6 +255,35 @@ TEST(ScreenFlow, InALiveWindowAStartWaitsOnTheMenuUntilTheMachinesPicturesAreDec
     EXPECT_EQ(h->round().tokens(), Round::START_TOKENS);
 }
 
+// The start's first frame is drawn ahead (for its glyphs) on a round of its
+// own: the game still on the screen plays on as it was.
+TEST(ScreenFlow, AStartFromThePlayScreenLeavesTheGameOnItUntilItBegins) {
+    GameHarness h;
+    h.app().set_frames_live(true);
+    h->collection()->unlock_all(false);
+    h.new_game(3);
+    const std::string id = h->round().machine().id;
+    ASSERT_NE(id, "ocean");
+    auto uids = [&] {
+        std::vector<int> out;
+        for (const auto &s : h->round().stuffies()) out.push_back(s.uid);
+        return out;
+    };
+    const std::vector<int> pile = uids();
+    ASSERT_TRUE(h->start_machine("ocean", 7));
+    TextureCache::shared().wait_idle();
+    int waited = 0;
+    while (h->round().machine().id == id && waited < 600) {
+        EXPECT_EQ(uids(), pile);
+        EXPECT_EQ(h->round().tokens(), Round::START_TOKENS);
+        h.step();
+        ++waited;
+    }
+    EXPECT_GE(waited, 2) << "a frame for its text, then it begins";
+    EXPECT_EQ(h->round().machine().id, "ocean");
+    EXPECT_EQ(h->screen(), Game::Screen::PLAY);
+}
+
 TEST(ScreenFlow, AStartStillWaitingForItsPicturesIsDroppedWhenThePlayerGoesElsewhere) {
     GameHarness h;
     h.app().set_frames_live(true);
