@@ -842,6 +842,11 @@ bool GeometryCanvas::draw_kept_px(uint64_t key, const Rect& bounds,
 }
 
 bool GeometryCanvas::draw_ahead(const std::function<void(Canvas&)>& paint) {
+#ifdef __EMSCRIPTEN__
+    // Left out of the browser's build, whose wasm is at its size limit.
+    (void)paint;
+    return true;
+#else
     if (!pictures_) return true;
     if (!settle_.settled() || settle_.just_settled()) return false;
     // The same pixels, pictures and settled scale as this frame's; its
@@ -852,10 +857,12 @@ bool GeometryCanvas::draw_ahead(const std::function<void(Canvas&)>& paint) {
     g.settle_ = settle_;
     g.untextured_solids_ = untextured_solids_;
     g.pictures_ = pictures_;
+    g.ahead_only_ = true;
     g.not_kept_ = 0;
     paint(g);
     g.end_frame();  // the glyphs it rasterised go to their pages
     return g.not_kept_ == 0;
+#endif
 }
 
 void GeometryCanvas::draw_picture_px(const TexturePtr& pic, float x0, float y0, float x1,
@@ -948,6 +955,9 @@ bool GeometryCanvas::washed_px(const TexturePtr& t, const Rect& dst, Color wash,
 
 void GeometryCanvas::draw_texture_washed(const TexturePtr& t, const Rect& dst, Color wash,
                                          Color tint) {
+    // Drawn ahead, a washed layer is only asked for: it is made on a helper
+    // thread, not in this frame.
+    if (ahead_only_) return preload_washed(t, dst, wash, tint);
     WashedPx p;
     if (washed_px(t, dst, wash, tint, p))
         if (TexturePtr pic =

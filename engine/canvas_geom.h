@@ -309,6 +309,7 @@ private:
     std::unique_ptr<GeometryCanvas> scratch_;  // where a picture's shape is built
     std::unique_ptr<GeometryCanvas> ahead_;    // where a coming screen is drawn ahead
     int not_kept_ = 0;  // kept shapes drawn as shapes this frame, their picture still to come
+    bool ahead_only_ = false;  // a canvas a coming screen is drawn ahead into
     // Scratch buffers, reused every frame.
     std::vector<Vec2> tmp_, tmp_px_, normals_, edges_;
     std::vector<uint32_t> ring_;

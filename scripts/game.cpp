@@ -100,12 +100,21 @@ void Game::draw(Canvas& canvas) {
         if (pending_->screen == Screen::PLAY && !pending_->held.empty())
             PlayView::preload_backdrop(canvas, machines::get_machine(pending_->id),
                                        pending_->held.front(), round_);
-        if (pending_->draw_ahead && coll_screen_ && font_) {
+#ifndef __EMSCRIPTEN__  // (see GeometryCanvas::draw_ahead)
+        if (pending_->draw_ahead && font_) {
             font_->gather_glyphs();
-            pending_->ahead_kept =
-                canvas.draw_ahead([this](Canvas& c) { coll_screen_->draw_ahead(c); });
+            if (pending_->screen == Screen::PLAY) {
+                const Round first =
+                    first_round(machines::get_machine(pending_->id), pending_->seed);
+                pending_->ahead_kept =
+                    canvas.draw_ahead([&](Canvas& c) { view_.draw(c, first); });
+            } else if (coll_screen_) {
+                pending_->ahead_kept =
+                    canvas.draw_ahead([this](Canvas& c) { coll_screen_->draw_ahead(c); });
+            }
             font_->rasterise_gathered();
         }
+#endif
     }
 }
 
@@ -131,13 +140,22 @@ void Game::warm_text() {
     font_->rasterise_gathered();
 }
 
-void Game::warm_play(const Machine& m) {
-    if (!font_) return;
-    // On a round of its own: the screen's round goes on until the start.
-    // The view's message and banner are those the screen before drew.
-    Round first(*this);
+#ifndef __EMSCRIPTEN__  // (see GeometryCanvas::draw_ahead)
+Round Game::first_round(const Machine& m, int64_t seed_value) const {
+    // A copy: the screen's round goes on until the start; its clock, which
+    // the start goes on from, comes along, and so does its random state,
+    // which an unseeded start's pile comes from unless a game plays on.
+    Round first = round_;
+    if (seed_value >= 0) first.rng().set_seed(uint64_t(seed_value));
     first.set_machine(m);
     first.reset();
+    return first;
+}
+
+void Game::warm_play(const Machine& m, int64_t seed_value) {
+    if (!font_) return;
+    // The view's message and banner are those the screen before drew.
+    const Round first = first_round(m, seed_value);
     const Vec2 px = app.pixel_size();
     GeometryCanvas warm;
     warm.begin_frame(int(px.x), int(px.y));
@@ -146,6 +164,7 @@ void Game::warm_play(const Machine& m) {
     warm.end_frame();
     font_->rasterise_gathered();
 }
+#endif
 
 void Game::warm_message(double first) {
     if (!app.shows_frames_live() || !font_) return;

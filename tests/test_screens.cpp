@@ -384,6 +384,29 @@ TEST(ScreenFlow, InALiveWindowTheRoomsPicturesOfShapesAreMadeWhileItWaits) {
     EXPECT_EQ(w.pics.made, made_before_room) << "its first frame finds every one made";
 }
 
+// So are a start's, its first frame drawn ahead on the round it begins with.
+TEST(ScreenFlow, InALiveWindowAStartsPicturesOfShapesAreMadeWhileItWaits) {
+    GameHarness h;
+    WindowFrames w(h);
+    h->collection()->unlock_all(false);
+    w.step(5);
+    const int menu_made = w.pics.made;
+    ASSERT_TRUE(h->start_machine("ocean", 7));
+    w.step();  // its pictures start decoding
+    TextureCache::shared().wait_idle();
+    int made_before = 0;
+    for (int i = 0; i < 600 && h->screen() != Game::Screen::PLAY; ++i) {
+        made_before = w.pics.made;
+        w.step();
+    }
+    ASSERT_EQ(h->screen(), Game::Screen::PLAY);
+    const int ahead = made_before - menu_made;
+    EXPECT_GT(ahead, 0) << "the start's are made while the menu shows";
+    w.step(3);
+    // Only the play screen's own buttons are left to its first frames.
+    EXPECT_LT(w.pics.made - made_before, ahead / 4);
+}
+
 // Its pictures are those a window opened on the room would make. (Compared
 // from a second frame on: a text the menu drew at another size is drawn
 // from a size step in the room's first frame, drawn ahead or not.)
