@@ -101,7 +101,8 @@ void Game::draw(Canvas& canvas) {
             PlayView::preload_backdrop(canvas, machines::get_machine(pending_->id),
                                        pending_->held.front(), round_);
 #ifndef __EMSCRIPTEN__  // (see GeometryCanvas::draw_ahead)
-        if (pending_->draw_ahead && font_) {
+        // Once its pictures are handed over: not in the frames that take them.
+        if (pending_->draw_ahead && pending_->preload_frames <= 0 && font_) {
             font_->gather_glyphs();
             if (pending_->screen == Screen::PLAY) {
                 const Round first =
