@@ -90,6 +90,11 @@ public:
     // be kept at once (made side by side) rather than drawn shape by shape
     // first and kept a frame later.
     virtual void keep_new_shapes() {}
+    // What a coming screen will draw, drawn now where nothing of it shows:
+    // the renderer may make the pictures of its kept shapes ahead (a frame's
+    // share at a time, once they have been asked for twice). True once all
+    // of them have their pictures, or there are none to keep.
+    virtual bool draw_ahead(const std::function<void(Canvas&)>& /*paint*/) { return true; }
     // Shapes that stay the same from frame to frame (no text, no pictures):
     // `paint` draws them inside `bounds`, and `key` names everything they
     // depend on but their place, the transform and the tint. A renderer may

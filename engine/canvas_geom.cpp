@@ -95,6 +95,7 @@ void GeometryCanvas::begin_frame(int pixel_w, int pixel_h) {
     wanted_.clear();
     std::swap(drawn_before_, drawn_);
     drawn_.clear();
+    not_kept_ = 0;
     tex_has_white_ = false;
     wu_ = wv_ = 0;
 }
@@ -815,7 +816,10 @@ bool GeometryCanvas::draw_kept_px(uint64_t key, const Rect& bounds,
         // repeats and stays shapes.
         // Nor while the window's scale is changing: every frame would make
         // pictures for a scale that is gone by the next.
-        if (!settle_.settled() || !pictures_->seen_before(k.h)) return false;
+        if (!settle_.settled() || !pictures_->seen_before(k.h)) {
+            ++not_kept_;
+            return false;
+        }
         if (!scratch_) scratch_ = std::make_unique<GeometryCanvas>();
         GeometryCanvas& g = *scratch_;
         g.begin_frame(w, h);
@@ -830,7 +834,10 @@ bool GeometryCanvas::draw_kept_px(uint64_t key, const Rect& bounds,
         g.mods_.assign(1, mods_.back());
         paint(g);
         pic = pictures_->make(k.h, w, h, g, opaque && pack(Color::white()).a == 255);
-        if (!pic) return false;
+        if (!pic) {
+            ++not_kept_;
+            return false;
+        }
     }
 #ifndef __EMSCRIPTEN__
     PixelBox flat;
@@ -881,6 +888,30 @@ void GeometryCanvas::draw_picture_around(const TexturePtr& pic, int x0, int y0, 
     vert_uv({X, Y + float(f.h)}, c, 0, 0);
     quad_indices(b0, b0 + 1, b0 + 2, b0 + 3);
     finish_cmd();
+}
+
+bool GeometryCanvas::draw_ahead(const std::function<void(Canvas&)>& paint) {
+#ifdef __EMSCRIPTEN__
+    // Left out of the browser's build, whose wasm is at its size limit.
+    (void)paint;
+    return true;
+#else
+    if (!pictures_) return true;
+    if (!settle_.settled() || settle_.just_settled()) return false;
+    // The same pixels, pictures and settled scale as this frame's; its
+    // triangles are never drawn.
+    if (!ahead_) ahead_ = std::make_unique<GeometryCanvas>();
+    GeometryCanvas& g = *ahead_;
+    g.begin_frame(pw_, ph_);
+    g.settle_ = settle_;
+    g.untextured_solids_ = untextured_solids_;
+    g.pictures_ = pictures_;
+    g.ahead_only_ = true;
+    g.not_kept_ = 0;
+    paint(g);
+    g.end_frame();  // the glyphs it rasterised go to their pages
+    return g.not_kept_ == 0;
+#endif
 }
 
 void GeometryCanvas::draw_picture_px(const TexturePtr& pic, float x0, float y0, float x1,
@@ -1027,6 +1058,9 @@ bool GeometryCanvas::washed_px(const TexturePtr& t, const Rect& dst, Color wash,
 
 void GeometryCanvas::draw_texture_washed(const TexturePtr& t, const Rect& dst, Color wash,
                                          Color tint) {
+    // Drawn ahead, a washed layer is only asked for: it is made on a helper
+    // thread, not in this frame.
+    if (ahead_only_) return preload_washed(t, dst, wash, tint);
     WashedPx p;
     if (washed_px(t, dst, wash, tint, p))
         if (TexturePtr pic =

@@ -169,6 +169,7 @@ public:
     void keep_new_shapes() override {
         if (pictures_) pictures_->keep_this_frame();
     }
+    bool draw_ahead(const std::function<void(Canvas&)>& paint) override;
 
     int pixel_width() const { return pw_; }
     int pixel_height() const { return ph_; }
@@ -335,6 +336,9 @@ private:
     double now_ = 0;
     bool clocked_ = false;
     std::unique_ptr<GeometryCanvas> scratch_;  // where a picture's shape is built
+    std::unique_ptr<GeometryCanvas> ahead_;    // where a coming screen is drawn ahead
+    int not_kept_ = 0;  // kept shapes drawn as shapes this frame, their picture still to come
+    bool ahead_only_ = false;  // a canvas a coming screen is drawn ahead into
     // Scratch buffers, reused every frame.
     std::vector<Vec2> tmp_, tmp_px_, normals_, edges_;
     std::vector<uint32_t> ring_;

@@ -522,6 +522,38 @@ void paint_wash(SDL_Renderer* r, std::array<uint8_t, 4> wash) {
     SDL_SetRenderDrawColor(r, wash[0], wash[1], wash[2], wash[3]);
     SDL_RenderFillRect(r, nullptr);
 }
+
+// What lies under the wash: the picture `src` stretched over all of what
+// `r` draws on, multiplied by `tint`, copied rather than blended.
+void paint_ground(SDL_Renderer* r, SDL_Texture* src, std::array<uint8_t, 3> tint) {
+    SDL_RenderSetClipRect(r, nullptr);
+    SDL_SetTextureBlendMode(src, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(src, tint[0], tint[1], tint[2]);
+    SDL_RenderCopy(r, src, nullptr, nullptr);
+    SDL_SetTextureColorMod(src, 255, 255, 255);
+    SDL_SetTextureBlendMode(src, SDL_BLENDMODE_BLEND);
+}
+
+#ifndef __EMSCRIPTEN__
+// A layer made on a helper thread: `lay_ground` puts what lies under the
+// wash into `pixels` (w x h, ARGB8888) through a software renderer of its
+// own, and the wash goes over it as washed() lays it. False when either
+// could not be done.
+bool paint_layer(uint32_t* pixels, int w, int h, std::array<uint8_t, 4> wash,
+                 const std::function<bool(SDL_Renderer*)>& lay_ground) {
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* r = s ? SDL_CreateSoftwareRenderer(s) : nullptr;
+    const bool ok = r && lay_ground(r);
+    if (ok) {
+        paint_wash(r, wash);
+        SDL_RenderFlush(r);
+    }
+    if (r) SDL_DestroyRenderer(r);
+    if (s) SDL_FreeSurface(s);
+    return ok;
+}
+#endif
 }  // namespace
 
 void SdlCanvas::set_layers_ahead(bool on) {
@@ -541,17 +573,10 @@ void SdlCanvas::start_wash(Layer& l, int w, int h, std::array<uint8_t, 4> wash) 
     WashJob* j = job.get();
     job->pixels.reset(new uint32_t[size_t(w) * size_t(h)]);
     job->thread = std::thread([j, ground = l.ground, w, h] {
-        std::copy(ground->begin(), ground->end(), j->pixels.get());
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(j->pixels.get(), w, h, 32, w * 4,
-                                                            SDL_PIXELFORMAT_ARGB8888);
-        SDL_Renderer* r = s ? SDL_CreateSoftwareRenderer(s) : nullptr;
-        if (r) {
-            paint_wash(r, j->wash);
-            SDL_RenderFlush(r);
-            SDL_DestroyRenderer(r);
-            j->made = true;
-        }
-        if (s) SDL_FreeSurface(s);
+        j->made = paint_layer(j->pixels.get(), w, h, j->wash, [&](SDL_Renderer*) {
+            std::copy(ground->begin(), ground->end(), j->pixels.get());
+            return true;
+        });
         j->done = true;
     });
     l.job = std::move(job);
@@ -623,34 +648,24 @@ void SdlCanvas::prepare_washed(const TexturePtr& base, int w, int h, std::array<
     job->pixels.reset(new uint32_t[size_t(w) * size_t(h)]);
     job->thread =
         std::thread([j, src = std::move(src), ground, as_is, bw = img.w, bh = img.h, w, h, tint] {
-            SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormatFrom(j->pixels.get(), w, h, 32, w * 4,
-                                                                   SDL_PIXELFORMAT_ARGB8888);
-            SDL_Renderer* r = surf ? SDL_CreateSoftwareRenderer(surf) : nullptr;
-            bool ok = r != nullptr;
-            if (ok && as_is) {
-                std::copy(ground->begin(), ground->end(), j->pixels.get());
-            } else if (ok) {
+            j->made = paint_layer(j->pixels.get(), w, h, j->wash, [&](SDL_Renderer* r) {
+                if (as_is) {
+                    std::copy(ground->begin(), ground->end(), j->pixels.get());
+                    return true;
+                }
                 SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888,
                                                    SDL_TEXTUREACCESS_STATIC, bw, bh);
-                ok = t && SDL_UpdateTexture(t, nullptr, src.data(), bw * 4) == 0;
+                bool ok = t && SDL_UpdateTexture(t, nullptr, src.data(), bw * 4) == 0;
                 if (ok) {
                     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-                    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
-                    SDL_SetTextureColorMod(t, tint[0], tint[1], tint[2]);
-                    SDL_RenderCopy(r, t, nullptr, nullptr);
+                    paint_ground(r, t, tint);
                     ok = SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, ground->data(),
                                               w * 4) == 0;
                 }
                 if (t) SDL_DestroyTexture(t);
-            }
-            if (ok) {
-                paint_wash(r, j->wash);
-                SDL_RenderFlush(r);
-                j->ground = ground;
-                j->made = true;
-            }
-            if (r) SDL_DestroyRenderer(r);
-            if (surf) SDL_FreeSurface(surf);
+                return ok;
+            });
+            if (j->made) j->ground = ground;
             j->done = true;
         });
     prepared_[key] = {std::move(job), frames_};
@@ -728,12 +743,7 @@ TexturePtr SdlCanvas::washed(const TexturePtr& base, int w, int h, std::array<ui
         return nullptr;
     }
     // As the two would be drawn: the picture stretched over, the wash blended on.
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetTextureBlendMode(src, SDL_BLENDMODE_NONE);
-    SDL_SetTextureColorMod(src, tint[0], tint[1], tint[2]);
-    SDL_RenderCopy(renderer_, src, nullptr, nullptr);
-    SDL_SetTextureColorMod(src, 255, 255, 255);
-    SDL_SetTextureBlendMode(src, SDL_BLENDMODE_BLEND);
+    paint_ground(renderer_, src, tint);
     // Once a wash moves (a second one), its ground is kept for the steps after.
     if (layers_ahead_ && software_ && !fresh) {
         auto ground = std::make_shared<std::vector<uint32_t>>(size_t(w) * size_t(h));

@@ -77,6 +77,17 @@ void CollectionScreen::open() {
     if (!selected.empty()) set_shelf(machines::machine_of(selected));
 }
 
+#ifndef __EMSCRIPTEN__  // (see GeometryCanvas::draw_ahead)
+void CollectionScreen::draw_ahead(Canvas& c) {
+    // Shown for this drawing only, behind the layer's back: nothing that
+    // watches what is visible (focus, hover, input) may take it as shown.
+    const bool was = visible_;
+    visible_ = true;
+    draw_tree(c);
+    visible_ = was;
+}
+#endif
+
 std::vector<std::string> CollectionScreen::pictures() const {
     std::vector<std::string> paths;
     if (game->collection())

@@ -45,6 +45,8 @@ public:
     void setup(Game& g);
     void set_shelf(const std::string& id);
     void open();
+    // The room as its first frame will draw it, while it is still hidden.
+    void draw_ahead(Canvas& c);
     TexturePtr tex_for(const std::string& id);
     // The pictures of every stuffie in the room.
     std::vector<std::string> pictures() const;

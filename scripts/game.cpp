@@ -90,8 +90,8 @@ void Game::frame(double delta) {
 void Game::draw(Canvas& canvas) {
     // Only the play screen draws a field of its own (still drawn while
     // paused); the widgets lie above it.
-    if (fresh_room_) canvas.keep_new_shapes();
-    fresh_room_ = false;
+    if (fresh_screen_) canvas.keep_new_shapes();
+    fresh_screen_ = false;
     if (screen_ == Screen::PLAY) view_.draw(canvas, round_);
     if (ui_) ui_->draw(canvas);
     if (pending_) {
@@ -100,6 +100,22 @@ void Game::draw(Canvas& canvas) {
         if (pending_->screen == Screen::PLAY && !pending_->held.empty())
             PlayView::preload_backdrop(canvas, machines::get_machine(pending_->id),
                                        pending_->held.front(), round_);
+#ifndef __EMSCRIPTEN__  // (see GeometryCanvas::draw_ahead)
+        // Once its pictures are handed over: not in the frames that take them.
+        if (pending_->draw_ahead && pending_->preload_frames <= 0 && font_) {
+            font_->gather_glyphs();
+            if (pending_->screen == Screen::PLAY) {
+                const Round first =
+                    first_round(machines::get_machine(pending_->id), pending_->seed);
+                pending_->ahead_kept =
+                    canvas.draw_ahead([&](Canvas& c) { view_.draw(c, first); });
+            } else if (coll_screen_) {
+                pending_->ahead_kept =
+                    canvas.draw_ahead([this](Canvas& c) { coll_screen_->draw_ahead(c); });
+            }
+            font_->rasterise_gathered();
+        }
+#endif
     }
 }
 
@@ -133,6 +149,32 @@ void Game::warm_text() {
     warm.end_frame();
     font_->rasterise_gathered();
 }
+
+#ifndef __EMSCRIPTEN__  // (see GeometryCanvas::draw_ahead)
+Round Game::first_round(const Machine& m, int64_t seed_value) const {
+    // A copy: the screen's round goes on until the start; its clock, which
+    // the start goes on from, comes along, and so does its random state,
+    // which an unseeded start's pile comes from unless a game plays on.
+    Round first = round_;
+    if (seed_value >= 0) first.rng().set_seed(uint64_t(seed_value));
+    first.set_machine(m);
+    first.reset();
+    return first;
+}
+
+void Game::warm_play(const Machine& m, int64_t seed_value) {
+    if (!font_) return;
+    // The view's message and banner are those the screen before drew.
+    const Round first = first_round(m, seed_value);
+    const Vec2 px = app.pixel_size();
+    GeometryCanvas warm;
+    warm.begin_frame(int(px.x), int(px.y));
+    font_->gather_glyphs();
+    view_.draw(warm, first);
+    warm.end_frame();
+    font_->rasterise_gathered();
+}
+#endif
 
 void Game::warm_message(double first) {
     if (!app.shows_frames_live() || !font_) return;

@@ -290,10 +290,15 @@ private:
     // frames will ask for, from `first` seconds on, rasterised together on
     // several threads now instead of a size or two in each of those frames.
     void warm_message(double first);
+    // The glyphs of the play view's first frame on `m`, rasterised together.
+    void warm_play(const Machine& m, int64_t seed_value);
+    // The round a new game on `m` starts with, beside the screen's own.
+    Round first_round(const Machine& m, int64_t seed_value) const;
     // What a new game on `m` says first.
     void say_start(const Machine& m);
-    // The room's first frame after its wait: its panels are kept at once.
-    bool fresh_room_ = false;
+    // A machine's start or the room, its first frame after its wait: its
+    // panels are kept at once.
+    bool fresh_screen_ = false;
     // A machine's start or the room, shown once its pictures are decoded:
     // in a real window the screen before goes on for the frames that takes,
     // instead of one frame stalling on them.
@@ -306,12 +311,21 @@ private:
         // frame for this many more frames.
         std::vector<TexturePtr> held;
         int preload_frames = 0;
-        bool message_warmed = false;
+        bool play_warmed = false, message_warmed = false;
+        bool decoded = false;
+        // The room or the start's first frame, once what it shows is
+        // decoded, is drawn ahead off the frame until its kept shapes all
+        // have their pictures (a frame's share at a time) and its glyphs
+        // are rasterised.
+        bool draw_ahead = false, ahead_kept = false;
+        int ahead_frames = 0;
     };
     std::optional<PendingScreen> pending_;
     // pictures_held: its pictures are decoded and held meanwhile, so the
-    // view takes them at once.
-    void begin_machine(const Machine& m, int64_t seed_value, bool pictures_held = false);
+    // view takes them at once; drawn_ahead: its first frame's pictures of
+    // shapes are made.
+    void begin_machine(const Machine& m, int64_t seed_value, bool pictures_held = false,
+                       bool drawn_ahead = false);
     void finish_pending();
     std::vector<std::string> pending_pictures() const;
     // The effects and the screen's music, after the first picture.

@@ -72,11 +72,18 @@ std::vector<std::string> Game::pending_pictures() const {
 void Game::finish_pending() {
     // Decodes slowed by a busy computer hold the screen back half a second at most.
     constexpr int MAX_WAIT_FRAMES = 30;
+    // A screen's pictures of shapes take a few frames' shares; a busy
+    // computer gets a few more, then the first frame makes what is left.
+    constexpr int MAX_AHEAD_FRAMES = 20;
     PendingScreen &p = *pending_;
-    if (p.held.empty()) {
+    if (!p.decoded) {
         const std::vector<std::string> paths = pending_pictures();
         const bool ready = TextureCache::shared().ready(paths);
         if (!ready && ++p.frames < MAX_WAIT_FRAMES) return;
+        p.decoded = true;
+#ifndef __EMSCRIPTEN__  // (see GeometryCanvas::draw_ahead)
+        p.draw_ahead = ready;
+#endif
         if (ready && !paths.empty()) {
             size_t bytes = 0;
             for (const std::string &path : paths) {
@@ -89,6 +96,21 @@ void Game::finish_pending() {
         }
     }
     if (p.preload_frames-- > 0) return;
+    if (p.draw_ahead && !p.ahead_kept && ++p.ahead_frames < MAX_AHEAD_FRAMES) return;
+#ifndef __EMSCRIPTEN__  // (see GeometryCanvas::draw_ahead)
+    if (p.screen == Screen::PLAY && !p.ahead_kept && !p.play_warmed) {
+        // A frame more on the screen before: the text of the start's first
+        // frame is rasterised now, not in that frame.
+        p.play_warmed = true;
+        // Pictures not decoded in time are taken now, which that drawing
+        // would wait for anyway.
+        if (p.held.empty())
+            for (const std::string &path : pending_pictures())
+                p.held.push_back(TextureCache::shared().get(path));
+        warm_play(machines::get_machine(p.id), p.seed);
+        return;
+    }
+#endif
     if (p.screen == Screen::PLAY && !p.message_warmed && screen_ != Screen::PLAY) {
         // A frame more off the play screen, where the view is not drawn: the
         // start's message pops in from sizes rasterised now, not in its
@@ -100,18 +122,20 @@ void Game::finish_pending() {
     }
     const std::vector<TexturePtr> held = std::move(p.held);
     if (p.screen == Screen::PLAY) {
-        begin_machine(machines::get_machine(p.id), p.seed, !held.empty());
+        begin_machine(machines::get_machine(p.id), p.seed, !held.empty(), p.ahead_kept);
         return;
     }
     // The room takes its pictures before `held` lets go of them.
     if (coll_screen_ && collection_)
         for (const std::string &id : collection_->draw_order()) coll_screen_->tex_for(id);
+    const bool drawn_ahead = p.ahead_kept;
     set_screen(Screen::COLLECTION);
-    warm_text();
-    fresh_room_ = true;
+    if (!drawn_ahead) warm_text();
+    fresh_screen_ = true;
 }
 
-void Game::begin_machine(const Machine &m, int64_t seed_value, bool pictures_held) {
+void Game::begin_machine(const Machine &m, int64_t seed_value, bool pictures_held,
+                         bool drawn_ahead) {
     pending_.reset();
     const std::string &id = m.id;
     round_.set_machine(m);
@@ -122,7 +146,13 @@ void Game::begin_machine(const Machine &m, int64_t seed_value, bool pictures_hel
     view_.load_machine_textures(m);
     if (pictures_held) view_.hold_machine_textures(m);
     new_game(seed_value);
+    // Its kept shapes are made at once, not drawn as shapes first; drawn
+    // ahead, they are made already, and what is left moves from frame to
+    // frame (kept, it would be pictures never drawn again).
+    fresh_screen_ = app.shows_frames_live() && !drawn_ahead;
+#ifdef __EMSCRIPTEN__
     if (app.shows_frames_live()) warm_text();
+#endif
 }
 
 void Game::show_collection() {

@@ -654,6 +654,39 @@ TEST(CanvasGeometry, StyleBoxPicturesAreMadeOnceForTheSameBox) {
     EXPECT_GT(g.vertices().size(), 4u);
 }
 
+// A coming screen drawn ahead: none of it lands in the frame, its kept
+// shapes' pictures are made once asked for twice, and it says when they
+// all were; the frame that then draws it makes none.
+TEST(CanvasGeometry, AScreenDrawnAheadHasItsPicturesMadeOffTheFrame) {
+    CountingPictures pics;
+    GeometryCanvas g;
+    g.set_shape_pictures(&pics);
+    const BoxStyle s = box_style(Color(0.14f, 0.05f, 0.24f, 0.78f), 45, 3, 10);
+    auto screen = [&](Canvas& c) {
+        c.draw_style_box({100, 100, 200, 90}, s);
+        c.draw_kept(
+            7, {0, 0, VIEW_W, VIEW_H},
+            [](Canvas& k) {
+                k.draw_rect({0, 0, VIEW_W, VIEW_H}, Color(0.1f, 0.2f, 0.3f));
+            },
+            true);
+    };
+    std::vector<bool> kept;
+    for (int i = 0; i < 3; ++i) {
+        g.begin_frame(1280, 720);
+        kept.push_back(g.draw_ahead(screen));
+        EXPECT_TRUE(g.commands().empty() && g.vertices().size() == 0) << "frame " << i;
+        g.end_frame();
+    }
+    EXPECT_EQ(kept, (std::vector<bool>{false, true, true})) << "once asked for twice, all made";
+    EXPECT_EQ(pics.made, 2);
+    g.begin_frame(1280, 720);
+    screen(g);
+    EXPECT_EQ(pics.made, 2);
+    EXPECT_EQ(g.vertices().size(), 8u) << "two quads of kept pictures";
+    g.end_frame();
+}
+
 // A washed background looks as the picture with the wash drawn over it (in
 // windows where the view lands on whole pixels; elsewhere the picture may
 // sit a fraction of a pixel over).

@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
+#include "engine/canvas_geom.h"
 #include "engine/texture_cache.h"
+#include "platform/offscreen_renderer.h"
 #include "scripts/collection.h"
 #include "scripts/collection_screen.h"
 #include "scripts/machines.h"
+#include "scripts/menu_screen.h"
 #include "support/game_harness.h"
+#include "support/pixel_difference.h"
 #include "support/recording_canvas.h"
 
 using Launch = Game::Launch;
@@ -250,6 +255,35 @@ TEST(ScreenFlow, InALiveWindowAStartWaitsOnTheMenuUntilTheMachinesPicturesAreDec
     EXPECT_EQ(h->round().tokens(), Round::START_TOKENS);
 }
 
+// The start's first frame is drawn ahead (for its glyphs) on a round of its
+// own: the game still on the screen plays on as it was.
+TEST(ScreenFlow, AStartFromThePlayScreenLeavesTheGameOnItUntilItBegins) {
+    GameHarness h;
+    h.app().set_frames_live(true);
+    h->collection()->unlock_all(false);
+    h.new_game(3);
+    const std::string id = h->round().machine().id;
+    ASSERT_NE(id, "ocean");
+    auto uids = [&] {
+        std::vector<int> out;
+        for (const auto &s : h->round().stuffies()) out.push_back(s.uid);
+        return out;
+    };
+    const std::vector<int> pile = uids();
+    ASSERT_TRUE(h->start_machine("ocean", 7));
+    TextureCache::shared().wait_idle();
+    int waited = 0;
+    while (h->round().machine().id == id && waited < 600) {
+        EXPECT_EQ(uids(), pile);
+        EXPECT_EQ(h->round().tokens(), Round::START_TOKENS);
+        h.step();
+        ++waited;
+    }
+    EXPECT_GE(waited, 2) << "a frame for its text, then it begins";
+    EXPECT_EQ(h->round().machine().id, "ocean");
+    EXPECT_EQ(h->screen(), Game::Screen::PLAY);
+}
+
 TEST(ScreenFlow, AStartStillWaitingForItsPicturesIsDroppedWhenThePlayerGoesElsewhere) {
     GameHarness h;
     h.app().set_frames_live(true);
@@ -277,6 +311,150 @@ TEST(ScreenFlow, InALiveWindowTheRoomOpensAtOnceAndShowsOnceItsPicturesAreDecode
     ASSERT_TRUE(h.step_until([&] { return h->screen() == Game::Screen::COLLECTION; }, 1.0 / 60, 600));
     EXPECT_EQ(h->coll_screen()->shelf_machine, "ocean");
     EXPECT_TRUE(TextureCache::shared().ready(h->coll_screen()->pictures()));
+}
+
+// Pictures of shapes kept as a window keeps them: made when asked for in
+// two frames running, or at once in a new screen's first frame.
+struct WindowPictures : ShapePictures {
+    std::map<uint64_t, TexturePtr> kept;
+    std::map<uint64_t, int> asked;  // the frame each was last asked for in
+    int frame = 0, keep_frame = -1, made = 0;
+    TexturePtr find(uint64_t key) override {
+        auto it = kept.find(key);
+        return it == kept.end() ? nullptr : it->second;
+    }
+    bool seen_before(uint64_t key) override {
+        if (frame == keep_frame) return true;
+        auto [it, fresh] = asked.try_emplace(key, frame);
+        const bool recent = !fresh && it->second + 2 >= frame;
+        it->second = frame;
+        return recent;
+    }
+    void keep_this_frame() override { keep_frame = frame; }
+    TexturePtr washed(const TexturePtr &, int, int, std::array<uint8_t, 4>,
+                      std::array<uint8_t, 3>) override {
+        return nullptr;
+    }
+    TexturePtr make(uint64_t key, int w, int h, const GeometryCanvas &, bool) override {
+        ++made;
+        return kept[key] = std::make_shared<Texture>(Image(w, h));
+    }
+};
+
+// A live window's frames: the step, then the drawing into a canvas that
+// keeps pictures of shapes.
+struct WindowFrames {
+    GameHarness &h;
+    WindowPictures pics;
+    GeometryCanvas canvas;
+    explicit WindowFrames(GameHarness &harness) : h(harness) {
+        h.app().set_frames_live(true);
+        canvas.set_shape_pictures(&pics);
+    }
+    void step(int n = 1) {
+        for (int i = 0; i < n; ++i) {
+            canvas.begin_frame(1280, 720);
+            h.app().step(1.0 / 60, &canvas);
+            canvas.end_frame();
+            ++pics.frame;
+        }
+    }
+};
+
+void fill_room(Collection &c) {
+    for (const StuffieType &t : machines::get_machine("ocean").types) c.add(t.id, false);
+    c.add("bear", false);
+}
+
+TEST(ScreenFlow, InALiveWindowTheRoomsPicturesOfShapesAreMadeWhileItWaits) {
+    GameHarness h;
+    WindowFrames w(h);
+    fill_room(*h->collection());
+    w.step(5);  // the menu's own pictures are made
+    const int menu_made = w.pics.made;
+    h->show_collection();
+    TextureCache::shared().wait_idle();  // decoded within its wait, however busy the computer
+    int made_before_room = 0;
+    for (int i = 0; i < 600 && h->screen() != Game::Screen::COLLECTION; ++i) {
+        made_before_room = w.pics.made;
+        w.step();
+    }
+    ASSERT_EQ(h->screen(), Game::Screen::COLLECTION);
+    EXPECT_GT(made_before_room, menu_made) << "the room's are made while the menu shows";
+    EXPECT_EQ(w.pics.made, made_before_room) << "its first frame finds every one made";
+}
+
+// So are a start's, its first frame drawn ahead on the round it begins with.
+TEST(ScreenFlow, InALiveWindowAStartsPicturesOfShapesAreMadeWhileItWaits) {
+    GameHarness h;
+    WindowFrames w(h);
+    h->collection()->unlock_all(false);
+    w.step(5);
+    const int menu_made = w.pics.made;
+    ASSERT_TRUE(h->start_machine("ocean", 7));
+    w.step();  // its pictures start decoding
+    TextureCache::shared().wait_idle();
+    int made_before = 0;
+    for (int i = 0; i < 600 && h->screen() != Game::Screen::PLAY; ++i) {
+        made_before = w.pics.made;
+        w.step();
+    }
+    ASSERT_EQ(h->screen(), Game::Screen::PLAY);
+    const int ahead = made_before - menu_made;
+    EXPECT_GT(ahead, 0) << "the start's are made while the menu shows";
+    w.step(3);
+    // Only the play screen's own buttons are left to its first frames.
+    EXPECT_LT(w.pics.made - made_before, ahead / 4);
+}
+
+// Its pictures are those a window opened on the room would make. (Compared
+// from a second frame on: a text the menu drew at another size is drawn
+// from a size step in the room's first frame, drawn ahead or not.)
+TEST(ScreenFlow, TheRoomDrawnAheadShowsTheSamePictureAsOneDrawnAtOnce) {
+    GameHarness h;
+    h.app().set_frames_live(true);
+    fill_room(*h->collection());
+    OffscreenRenderer window(1280, 720);
+    ASSERT_TRUE(window.valid());
+    window.keep_first_frame();
+    window.set_picture_budget_ms(4);
+    auto draw = [&](Canvas &c) { h->draw(c); };
+    window.render(draw);
+    h->show_collection();
+    TextureCache::shared().wait_idle();
+    h->coll_screen()->hover = "bear";  // lit, with its name
+    for (int i = 0; i < 600 && h->screen() != Game::Screen::COLLECTION; ++i) {
+        h.step();
+        window.render(draw);
+    }
+    ASSERT_EQ(h->screen(), Game::Screen::COLLECTION);
+    window.render(draw);
+    OffscreenRenderer at_once(1280, 720);
+    at_once.keep_first_frame();
+    at_once.render(draw);
+    at_once.render(draw);
+    EXPECT_EQ(max_difference(window.pixels(), at_once.pixels()), 0);
+}
+
+TEST(ScreenFlow, LeavingTheRoomWhileItIsDrawnAheadKeepsItHidden) {
+    GameHarness h;
+    WindowFrames w(h);
+    fill_room(*h->collection());
+    w.step(5);
+    const int menu_made = w.pics.made;
+    h->show_collection();
+    TextureCache::shared().wait_idle();
+    for (int i = 0; i < 600 && w.pics.made == menu_made; ++i) w.step();
+    ASSERT_GT(w.pics.made, menu_made) << "the room is being drawn ahead";
+    ASSERT_EQ(h->screen(), Game::Screen::MENU);
+    h->show_menu();
+    w.step(40);
+    EXPECT_EQ(h->screen(), Game::Screen::MENU);
+    EXPECT_FALSE(h->coll_screen()->visible());
+    EXPECT_TRUE(h->menu()->visible());
+    h->show_collection();
+    for (int i = 0; i < 600 && h->screen() != Game::Screen::COLLECTION; ++i) w.step();
+    EXPECT_TRUE(h->coll_screen()->visible());
 }
 
 TEST(ScreenFlow, LeavingThePlayScreenWhilePausedEndsThePause) {
