@@ -285,11 +285,17 @@ TexturePtr SdlCanvas::find(uint64_t key) {
 }
 
 bool SdlCanvas::flat_part(uint64_t key, PixelBox& box, std::array<uint8_t, 4>& rgba) {
+#ifdef __EMSCRIPTEN__
+    // The browser's WebGL on a GPU draws pictures whole (and its wasm is at its size limit).
+    (void)key, (void)box, (void)rgba;
+    return false;
+#else
     auto it = pictures_.find(key);
     if (it == pictures_.end() || it->second.flat.empty()) return false;
     box = it->second.flat;
     rgba = it->second.flat_rgba;
     return true;
+#endif
 }
 
 bool SdlCanvas::seen_before(uint64_t key) {
@@ -441,9 +447,11 @@ void SdlCanvas::rasterise_pending(const std::function<void()>& meanwhile) {
         for (int y = 0; y < p->h; y += rows)
             bands.push_back({p.get(), y, std::min(p->h, y + rows)});
     }
+#ifndef __EMSCRIPTEN__  // the browser makes them all on this thread: no order to balance
     std::stable_sort(bands.begin() + 1, bands.end(), [](const Band& a, const Band& b) {
         return a.p->w * a.p->h > b.p->w * b.p->h;
     });
+#endif
     rasterise_picture(*bands[0].p, bands[0].y0, bands[0].y1);
     std::atomic<size_t> next{1};
     auto work = [&] {
