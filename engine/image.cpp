@@ -51,31 +51,45 @@ bool is_dir(const std::string& p) {
     return stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-const std::string& resource_root() {
-    static const std::string root = [] {
-        if (const char* env = std::getenv("GRABBLETON_ROOT"); env && *env) {
-            std::string r = env;
-            if (r.back() != '/') r += '/';
-            return r;
-        }
-        // An installed binary keeps its data in ../share/grabbleton, found
-        // from its own location so that any prefix (and a DESTDIR staging
-        // folder) works without a path compiled in.
-        std::string d = exe_dir();
-        if (const auto slash = d.rfind('/'); slash != std::string::npos) {
-            const std::string installed = d.substr(0, slash) + "/share/grabbleton";
-            if (is_dir(installed + "/assets")) return installed + "/";
-        }
-        // In a source checkout: the executable's folder, or one above it
-        // (the build folder sits beside assets/).
-        for (int up = 0; up < 3 && !d.empty(); ++up) {
-            if (is_dir(d + "/assets")) return d + "/";
-            auto slash = d.rfind('/');
-            d = slash == std::string::npos ? std::string() : d.substr(0, slash);
-        }
-        return std::string();
-    }();
-    return root;
+std::string find_resource_root(const char* env) {
+    if (env && *env) {
+        std::string r = env;
+        if (r.back() != '/') r += '/';
+        return r;
+    }
+    // An installed binary keeps its data in ../share/grabbleton, found
+    // from its own location so that any prefix (and a DESTDIR staging
+    // folder) works without a path compiled in.
+    std::string d = exe_dir();
+    if (const auto slash = d.rfind('/'); slash != std::string::npos) {
+        const std::string installed = d.substr(0, slash) + "/share/grabbleton";
+        if (is_dir(installed + "/assets")) return installed + "/";
+    }
+    // In a source checkout: the executable's folder, or one above it
+    // (the build folder sits beside assets/).
+    for (int up = 0; up < 3 && !d.empty(); ++up) {
+        if (is_dir(d + "/assets")) return d + "/";
+        auto slash = d.rfind('/');
+        d = slash == std::string::npos ? std::string() : d.substr(0, slash);
+    }
+    return std::string();
+}
+
+// Found again whenever GRABBLETON_ROOT changes, which only a process that
+// runs several games in turn (a test program) does.
+std::string resource_root() {
+    static auto* m = new std::mutex;
+    static auto* seen = new std::string;
+    static auto* root = new std::string;
+    static bool found = false;
+    const char* env = std::getenv("GRABBLETON_ROOT");
+    std::lock_guard<std::mutex> lock(*m);
+    if (!found || *seen != (env ? env : "")) {
+        *seen = env ? env : "";
+        *root = find_resource_root(env);
+        found = true;
+    }
+    return *root;
 }
 
 // One warning per failing path, however often it is asked for. Loader

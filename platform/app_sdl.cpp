@@ -520,7 +520,17 @@ int run_app(int argc, char** argv, const SceneFactory& make_scene,
     if (!names_headless_driver(SDL_GetHint(SDL_HINT_VIDEODRIVER))) gl_probe.start();
 #endif
     if (early) early();
+#ifdef __EMSCRIPTEN__
     static SdlApp app;  // static: on the web the loop outlives this call
+#else
+    SdlApp app;  // a fresh one for each call (a test program runs several)
+    struct Forget {
+        ~Forget() {
+            g_sdl = nullptr;
+            set_current_app(nullptr);
+        }
+    } forget;
+#endif
     g_sdl = &app;
     bool dropped_separator = false;
     for (int i = 1; i < argc; ++i) {
