@@ -28,6 +28,7 @@
 #include "engine/frame_pacer.h"
 #include "engine/image.h"
 #include "engine/log.h"
+#include "engine/picture_cache.h"
 #include "engine/texture_cache.h"
 #include "engine/thumbnails.h"
 #include "engine/timer.h"
@@ -618,6 +619,9 @@ int run_app(int argc, char** argv, const SceneFactory& make_scene,
     // Frames that are all drawn keep their pictures from the first; a headless
     // run drawing only its screenshots keeps its first one as shapes.
     app.canvas.set_keep_first_frame(app.rasterize);
+#ifndef __EMSCRIPTEN__
+    app.canvas.use_picture_cache(cache_dir());
+#endif
     if (app.shows_frames_live()) {
         app.canvas.set_picture_budget_ms(4);
         app.canvas.set_layers_ahead(true);

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "engine/log.h"
+#include "engine/picture_cache.h"
 
 static_assert(sizeof(GeometryCanvas::Vertex) == sizeof(SDL_Vertex));
 static_assert(offsetof(GeometryCanvas::Vertex, r) == offsetof(SDL_Vertex, color));
@@ -329,6 +330,10 @@ struct SdlCanvas::PendingPicture {
         uint32_t vtx_start, vtx_count, idx_start, idx_count;
     };
     std::vector<Part> parts;
+    // Looked for in the picture cache: 0 not yet, 1 being looked for, 2 done.
+    std::atomic<int> looked{0};
+    bool from_cache = false;
+    std::string cache_key, cache_file;  // a miss's file, filled band by band
 };
 
 namespace {
@@ -383,6 +388,43 @@ void rasterise_picture(SdlCanvas::PendingPicture& p, int y0, int y1) {
     }
     if (!all_opaque) p.all_opaque = false;
 }
+
+#ifndef __EMSCRIPTEN__
+// SDL picks its blitters on first use, once a process: the first picture is
+// rasterised alone, before any other thread blits.
+bool blitters_chosen = false;
+
+template <typename V>
+std::string_view bytes_of(const V& v) {
+    return {reinterpret_cast<const char*>(v.data()), v.size() * sizeof(v[0])};
+}
+
+// Whether the picture's pixels came from the cache, looked for once by the
+// first thread to ask (the others wait for it). The key is made of all the
+// pixels are rasterised from, never the canvas's own key. A miss gets a file
+// that its bands fill as they are made.
+bool look_up(PictureCache& cache, SdlCanvas::PendingPicture& p) {
+    int idle = 0;
+    if (!p.looked.compare_exchange_strong(idle, 1)) {
+        while (p.looked.load() != 2) std::this_thread::yield();
+        return p.from_cache;
+    }
+    static_assert(sizeof(SdlCanvas::PendingPicture::Part) == 32);  // no padding in the key
+    const uint32_t dims[4] = {uint32_t(p.w), uint32_t(p.h), p.opaque, p.format};
+    p.cache_key = cache.key({std::string_view(reinterpret_cast<const char*>(dims), sizeof dims),
+                             bytes_of(p.vtx), bytes_of(p.idx), bytes_of(p.parts)});
+    const size_t n = p.pixels.size() * 4;
+    bool all_opaque = true;
+    p.from_cache = cache.load(p.cache_key, uint32_t(p.w), uint32_t(p.h), p.format,
+                              p.pixels.data(), n, all_opaque);
+    if (p.from_cache)
+        p.all_opaque = all_opaque;
+    else
+        p.cache_file = PictureCache::new_file(n);
+    p.looked = 2;
+    return p.from_cache;
+}
+#endif
 }  // namespace
 
 TexturePtr SdlCanvas::make(uint64_t key, int w, int h, const GeometryCanvas& shape, bool opaque) {
@@ -452,11 +494,41 @@ void SdlCanvas::rasterise_pending(const std::function<void()>& meanwhile) {
         return a.p->w * a.p->h > b.p->w * b.p->h;
     });
 #endif
+#ifdef __EMSCRIPTEN__
+    auto band = [](const Band& b) { rasterise_picture(*b.p, b.y0, b.y1); };
     rasterise_picture(*bands[0].p, bands[0].y0, bands[0].y1);
-    std::atomic<size_t> next{1};
+    const size_t looks = 0;
+#else
+    // Pictures kept from an earlier run are read, not made; each band of a
+    // miss also goes into the file that keeps it for the next.
+    PictureCache* cache = picture_cache_.get();
+    auto band = [cache](const Band& b) {
+        if (cache && look_up(*cache, *b.p)) return;
+        rasterise_picture(*b.p, b.y0, b.y1);
+        if (b.p->cache_file.empty()) return;
+        const size_t row = size_t(b.p->w) * 4;
+        std::memcpy(PictureCache::file_pixels(b.p->cache_file) + size_t(b.y0) * row,
+                    &b.p->pixels[size_t(b.y0) * size_t(b.p->w)], size_t(b.y1 - b.y0) * row);
+    };
+    if (cache && look_up(*cache, *bands[0].p) && !blitters_chosen)
+        rasterise_picture(*bands[0].p, bands[0].y0, bands[0].y1);  // the same pixels
+    else
+        band(bands[0]);
+    blitters_chosen = true;
+    // Every picture is looked for first, then the bands go.
+    const size_t looks = cache ? pending_.size() : 0;
+#endif
+    std::atomic<size_t> next{0};
     auto work = [&] {
-        for (size_t i; (i = next.fetch_add(1)) < bands.size();)
-            rasterise_picture(*bands[i].p, bands[i].y0, bands[i].y1);
+        for (size_t i; (i = next.fetch_add(1)) < looks + bands.size() - 1;) {
+#ifndef __EMSCRIPTEN__
+            if (i < looks) {
+                look_up(*cache, *pending_[i]);
+                continue;
+            }
+#endif
+            band(bands[i - looks + 1]);
+        }
     };
     std::vector<std::thread> helpers;
 #ifndef __EMSCRIPTEN__
@@ -476,9 +548,18 @@ void SdlCanvas::rasterise_pending(const std::function<void()>& meanwhile) {
     // the estimate the budget foresees the next ones by.
     const double ms =
         1e3 * double(SDL_GetPerformanceCounter() - t0) / double(SDL_GetPerformanceFrequency());
-    if (px > 0) picture_ms_per_px_ = 0.5 * picture_ms_per_px_ + 0.5 * ms / px;
+    double made_px = 0;  // read ones cost next to nothing
+    for (const auto& p : pending_)
+        if (!p->from_cache) made_px += double(p->w) * double(p->h);
+    if (made_px > 0) picture_ms_per_px_ = 0.5 * picture_ms_per_px_ + 0.5 * ms / made_px;
     // The pixels go straight to the renderer: a picture keeps no copy.
     for (auto& p : pending_) {
+#ifndef __EMSCRIPTEN__
+        pictures_from_cache_ += p->from_cache;
+        if (!p->cache_file.empty() && !p->failed)
+            cache->save(p->cache_key, uint32_t(p->w), uint32_t(p->h), p->format, p->all_opaque,
+                        std::move(p->cache_file));
+#endif
         if (keep_pixels_ && !p->failed) {
             Entry& e = cache_[p->tex->id()];
             e = Entry{nullptr, p->tex->version(), p->w, p->h, p->all_opaque, p->tex, p->h, {}};
@@ -563,6 +644,28 @@ bool paint_layer(uint32_t* pixels, int w, int h, std::array<uint8_t, 4> wash,
 }
 #endif
 }  // namespace
+
+PictureCache* SdlCanvas::use_picture_cache(const std::string& dir) {
+#ifdef __EMSCRIPTEN__
+    (void)dir;  // the browser keeps nothing across visits here
+#else
+    picture_cache_.reset();
+    if (dir.empty()) return nullptr;
+    // The pixels are SDL's software rasteriser's, which picks its code by
+    // the CPU's features.
+    SDL_version v;
+    SDL_GetVersion(&v);
+    std::string salt = "SDL " + std::to_string(v.major) + "." + std::to_string(v.minor) + "." +
+                       std::to_string(v.patch) + " " + SDL_GetRevision() + " cpu";
+    for (bool has : {bool(SDL_HasMMX()), bool(SDL_HasSSE()), bool(SDL_HasSSE2()),
+                     bool(SDL_HasSSE3()), bool(SDL_HasSSE41()), bool(SDL_HasSSE42()),
+                     bool(SDL_HasAVX()), bool(SDL_HasAVX2()), bool(SDL_HasAVX512F()),
+                     bool(SDL_HasNEON()), bool(SDL_HasAltiVec())})
+        salt += has ? '1' : '0';
+    picture_cache_ = std::make_unique<PictureCache>(dir + "pictures/", salt);
+#endif
+    return picture_cache_.get();
+}
 
 void SdlCanvas::set_layers_ahead(bool on) {
 #ifdef __EMSCRIPTEN__
