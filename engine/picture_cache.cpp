@@ -152,7 +152,9 @@ bool PictureCache::load(const std::string& key, uint32_t w, uint32_t h, uint32_t
     return ok;
 }
 
-std::string PictureCache::new_file(size_t bytes) { return std::string(sizeof(Header) + bytes, '\0'); }
+std::string PictureCache::new_file(size_t bytes) {
+    return std::string(sizeof(Header) + bytes, '\0');
+}
 
 uint8_t* PictureCache::file_pixels(std::string& file) {
     return reinterpret_cast<uint8_t*>(file.data()) + sizeof(Header);
@@ -222,10 +224,12 @@ void PictureCache::write_one(Job& job) {
     hd.checksum = file_checksum(hd, reinterpret_cast<const uint8_t*>(job.data.data()) + sizeof hd);
     std::memcpy(job.data.data(), &hd, sizeof hd);
     // Anything but a plain file at the name (a link, a folder) is not ours
-    // to write through; a folder stays and this picture is not kept.
+    // to write through; a folder with anything in it stays, and this picture
+    // is not kept.
     const std::string path = dir_ + job.name;
     struct stat st;
-    if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) ::unlink(path.c_str());
+    if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        S_ISDIR(st.st_mode) ? ::rmdir(path.c_str()) : ::unlink(path.c_str());
     const int err = write_file_atomic(path, job.data);
     if (err == 0) {
         held_ += job.data.size();

@@ -66,7 +66,7 @@ private:
 
     std::string dir_, salt_;
     size_t limit_;
-    size_t held_ = 0;     // bytes in the folder, as last counted plus written since
+    size_t held_ = 0;  // bytes in the folder, as last counted plus written since
     bool scanned_ = false, broken_ = false;  // writer thread only
     std::mutex m_;
     std::condition_variable cv_, idle_cv_;
