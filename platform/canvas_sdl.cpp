@@ -415,8 +415,8 @@ bool look_up(PictureCache& cache, SdlCanvas::PendingPicture& p) {
                              bytes_of(p.vtx), bytes_of(p.idx), bytes_of(p.parts)});
     const size_t n = p.pixels.size() * 4;
     bool all_opaque = true;
-    p.from_cache = cache.load(p.cache_key, uint32_t(p.w), uint32_t(p.h), p.format,
-                              p.pixels.data(), n, all_opaque);
+    p.from_cache = cache.load(p.cache_key, uint32_t(p.w), uint32_t(p.h), p.format, p.pixels.data(),
+                              n, all_opaque);
     if (p.from_cache)
         p.all_opaque = all_opaque;
     else
@@ -657,10 +657,10 @@ PictureCache* SdlCanvas::use_picture_cache(const std::string& dir) {
     SDL_GetVersion(&v);
     std::string salt = "SDL " + std::to_string(v.major) + "." + std::to_string(v.minor) + "." +
                        std::to_string(v.patch) + " " + SDL_GetRevision() + " cpu";
-    for (bool has : {bool(SDL_HasMMX()), bool(SDL_HasSSE()), bool(SDL_HasSSE2()),
-                     bool(SDL_HasSSE3()), bool(SDL_HasSSE41()), bool(SDL_HasSSE42()),
-                     bool(SDL_HasAVX()), bool(SDL_HasAVX2()), bool(SDL_HasAVX512F()),
-                     bool(SDL_HasNEON()), bool(SDL_HasAltiVec())})
+    for (bool has :
+         {bool(SDL_HasMMX()), bool(SDL_HasSSE()), bool(SDL_HasSSE2()), bool(SDL_HasSSE3()),
+          bool(SDL_HasSSE41()), bool(SDL_HasSSE42()), bool(SDL_HasAVX()), bool(SDL_HasAVX2()),
+          bool(SDL_HasAVX512F()), bool(SDL_HasNEON()), bool(SDL_HasAltiVec())})
         salt += has ? '1' : '0';
     picture_cache_ = std::make_unique<PictureCache>(dir + "pictures/", salt);
 #endif
