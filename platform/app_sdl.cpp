@@ -672,6 +672,8 @@ int run_app(int argc, char** argv, const SceneFactory& make_scene,
                      (unsigned long long)st.atlas_bytes, (unsigned long long)st.texture_bytes,
                      (unsigned long long)app.presented, (long long)app.last_present_ns,
                      (long long)app.shot_ns);
+        std::fprintf(stderr, "STATS pictures_from_cache %llu\n",
+                     (unsigned long long)app.canvas.pictures_from_cache());
     }
     app.end_game();
     for (auto& [id, gc] : app.pads) SDL_GameControllerClose(gc);
