@@ -330,10 +330,12 @@ struct SdlCanvas::PendingPicture {
         uint32_t vtx_start, vtx_count, idx_start, idx_count;
     };
     std::vector<Part> parts;
+    bool from_cache = false;
+#ifndef __EMSCRIPTEN__
     // Looked for in the picture cache: 0 not yet, 1 being looked for, 2 done.
     std::atomic<int> looked{0};
-    bool from_cache = false;
     std::string cache_key, cache_file;  // a miss's file, filled band by band
+#endif
 };
 
 namespace {

@@ -210,6 +210,8 @@ private:
     // a second to begin with), learnt from the frames that made some.
     double picture_ms_per_px_ = 1e-5;
     bool atlas_uploaded_ = false;  // during this submit
+#ifndef __EMSCRIPTEN__
     std::unique_ptr<PictureCache> picture_cache_;
+#endif
     uint64_t pictures_from_cache_ = 0;
 };
