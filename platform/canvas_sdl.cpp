@@ -500,6 +500,7 @@ void SdlCanvas::rasterise_pending(const std::function<void()>& meanwhile) {
     auto band = [](const Band& b) { rasterise_picture(*b.p, b.y0, b.y1); };
     rasterise_picture(*bands[0].p, bands[0].y0, bands[0].y1);
     const size_t looks = 0;
+    (void)px;  // a thread count's measure
 #else
     // Pictures kept from an earlier run are read, not made; each band of a
     // miss also goes into the file that keeps it for the next.
@@ -650,6 +651,7 @@ bool paint_layer(uint32_t* pixels, int w, int h, std::array<uint8_t, 4> wash,
 PictureCache* SdlCanvas::use_picture_cache(const std::string& dir) {
 #ifdef __EMSCRIPTEN__
     (void)dir;  // the browser keeps nothing across visits here
+    return nullptr;
 #else
     picture_cache_.reset();
     if (dir.empty()) return nullptr;
@@ -665,8 +667,8 @@ PictureCache* SdlCanvas::use_picture_cache(const std::string& dir) {
           bool(SDL_HasAVX512F()), bool(SDL_HasNEON()), bool(SDL_HasAltiVec())})
         salt += has ? '1' : '0';
     picture_cache_ = std::make_unique<PictureCache>(dir + "pictures/", salt);
-#endif
     return picture_cache_.get();
+#endif
 }
 
 void SdlCanvas::set_layers_ahead(bool on) {

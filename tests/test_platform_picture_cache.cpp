@@ -8,6 +8,7 @@
 #include "engine/canvas_geom.h"
 #include "engine/picture_cache.h"
 #include "platform/canvas_sdl.h"
+#include "support/box_style.h"
 #include "support/pixel_difference.h"
 #include "support/temp_dir.h"
 
@@ -44,18 +45,6 @@ Frame first_frame(const std::string& dir, int w, int h, const std::function<void
     return f;
 }
 
-BoxStyle style(Color bg, float radius, float border, float shadow, Vec2 offset = {}) {
-    BoxStyle s;
-    s.bg = bg;
-    s.radius = radius;
-    s.border_width = border;
-    s.border = Color(1.0f, 0.82f, 0.25f);
-    s.shadow_size = shadow;
-    s.shadow = Color(1.0f, 0.3f, 0.8f, 0.5f);
-    s.shadow_offset = offset;
-    return s;
-}
-
 // What a shape may differ in; every one is another picture.
 struct Change {
     float dx = 0, shade = 0, radius = 0, taller = 0;
@@ -68,14 +57,14 @@ void scene(Canvas& c, Change ch = {}) {
         c.draw_rect({float(i) * 80, 0, 40, VIEW_H}, Color(0.2f + 0.05f * float(i), 0.6f, 0.3f));
     for (int i = 0; i < 6; ++i)
         c.draw_style_box({30.3f + 205 * float(i) + ch.dx, 40.6f, 180, 70 + ch.taller},
-                         style(Color(0.14f + ch.shade, 0.05f * float(i), 0.24f, 0.78f),
-                               30 + ch.radius, 3, 10, {0, float(i % 3)}));
-    c.draw_style_box({100, 160, 300, 120}, style(Color(0.95f, 0.75f, 0.2f), 24, 6, 0));
-    BoxStyle border = style(Color(0, 0, 0, 0), 24, 6, 26);
+                         box_style(Color(0.14f + ch.shade, 0.05f * float(i), 0.24f, 0.78f),
+                                   30 + ch.radius, 3, 10, {0, float(i % 3)}));
+    c.draw_style_box({100, 160, 300, 120}, box_style(Color(0.95f, 0.75f, 0.2f), 24, 6, 0));
+    BoxStyle border = box_style(Color(0, 0, 0, 0), 24, 6, 26);
     border.draw_center = false;
     c.draw_style_box({500, 160, 300, 120}, border);
     c.push_modulate(Color(1, 1, 1, 0.6f));
-    c.draw_style_box({80, 330, 1100, 330}, style(Color(0.2f, 0.05f, 0.3f, 0.9f), 40, 8, 26));
+    c.draw_style_box({80, 330, 1100, 330}, box_style(Color(0.2f, 0.05f, 0.3f, 0.9f), 40, 8, 26));
     c.pop_modulate();
 }
 
