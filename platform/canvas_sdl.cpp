@@ -656,10 +656,12 @@ PictureCache* SdlCanvas::use_picture_cache(const std::string& dir) {
     picture_cache_.reset();
     if (dir.empty()) return nullptr;
     // The pixels are SDL's software rasteriser's, which picks its code by
-    // the CPU's features.
+    // the CPU's features, as rasterise_picture() finishes them: its number
+    // goes up whenever what it makes of the same triangles changes.
+    constexpr int RASTERISED_AS = 1;
     SDL_version v;
     SDL_GetVersion(&v);
-    std::string salt = "SDL " + std::to_string(v.major) + "." + std::to_string(v.minor) + "." +
+    std::string salt = "pictures " + std::to_string(RASTERISED_AS) + " SDL " + std::to_string(v.major) + "." + std::to_string(v.minor) + "." +
                        std::to_string(v.patch) + " " + SDL_GetRevision() + " cpu";
     for (bool has :
          {bool(SDL_HasMMX()), bool(SDL_HasSSE()), bool(SDL_HasSSE2()), bool(SDL_HasSSE3()),
