@@ -661,7 +661,8 @@ PictureCache* SdlCanvas::use_picture_cache(const std::string& dir) {
     constexpr int RASTERISED_AS = 1;
     SDL_version v;
     SDL_GetVersion(&v);
-    std::string salt = "pictures " + std::to_string(RASTERISED_AS) + " SDL " + std::to_string(v.major) + "." + std::to_string(v.minor) + "." +
+    std::string salt = "pictures " + std::to_string(RASTERISED_AS) + " SDL " +
+                       std::to_string(v.major) + "." + std::to_string(v.minor) + "." +
                        std::to_string(v.patch) + " " + SDL_GetRevision() + " cpu";
     for (bool has :
          {bool(SDL_HasMMX()), bool(SDL_HasSSE()), bool(SDL_HasSSE2()), bool(SDL_HasSSE3()),
