@@ -36,6 +36,11 @@ struct Setup {
         sound.assign(std::istreambuf_iterator<char>(in), {});
         if (sound.size() != file.size()) std::abort();
     }
+    ~Setup() {
+        delete cache;
+        ::unlink(path.c_str());
+        ::rmdir(dir.c_str());
+    }
 };
 
 }  // namespace
