@@ -152,17 +152,10 @@ bool PictureCache::load(const std::string& key, uint32_t w, uint32_t h, uint32_t
     return ok;
 }
 
-std::string PictureCache::new_file(size_t bytes) {
-    return std::string(sizeof(Header) + bytes, '\0');
-}
-
-uint8_t* PictureCache::file_pixels(std::string& file) {
-    return reinterpret_cast<uint8_t*>(file.data()) + sizeof(Header);
-}
-
 void PictureCache::save(const std::string& key, uint32_t w, uint32_t h, uint32_t format,
-                        bool all_opaque, std::string file) {
-    if (dir_.empty() || key.size() != 64 || file.size() < sizeof(Header)) return;
+                        bool all_opaque, std::shared_ptr<const void> owner, const void* pixels,
+                        size_t bytes) {
+    if (dir_.empty() || key.size() != 64 || !pixels) return;
     Header hd{};
     std::memcpy(hd.magic, MAGIC, sizeof MAGIC);
     hd.version = FORMAT_VERSION;
@@ -170,13 +163,13 @@ void PictureCache::save(const std::string& key, uint32_t w, uint32_t h, uint32_t
     hd.h = h;
     hd.format = format;
     hd.flags = all_opaque ? ALL_OPAQUE : 0;
-    hd.pixel_bytes = file.size() - sizeof(Header);
+    hd.pixel_bytes = bytes;
     std::memcpy(hd.key, key.data(), 64);
-    std::memcpy(file.data(), &hd, sizeof hd);  // its checksum is summed on the writer
+    std::string header(reinterpret_cast<const char*>(&hd), sizeof hd);
     {
         std::lock_guard<std::mutex> lock(m_);
         if (stop_) return;
-        jobs_.push_back({key + SUFFIX, std::move(file)});
+        jobs_.push_back({key + SUFFIX, std::move(header), std::move(owner), pixels, bytes});
         if (!thread_.joinable()) thread_ = std::thread([this] { work(); });
     }
     cv_.notify_one();
@@ -205,24 +198,31 @@ void PictureCache::work() {
 }
 
 void PictureCache::write_one(Job& job) {
-    if (broken_) return;
+    if (broken_) return;  // its owner goes with the job
     if (!scanned_) {
         // Once a run, before its first write: room under the bound, and
         // temporary files of runs killed mid-write gone.
         scanned_ = true;
+        errno = 0;
         if (!make_dirs(dir_)) {
+            // No errno: a part of the path is there, but not a folder.
+            const int err = errno ? errno : ENOTDIR;
             broken_ = true;
             log_warning("pictures are not kept across runs: cannot make " + dir_ + ": " +
-                        std::strerror(errno ? errno : EACCES));
+                        std::strerror(err));
             return;
         }
         remove_stale_temp_files(dir_);
         trim();
     }
+    // The pixels copied here, off the frame; their owner may let them go then.
+    std::string data = std::move(job.header);
+    data.append(static_cast<const char*>(job.pixels), job.bytes);
+    job.owner.reset();
     Header hd;
-    std::memcpy(&hd, job.data.data(), sizeof hd);
-    hd.checksum = file_checksum(hd, reinterpret_cast<const uint8_t*>(job.data.data()) + sizeof hd);
-    std::memcpy(job.data.data(), &hd, sizeof hd);
+    std::memcpy(&hd, data.data(), sizeof hd);
+    hd.checksum = file_checksum(hd, reinterpret_cast<const uint8_t*>(data.data()) + sizeof hd);
+    std::memcpy(data.data(), &hd, sizeof hd);
     // Anything but a plain file at the name (a link, a folder) is not ours
     // to write through; a folder with anything in it stays, and this picture
     // is not kept.
@@ -230,9 +230,9 @@ void PictureCache::write_one(Job& job) {
     struct stat st;
     if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
         S_ISDIR(st.st_mode) ? ::rmdir(path.c_str()) : ::unlink(path.c_str());
-    const int err = write_file_atomic(path, job.data);
+    const int err = write_file_atomic(path, data);
     if (err == 0) {
-        held_ += job.data.size();
+        held_ += data.size();
         if (held_ > limit_) trim();
     } else if (err != EISDIR && err != EEXIST && err != ENOTEMPTY) {
         // A full disc or a read-only folder: no use trying the rest.

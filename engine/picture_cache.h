@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <deque>
 #include <initializer_list>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -45,19 +46,20 @@ public:
     // `pixels` holds anything). Safe from several threads.
     bool load(const std::string& key, uint32_t w, uint32_t h, uint32_t format, void* pixels,
               size_t bytes, bool& all_opaque) const;
-    // A file of `bytes` of pixels for save(), and where its pixels go.
-    static std::string new_file(size_t bytes);
-    static uint8_t* file_pixels(std::string& file);
-    // Hands a made picture (a new_file with its pixels filled) to the writer.
+    // Hands a made picture to the writer, which copies its `bytes` of
+    // `pixels` and then lets `owner` (whatever keeps them alive) go.
     void save(const std::string& key, uint32_t w, uint32_t h, uint32_t format, bool all_opaque,
-              std::string file);
+              std::shared_ptr<const void> owner, const void* pixels, size_t bytes);
     // Waits until every save handed over is written (tests).
     void flush();
     const std::string& dir() const { return dir_; }
 
 private:
     struct Job {
-        std::string name, data;
+        std::string name, header;
+        std::shared_ptr<const void> owner;
+        const void* pixels;
+        size_t bytes;
     };
     void work();
     void write_one(Job& job);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,13 +29,13 @@ struct Setup {
         cache = new PictureCache(dir, "fuzz");
         key = cache->key({"a picture"});
         path = dir + key + ".pic";
-        std::string file = PictureCache::new_file(BYTES);
-        for (size_t i = 0; i < BYTES; ++i) PictureCache::file_pixels(file)[i] = uint8_t(i * 37);
-        cache->save(key, W, H, FORMAT, false, file);
+        auto px = std::make_shared<std::vector<uint8_t>>(BYTES);
+        for (size_t i = 0; i < BYTES; ++i) (*px)[i] = uint8_t(i * 37);
+        cache->save(key, W, H, FORMAT, false, px, px->data(), BYTES);
         cache->flush();
         std::ifstream in(path, std::ios::binary);
         sound.assign(std::istreambuf_iterator<char>(in), {});
-        if (sound.size() != file.size()) std::abort();
+        if (sound.size() <= BYTES) std::abort();
     }
     ~Setup() {
         delete cache;

@@ -112,7 +112,7 @@ void SdlCanvas::evict_dead() {
     for (auto it = cache_.begin(); it != cache_.end();) {
         if (it->second.owner.expired()) {
             if (it->second.tex) SDL_DestroyTexture(it->second.tex);
-            freed = freed || it->second.tex || !it->second.pixels.empty();
+            freed = freed || it->second.tex || it->second.pixels;
             it = cache_.erase(it);
         } else {
             ++it;
@@ -241,8 +241,8 @@ void SdlCanvas::put_patches(Entry& e, const Texture& t, const PixelPatches& patc
 
 SDL_Texture* SdlCanvas::texture_of_pixels(Entry& e) {
     if (!(e.tex = create_texture(e.w, e.h))) return nullptr;
-    SDL_UpdateTexture(e.tex, nullptr, e.pixels.data(), e.w * 4);
-    PictureRows().swap(e.pixels);
+    SDL_UpdateTexture(e.tex, nullptr, e.pixels->data(), e.w * 4);
+    e.pixels.reset();
     return e.tex;
 }
 
@@ -334,7 +334,7 @@ struct SdlCanvas::PendingPicture {
 #ifndef __EMSCRIPTEN__
     // Looked for in the picture cache: 0 not yet, 1 being looked for, 2 done.
     std::atomic<int> looked{0};
-    std::string cache_key, cache_file;  // a miss's file, filled band by band
+    std::string cache_key;
 #endif
 };
 
@@ -403,8 +403,7 @@ std::string_view bytes_of(const V& v) {
 
 // Whether the picture's pixels came from the cache, looked for once by the
 // first thread to ask (the others wait for it). The key is made of all the
-// pixels are rasterised from, never the canvas's own key. A miss gets a file
-// that its bands fill as they are made.
+// pixels are rasterised from, never the canvas's own key.
 bool look_up(PictureCache& cache, SdlCanvas::PendingPicture& p) {
     int idle = 0;
     if (!p.looked.compare_exchange_strong(idle, 1)) {
@@ -419,10 +418,7 @@ bool look_up(PictureCache& cache, SdlCanvas::PendingPicture& p) {
     bool all_opaque = true;
     p.from_cache = cache.load(p.cache_key, uint32_t(p.w), uint32_t(p.h), p.format, p.pixels.data(),
                               n, all_opaque);
-    if (p.from_cache)
-        p.all_opaque = all_opaque;
-    else
-        p.cache_file = PictureCache::new_file(n);
+    if (p.from_cache) p.all_opaque = all_opaque;
     p.looked = 2;
     return p.from_cache;
 }
@@ -502,16 +498,10 @@ void SdlCanvas::rasterise_pending(const std::function<void()>& meanwhile) {
     const size_t looks = 0;
     (void)px;  // a thread count's measure
 #else
-    // Pictures kept from an earlier run are read, not made; each band of a
-    // miss also goes into the file that keeps it for the next.
+    // Pictures kept from an earlier run are read, not made.
     PictureCache* cache = picture_cache_.get();
     auto band = [cache](const Band& b) {
-        if (cache && look_up(*cache, *b.p)) return;
-        rasterise_picture(*b.p, b.y0, b.y1);
-        if (b.p->cache_file.empty()) return;
-        const size_t row = size_t(b.p->w) * 4;
-        std::memcpy(PictureCache::file_pixels(b.p->cache_file) + size_t(b.y0) * row,
-                    &b.p->pixels[size_t(b.y0) * size_t(b.p->w)], size_t(b.y1 - b.y0) * row);
+        if (!cache || !look_up(*cache, *b.p)) rasterise_picture(*b.p, b.y0, b.y1);
     };
     if (cache && look_up(*cache, *bands[0].p) && !blitters_chosen)
         rasterise_picture(*bands[0].p, bands[0].y0, bands[0].y1);  // the same pixels
@@ -555,20 +545,26 @@ void SdlCanvas::rasterise_pending(const std::function<void()>& meanwhile) {
     for (const auto& p : pending_)
         if (!p->from_cache) made_px += double(p->w) * double(p->h);
     if (made_px > 0) picture_ms_per_px_ = 0.5 * picture_ms_per_px_ + 0.5 * ms / made_px;
+#ifndef __EMSCRIPTEN__
+    // A new picture goes to the picture cache too, which copies it on its thread.
+    auto keep = [&](PendingPicture& p, std::shared_ptr<const PictureRows> px) {
+        if (cache && !p.from_cache)
+            cache->save(p.cache_key, uint32_t(p.w), uint32_t(p.h), p.format, p.all_opaque, px,
+                        px->data(), px->size() * 4);
+    };
+#endif
     // The pixels go straight to the renderer: a picture keeps no copy.
     for (auto& p : pending_) {
-#ifndef __EMSCRIPTEN__
         pictures_from_cache_ += p->from_cache;
-        if (!p->cache_file.empty() && !p->failed)
-            cache->save(p->cache_key, uint32_t(p->w), uint32_t(p->h), p->format, p->all_opaque,
-                        std::move(p->cache_file));
-#endif
+#ifndef __EMSCRIPTEN__  // the browser's canvas never blends pictures itself
         if (keep_pixels_ && !p->failed) {
             Entry& e = cache_[p->tex->id()];
             e = Entry{nullptr, p->tex->version(), p->w, p->h, p->all_opaque, p->tex, p->h, {}};
-            e.pixels = std::move(p->pixels);
+            e.pixels = std::make_shared<const PictureRows>(std::move(p->pixels));
+            keep(*p, e.pixels);
             continue;
         }
+#endif
         if (!p->target || p->failed) {
             if (p->target) SDL_DestroyTexture(p->target);
             log_warning(std::string("could not make a shape picture: ") + SDL_GetError());
@@ -584,6 +580,9 @@ void SdlCanvas::rasterise_pending(const std::function<void()>& meanwhile) {
             }
 #endif
         SDL_UpdateTexture(p->target, nullptr, p->pixels.data(), p->w * 4);
+#ifndef __EMSCRIPTEN__
+        keep(*p, std::make_shared<const PictureRows>(std::move(p->pixels)));
+#endif
         Entry& e = cache_[p->tex->id()];
         e = Entry{p->target, p->tex->version(), p->w, p->h, p->all_opaque, p->tex, p->h, {}};
         note_upload(*p->tex, uint64_t(p->w) * uint64_t(p->h) * 4);
@@ -1003,7 +1002,7 @@ bool SdlCanvas::blend_copies(const GeometryCanvas::Cmd& c, SDL_Texture* tex,
                      surf->h, clip, quads_))
         return false;
     // A kept picture's own pixels, or the texture's.
-    void* texels = const_cast<uint32_t*>(e.pixels.data());
+    void* texels = e.pixels ? const_cast<uint32_t*>(e.pixels->data()) : nullptr;
     int pitch = e.w * 4;
     // What the renderer has queued lands first.
     SDL_RenderFlush(renderer_);
@@ -1046,7 +1045,7 @@ void SdlCanvas::submit() {
         Entry* kept = nullptr;  // a kept picture's own pixels
         if (c.tex && !tex) {
             auto it = cache_.find(c.tex->id());
-            if (it == cache_.end() || it->second.pixels.empty()) continue;  // could not be made
+            if (it == cache_.end() || !it->second.pixels) continue;  // could not be made
             kept = &it->second;
         }
         // An opaque picture drawn at full opacity (a background) covers what

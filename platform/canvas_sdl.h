@@ -98,8 +98,9 @@ private:
         // on the software renderer while only its top is drawn on.
         int rows = 0;
         // A kept picture the canvas blends itself (ARGB8888, straight
-        // alpha): no texture until SDL has to draw it.
-        PictureRows pixels;
+        // alpha): no texture until SDL has to draw it. Shared with the
+        // picture cache's writer until it has copied them.
+        std::shared_ptr<const PictureRows> pixels;
     };
     std::function<double()> clock_;
     bool evict_next_ = false;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <thread>
 
 #include "engine/log.h"
@@ -30,10 +31,8 @@ std::vector<uint8_t> pixels_of(int seed) {
 }
 
 void save(PictureCache& c, const std::string& key, int seed, bool opaque = false) {
-    std::string file = PictureCache::new_file(BYTES);
-    const auto px = pixels_of(seed);
-    std::copy(px.begin(), px.end(), PictureCache::file_pixels(file));
-    c.save(key, W, H, FORMAT, opaque, std::move(file));
+    const auto px = std::make_shared<const std::vector<uint8_t>>(pixels_of(seed));
+    c.save(key, W, H, FORMAT, opaque, px, px->data(), px->size());
 }
 
 // Whether `key` reads back as the picture of `seed`.
