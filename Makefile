@@ -56,14 +56,16 @@ endif
 FUZZ_TESTS ?= 1
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 4
-FUZZ_TARGETS = fuzz_config fuzz_progress_file fuzz_merge_progress
+FUZZ_TARGETS = fuzz_config fuzz_progress_file fuzz_merge_progress fuzz_picture_cache
 
 # -O1 with line tables only: quicker to build than -O2 -g (37 s against 44 s
 # on two cores), about as fast to fuzz, and findings still name their lines.
-$(FUZZ_BUILD)/CMakeCache.txt:
+# Configured again when CMakeLists.txt changes, so a new target is known.
+$(FUZZ_BUILD)/CMakeCache.txt: CMakeLists.txt
 	@CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=Fuzz \
 	  "-DCMAKE_CXX_FLAGS=-O1 -gline-tables-only" \
 	  -DGRABBLETON_FUZZ=ON -DGRABBLETON_TESTS=OFF -DGRABBLETON_BENCH=OFF > /dev/null
+	@touch $@
 
 fuzz-test: setup-test $(FUZZ_BUILD)/CMakeCache.txt
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGETS) > $(FUZZ_BUILD)/build.log 2>&1 || \

@@ -18,6 +18,7 @@
 //   bench_side_by_side [--rounds=N] [--session-runs=N] [--no-gl]
 //                      [--only=start,sw,screens,gl,session]
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -62,14 +63,22 @@ std::string slurp(const std::string& path) {
     return s.str();
 }
 
-// Runs argv with extra environment, standard output and error into files.
+// Runs argv with extra environment, standard output and error into files;
+// on the first `cpus` of the cores this process may use, when given.
 RunResult run(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-              const std::string& scratch) {
+              const std::string& scratch, int cpus = 0) {
     RunResult r;
     const std::string out = scratch + "/out.txt", err = scratch + "/err.txt";
     r.started_ns = now_ns();
     pid_t pid = fork();
     if (pid == 0) {
+        cpu_set_t mine, some;
+        CPU_ZERO(&some);
+        if (cpus > 0 && sched_getaffinity(0, sizeof mine, &mine) == 0) {
+            for (int c = 0, n = 0; c < CPU_SETSIZE && n < cpus; ++c)
+                if (CPU_ISSET(c, &mine)) CPU_SET(c, &some), ++n;
+            sched_setaffinity(0, sizeof some, &some);
+        }
         for (const std::string& kv : env) putenv(const_cast<char*>(kv.c_str()));
         int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -185,14 +194,14 @@ struct Row {
 void print_row(const Row& r) {
     double g = median(r.game) * r.scale, f = median(r.floor) * r.scale;
     if (r.game.empty()) {
-        std::printf("%-46s skipped: %s\n", r.name.c_str(), r.note.c_str());
+        std::printf("%-62s skipped: %s\n", r.name.c_str(), r.note.c_str());
         return;
     }
     if (r.has_floor && !r.floor.empty())
-        std::printf("%-46s %9.3f %-3s %9.3f %-3s %6.2fx   goal %s\n", r.name.c_str(), g,
+        std::printf("%-62s %9.3f %-3s %9.3f %-3s %6.2fx   goal %s\n", r.name.c_str(), g,
                     r.unit.c_str(), f, r.unit.c_str(), f > 0 ? g / f : 0.0, r.goal.c_str());
     else
-        std::printf("%-46s %9.3f %-3s %13s %7s   goal %s\n", r.name.c_str(), g, r.unit.c_str(), "-",
+        std::printf("%-62s %9.3f %-3s %13s %7s   goal %s\n", r.name.c_str(), g, r.unit.c_str(), "-",
                     "-", r.goal.c_str());
     std::vector<double> gs = r.game, fs_ = r.floor;
     for (double& x : gs) x *= r.scale;
@@ -250,20 +259,31 @@ int main(int argc, char** argv) {
 
     // Start-up to the first presented frame, the game's and the floor's in turn;
     // from the same runs, when asked, the time from exec to entering main().
+    // Every game run has a fresh user folder, so its kept pictures' cache
+    // (in that folder) is cold, unless `warm` names a cache folder of its
+    // own, which one run fills before the timed ones.
     auto start_row = [&](Row row, const std::vector<std::string>& env,
-                         const std::vector<std::string>& game_env, Row* to_main = nullptr) {
+                         const std::vector<std::string>& game_env, Row* to_main = nullptr,
+                         int cpus = 0, const char* warm = nullptr) {
         row.scale = 1e-9;
+        auto game_run = [&](const std::vector<std::string>& extra) {
+            return run(
+                {game, "--no-intro"},
+                with(with(with(env, game_env), extra), {fresh_user("u_start"), "GRABBLETON_STATS=1",
+                                                        "GRABBLETON_QUIT_AFTER_FRAMES=1"}),
+                scratch, cpus);
+        };
+        std::vector<std::string> cache;
+        if (warm) {
+            const fs::path dir = fs::path(scratch) / warm;
+            fs::remove_all(dir);
+            cache = {"GRABBLETON_CACHE_DIR=" + dir.string() + "/"};
+            if (!game_run(cache).ok()) row.note = "the run filling the cache failed";
+        }
         for (int i = 0; i < rounds; ++i)
             for (int k = 0; k < 2; ++k) {
                 const bool game_turn = (k == 0) == (i % 2 == 0);
-                RunResult r;
-                if (game_turn)
-                    r = run({game, "--no-intro"},
-                            with(with(env, game_env), {fresh_user("u_start"), "GRABBLETON_STATS=1",
-                                                       "GRABBLETON_QUIT_AFTER_FRAMES=1"}),
-                            scratch);
-                else
-                    r = run({floor_window}, env, scratch);
+                RunResult r = game_turn ? game_run(cache) : run({floor_window}, env, scratch, cpus);
                 auto t = field(r.err, "first_frame_ns");
                 if (!r.ok() || !t) {
                     std::fprintf(stderr, "start-up run failed:\n%s\n", r.err.c_str());
@@ -280,9 +300,20 @@ int main(int argc, char** argv) {
     if (wanted("start")) {
         Row to_main("exec to main() (headless)", "ms", "-");
         to_main.scale = 1e-6;
-        rows.push_back(start_row(Row("start to first presented frame (headless)", "s", "<= 1.5x"),
-                                 headless, {"GRABBLETON_HEADLESS_RASTER=1"}, &to_main));
+        const std::vector<std::string> raster = {"GRABBLETON_HEADLESS_RASTER=1"};
+        rows.push_back(
+            start_row(Row("start to first presented frame (headless, cold cache)", "s", "<= 1.5x"),
+                      headless, raster, &to_main));
         rows.push_back(to_main);
+        rows.push_back(
+            start_row(Row("start to first presented frame (headless, warm cache)", "s", "-"),
+                      headless, raster, nullptr, 0, "warm_cache"));
+        rows.push_back(start_row(
+            Row("start to first presented frame (headless, cold cache, 2 cores)", "s", "-"),
+            headless, raster, nullptr, 2));
+        rows.push_back(start_row(
+            Row("start to first presented frame (headless, warm cache, 2 cores)", "s", "-"),
+            headless, raster, nullptr, 2, "warm_cache"));
     }
 
     // The busiest frame, software renderer.

@@ -28,6 +28,7 @@
 #include "engine/frame_pacer.h"
 #include "engine/image.h"
 #include "engine/log.h"
+#include "engine/picture_cache.h"
 #include "engine/texture_cache.h"
 #include "engine/thumbnails.h"
 #include "engine/timer.h"
@@ -628,6 +629,9 @@ int run_app(int argc, char** argv, const SceneFactory& make_scene,
     // Frames that are all drawn keep their pictures from the first; a headless
     // run drawing only its screenshots keeps its first one as shapes.
     app.canvas.set_keep_first_frame(app.rasterize);
+#ifndef __EMSCRIPTEN__
+    app.canvas.use_picture_cache(cache_dir());
+#endif
     if (app.shows_frames_live()) {
         app.canvas.set_picture_budget_ms(4);
         app.canvas.set_layers_ahead(true);
@@ -678,6 +682,8 @@ int run_app(int argc, char** argv, const SceneFactory& make_scene,
                      (unsigned long long)st.atlas_bytes, (unsigned long long)st.texture_bytes,
                      (unsigned long long)app.presented, (long long)app.last_present_ns,
                      (long long)app.shot_ns);
+        std::fprintf(stderr, "STATS pictures_from_cache %llu\n",
+                     (unsigned long long)app.canvas.pictures_from_cache());
     }
     app.end_game();
     for (auto& [id, gc] : app.pads) SDL_GameControllerClose(gc);

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "engine/log.h"
+#include "engine/picture_cache.h"
 
 static_assert(sizeof(GeometryCanvas::Vertex) == sizeof(SDL_Vertex));
 static_assert(offsetof(GeometryCanvas::Vertex, r) == offsetof(SDL_Vertex, color));
@@ -111,7 +112,7 @@ void SdlCanvas::evict_dead() {
     for (auto it = cache_.begin(); it != cache_.end();) {
         if (it->second.owner.expired()) {
             if (it->second.tex) SDL_DestroyTexture(it->second.tex);
-            freed = freed || it->second.tex || !it->second.pixels.empty();
+            freed = freed || it->second.tex || it->second.pixels;
             it = cache_.erase(it);
         } else {
             ++it;
@@ -240,8 +241,8 @@ void SdlCanvas::put_patches(Entry& e, const Texture& t, const PixelPatches& patc
 
 SDL_Texture* SdlCanvas::texture_of_pixels(Entry& e) {
     if (!(e.tex = create_texture(e.w, e.h))) return nullptr;
-    SDL_UpdateTexture(e.tex, nullptr, e.pixels.data(), e.w * 4);
-    PictureRows().swap(e.pixels);
+    SDL_UpdateTexture(e.tex, nullptr, e.pixels->data(), e.w * 4);
+    e.pixels.reset();
     return e.tex;
 }
 
@@ -329,6 +330,12 @@ struct SdlCanvas::PendingPicture {
         uint32_t vtx_start, vtx_count, idx_start, idx_count;
     };
     std::vector<Part> parts;
+    bool from_cache = false;
+#ifndef __EMSCRIPTEN__
+    // Looked for in the picture cache: 0 not yet, 1 being looked for, 2 done.
+    std::atomic<int> looked{0};
+    std::string cache_key;
+#endif
 };
 
 namespace {
@@ -383,6 +390,39 @@ void rasterise_picture(SdlCanvas::PendingPicture& p, int y0, int y1) {
     }
     if (!all_opaque) p.all_opaque = false;
 }
+
+#ifndef __EMSCRIPTEN__
+// SDL picks its blitters on first use, once a process: the first picture is
+// rasterised alone, before any other thread blits.
+bool blitters_chosen = false;
+
+template <typename V>
+std::string_view bytes_of(const V& v) {
+    return {reinterpret_cast<const char*>(v.data()), v.size() * sizeof(v[0])};
+}
+
+// Whether the picture's pixels came from the cache, looked for once by the
+// first thread to ask (the others wait for it). The key is made of all the
+// pixels are rasterised from, never the canvas's own key.
+bool look_up(PictureCache& cache, SdlCanvas::PendingPicture& p) {
+    int idle = 0;
+    if (!p.looked.compare_exchange_strong(idle, 1)) {
+        while (p.looked.load() != 2) std::this_thread::yield();
+        return p.from_cache;
+    }
+    static_assert(sizeof(SdlCanvas::PendingPicture::Part) == 32);  // no padding in the key
+    const uint32_t dims[4] = {uint32_t(p.w), uint32_t(p.h), p.opaque, p.format};
+    p.cache_key = cache.key({std::string_view(reinterpret_cast<const char*>(dims), sizeof dims),
+                             bytes_of(p.vtx), bytes_of(p.idx), bytes_of(p.parts)});
+    const size_t n = p.pixels.size() * 4;
+    bool all_opaque = true;
+    p.from_cache = cache.load(p.cache_key, uint32_t(p.w), uint32_t(p.h), p.format, p.pixels.data(),
+                              n, all_opaque);
+    if (p.from_cache) p.all_opaque = all_opaque;
+    p.looked = 2;
+    return p.from_cache;
+}
+#endif
 }  // namespace
 
 TexturePtr SdlCanvas::make(uint64_t key, int w, int h, const GeometryCanvas& shape, bool opaque) {
@@ -452,11 +492,36 @@ void SdlCanvas::rasterise_pending(const std::function<void()>& meanwhile) {
         return a.p->w * a.p->h > b.p->w * b.p->h;
     });
 #endif
+#ifdef __EMSCRIPTEN__
+    auto band = [](const Band& b) { rasterise_picture(*b.p, b.y0, b.y1); };
     rasterise_picture(*bands[0].p, bands[0].y0, bands[0].y1);
-    std::atomic<size_t> next{1};
+    const size_t looks = 0;
+    (void)px;  // a thread count's measure
+#else
+    // Pictures kept from an earlier run are read, not made.
+    PictureCache* cache = picture_cache_.get();
+    auto band = [cache](const Band& b) {
+        if (!cache || !look_up(*cache, *b.p)) rasterise_picture(*b.p, b.y0, b.y1);
+    };
+    if (cache && look_up(*cache, *bands[0].p) && !blitters_chosen)
+        rasterise_picture(*bands[0].p, bands[0].y0, bands[0].y1);  // the same pixels
+    else
+        band(bands[0]);
+    blitters_chosen = true;
+    // Every picture is looked for first, then the bands go.
+    const size_t looks = cache ? pending_.size() : 0;
+#endif
+    std::atomic<size_t> next{0};
     auto work = [&] {
-        for (size_t i; (i = next.fetch_add(1)) < bands.size();)
-            rasterise_picture(*bands[i].p, bands[i].y0, bands[i].y1);
+        for (size_t i; (i = next.fetch_add(1)) < looks + bands.size() - 1;) {
+#ifndef __EMSCRIPTEN__
+            if (i < looks) {
+                look_up(*cache, *pending_[i]);
+                continue;
+            }
+#endif
+            band(bands[i - looks + 1]);
+        }
     };
     std::vector<std::thread> helpers;
 #ifndef __EMSCRIPTEN__
@@ -476,15 +541,30 @@ void SdlCanvas::rasterise_pending(const std::function<void()>& meanwhile) {
     // the estimate the budget foresees the next ones by.
     const double ms =
         1e3 * double(SDL_GetPerformanceCounter() - t0) / double(SDL_GetPerformanceFrequency());
-    if (px > 0) picture_ms_per_px_ = 0.5 * picture_ms_per_px_ + 0.5 * ms / px;
+    double made_px = 0;  // read ones cost next to nothing
+    for (const auto& p : pending_)
+        if (!p->from_cache) made_px += double(p->w) * double(p->h);
+    if (made_px > 0) picture_ms_per_px_ = 0.5 * picture_ms_per_px_ + 0.5 * ms / made_px;
+#ifndef __EMSCRIPTEN__
+    // A new picture goes to the picture cache too, which copies it on its thread.
+    auto keep = [&](PendingPicture& p, std::shared_ptr<const PictureRows> px) {
+        if (cache && !p.from_cache)
+            cache->save(p.cache_key, uint32_t(p.w), uint32_t(p.h), p.format, p.all_opaque, px,
+                        px->data(), px->size() * 4);
+    };
+#endif
     // The pixels go straight to the renderer: a picture keeps no copy.
     for (auto& p : pending_) {
+        pictures_from_cache_ += p->from_cache;
+#ifndef __EMSCRIPTEN__  // the browser's canvas never blends pictures itself
         if (keep_pixels_ && !p->failed) {
             Entry& e = cache_[p->tex->id()];
             e = Entry{nullptr, p->tex->version(), p->w, p->h, p->all_opaque, p->tex, p->h, {}};
-            e.pixels = std::move(p->pixels);
+            e.pixels = std::make_shared<const PictureRows>(std::move(p->pixels));
+            keep(*p, e.pixels);
             continue;
         }
+#endif
         if (!p->target || p->failed) {
             if (p->target) SDL_DestroyTexture(p->target);
             log_warning(std::string("could not make a shape picture: ") + SDL_GetError());
@@ -500,6 +580,9 @@ void SdlCanvas::rasterise_pending(const std::function<void()>& meanwhile) {
             }
 #endif
         SDL_UpdateTexture(p->target, nullptr, p->pixels.data(), p->w * 4);
+#ifndef __EMSCRIPTEN__
+        keep(*p, std::make_shared<const PictureRows>(std::move(p->pixels)));
+#endif
         Entry& e = cache_[p->tex->id()];
         e = Entry{p->target, p->tex->version(), p->w, p->h, p->all_opaque, p->tex, p->h, {}};
         note_upload(*p->tex, uint64_t(p->w) * uint64_t(p->h) * 4);
@@ -563,6 +646,32 @@ bool paint_layer(uint32_t* pixels, int w, int h, std::array<uint8_t, 4> wash,
 }
 #endif
 }  // namespace
+
+PictureCache* SdlCanvas::use_picture_cache(const std::string& dir) {
+#ifdef __EMSCRIPTEN__
+    (void)dir;  // the browser keeps nothing across visits here
+    return nullptr;
+#else
+    picture_cache_.reset();
+    if (dir.empty()) return nullptr;
+    // The pixels are SDL's software rasteriser's, which picks its code by
+    // the CPU's features, as rasterise_picture() finishes them: its number
+    // goes up whenever what it makes of the same triangles changes.
+    constexpr int RASTERISED_AS = 1;
+    SDL_version v;
+    SDL_GetVersion(&v);
+    std::string salt = "pictures " + std::to_string(RASTERISED_AS) + " SDL " +
+                       std::to_string(v.major) + "." + std::to_string(v.minor) + "." +
+                       std::to_string(v.patch) + " " + SDL_GetRevision() + " cpu";
+    for (bool has :
+         {bool(SDL_HasMMX()), bool(SDL_HasSSE()), bool(SDL_HasSSE2()), bool(SDL_HasSSE3()),
+          bool(SDL_HasSSE41()), bool(SDL_HasSSE42()), bool(SDL_HasAVX()), bool(SDL_HasAVX2()),
+          bool(SDL_HasAVX512F()), bool(SDL_HasNEON()), bool(SDL_HasAltiVec())})
+        salt += has ? '1' : '0';
+    picture_cache_ = std::make_unique<PictureCache>(dir + "pictures/", salt);
+    return picture_cache_.get();
+#endif
+}
 
 void SdlCanvas::set_layers_ahead(bool on) {
 #ifdef __EMSCRIPTEN__
@@ -893,7 +1002,7 @@ bool SdlCanvas::blend_copies(const GeometryCanvas::Cmd& c, SDL_Texture* tex,
                      surf->h, clip, quads_))
         return false;
     // A kept picture's own pixels, or the texture's.
-    void* texels = const_cast<uint32_t*>(e.pixels.data());
+    void* texels = e.pixels ? const_cast<uint32_t*>(e.pixels->data()) : nullptr;
     int pitch = e.w * 4;
     // What the renderer has queued lands first.
     SDL_RenderFlush(renderer_);
@@ -936,7 +1045,7 @@ void SdlCanvas::submit() {
         Entry* kept = nullptr;  // a kept picture's own pixels
         if (c.tex && !tex) {
             auto it = cache_.find(c.tex->id());
-            if (it == cache_.end() || it->second.pixels.empty()) continue;  // could not be made
+            if (it == cache_.end() || !it->second.pixels) continue;  // could not be made
             kept = &it->second;
         }
         // An opaque picture drawn at full opacity (a background) covers what

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -25,6 +26,8 @@ using PictureRows = std::vector<uint32_t>;
 #else
 using PictureRows = std::vector<uint32_t, big_blocks::PixelAllocator<uint32_t>>;
 #endif
+
+class PictureCache;
 
 class SdlCanvas : private ShapePictures {
 public:
@@ -78,6 +81,11 @@ public:
     void set_layers_ahead(bool on);
     // Waits for the layers being made on helper threads (tests).
     void finish_layers();
+    // Kept pictures' pixels read from, and written to, files in `dir` across
+    // runs (desktop only; an empty `dir`: none). Returns the cache.
+    PictureCache* use_picture_cache(const std::string& dir);
+    // Kept pictures read from it rather than rasterised, since creation.
+    uint64_t pictures_from_cache() const { return pictures_from_cache_; }
 
 private:
     struct Entry {
@@ -90,8 +98,9 @@ private:
         // on the software renderer while only its top is drawn on.
         int rows = 0;
         // A kept picture the canvas blends itself (ARGB8888, straight
-        // alpha): no texture until SDL has to draw it.
-        PictureRows pixels;
+        // alpha): no texture until SDL has to draw it. Shared with the
+        // picture cache's writer until it has copied them.
+        std::shared_ptr<const PictureRows> pixels;
     };
     std::function<double()> clock_;
     bool evict_next_ = false;
@@ -202,4 +211,8 @@ private:
     // a second to begin with), learnt from the frames that made some.
     double picture_ms_per_px_ = 1e-5;
     bool atlas_uploaded_ = false;  // during this submit
+#ifndef __EMSCRIPTEN__
+    std::unique_ptr<PictureCache> picture_cache_;
+#endif
+    uint64_t pictures_from_cache_ = 0;
 };

@@ -14,6 +14,7 @@
 #include "engine/image.h"
 #include "platform/offscreen.h"
 #include "platform/offscreen_renderer.h"
+#include "support/box_style.h"
 
 namespace {
 
@@ -447,18 +448,6 @@ TEST_P(BoxPictures, LookLikeTheShapes) {
     // A few levels of rounding where the shadow fades out: a picture keeps
     // eight bits of colour over little alpha.
     EXPECT_LE(d.worst, 6) << "at " << d.x << "," << d.y;
-}
-
-BoxStyle box_style(Color bg, float radius, float border, float shadow, Vec2 offset = {}) {
-    BoxStyle s;
-    s.bg = bg;
-    s.radius = radius;
-    s.border_width = border;
-    s.border = Color(1.0f, 0.82f, 0.25f);
-    s.shadow_size = shadow;
-    s.shadow = Color(1.0f, 0.3f, 0.8f, 0.5f);
-    s.shadow_offset = offset;
-    return s;
 }
 
 INSTANTIATE_TEST_SUITE_P(
