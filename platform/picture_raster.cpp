@@ -1,0 +1,352 @@
+#include "picture_raster.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/log.h"
+
+std::vector<ShapePart> shape_parts(const GeometryCanvas& g) {
+    std::vector<ShapePart> parts;
+    for (const auto& c : g.commands()) {
+        if (c.idx_count == 0 || c.tex || c.clip.w <= 0 || c.clip.h <= 0) continue;
+        parts.push_back({SDL_Rect{c.clip.x, c.clip.y, c.clip.w, c.clip.h}, c.vtx_start,
+                         c.vtx_count, c.idx_start, c.idx_count});
+    }
+    return parts;
+}
+
+bool draw_shapes_with_sdl(uint32_t* px, int w, int h, int y0, int y1, const PictureShapes& s) {
+    SDL_Surface* surf =
+        SDL_CreateRGBSurfaceWithFormatFrom(px, w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* r = surf ? SDL_CreateSoftwareRenderer(surf) : nullptr;
+    if (!r) {
+        if (surf) SDL_FreeSurface(surf);
+        return false;
+    }
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    const SDL_Rect band{0, y0, w, y1 - y0};
+    for (const ShapePart& part : *s.parts) {
+        SDL_Rect clip;
+        if (!SDL_IntersectRect(&part.clip, &band, &clip)) continue;
+        SDL_RenderSetClipRect(r, &clip);
+        SDL_RenderGeometry(r, nullptr, reinterpret_cast<const SDL_Vertex*>(&s.vtx[part.vtx_start]),
+                           int(part.vtx_count), &s.idx[part.idx_start], int(part.idx_count));
+    }
+    SDL_RenderFlush(r);
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(surf);
+    return true;
+}
+
+#ifndef __EMSCRIPTEN__
+namespace {
+using Vertex = GeometryCanvas::Vertex;
+
+// SDL's rects: empty when either side is not positive, and an intersection
+// with an empty one is empty.
+struct Box {
+    int x, y, w, h;
+    bool empty() const { return w <= 0 || h <= 0; }
+};
+Box intersect(Box a, Box b) {
+    if (a.empty() || b.empty()) return {a.x, a.y, 0, 0};
+    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+struct Target {
+    uint32_t* px;
+    int w;
+    Box clip;  // within the pixels
+};
+
+uint32_t argb(const Vertex& v) {
+    return uint32_t(v.a) << 24 | uint32_t(v.r) << 16 | uint32_t(v.g) << 8 | v.b;
+}
+
+// SDL's MMX blender of a surface with per-pixel alpha onto ARGB8888: each
+// channel's share taken by a multiply and a shift by 8, alpha against 255,
+// the fully transparent skipped and the opaque copied.
+inline void blend_pixel(uint32_t& d, uint32_t s) {
+    const uint32_t a = s >> 24;
+    if (a == 0) return;
+    if (a == 255) {
+        d = s;
+        return;
+    }
+    const uint32_t ia = 255 - a, dv = d;
+    auto ch = [&](int sh) {
+        return ((((s >> sh) & 255) * a >> 8) + (((dv >> sh) & 255) * ia >> 8)) << sh;
+    };
+    d = ch(0) | ch(8) | ch(16) | ((a * 255 >> 8) + ((dv >> 24) * ia >> 8)) << 24;
+}
+
+// SDL_BlendFillRect's blend on ARGB8888: the colour taken times its alpha
+// over 255, the pixel's times the rest.
+void fill_rect(const Target& t, Box r, const Vertex& c) {
+    r = intersect(r, t.clip);
+    if (r.empty()) return;
+    const unsigned a = c.a, ia = 255 - a;
+    const unsigned cr = c.r * a / 255, cg = c.g * a / 255, cb = c.b * a / 255;
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        uint32_t* row = t.px + size_t(y) * size_t(t.w) + r.x;
+        for (int x = 0; x < r.w; ++x) {
+            const uint32_t d = row[x];
+            const unsigned sr = ia * ((d >> 16) & 255) / 255 + cr;
+            const unsigned sg = ia * ((d >> 8) & 255) / 255 + cg;
+            const unsigned sb = ia * (d & 255) / 255 + cb;
+            const unsigned sa = ia * (d >> 24) / 255 + a;
+            row[x] = sa << 24 | sr << 16 | sg << 8 | sb;
+        }
+    }
+}
+
+// Points on the half-pixel grid SDL rasterises triangles on: whole pixels
+// (truncated towards zero), doubled, so pixel centres are odd.
+struct Pt {
+    int x, y;
+};
+Pt grid(const Vertex& v) { return {int(v.x) * 2, int(v.y) * 2}; }
+
+int cross(Pt a, Pt b, int cx, int cy) { return (b.x - a.x) * (cy - a.y) - (b.y - a.y) * (cx - a.x); }
+
+bool top_left(Pt a, Pt b, bool clockwise) {
+    if (clockwise) return (a.y == b.y && a.x < b.x) || b.y < a.y;
+    return (a.y == b.y && b.x < a.x) || a.y < b.y;
+}
+
+int floor_div(int n, int d) {  // d > 0
+    return n >= 0 ? n / d : -((-n + d - 1) / d);
+}
+
+// One edge's test along a row, e(x) = base + x * step >= 0, as a range of x.
+void keep_span(int base, int step, int& lo, int& hi) {
+    if (step == 0) {
+        if (base < 0) hi = lo;
+    } else if (step > 0) {
+        lo = std::max(lo, -floor_div(base, step));  // ceil(-base / step)
+    } else {
+        hi = std::min(hi, floor_div(base, -step) + 1);
+    }
+}
+
+// floor(n / d) for 0 <= n, exactly, without a 64-bit division.
+inline int quotient(int64_t n, int64_t d, double inv) {
+    int64_t q = int64_t(double(n) * inv);
+    if (q * d > n) --q;
+    else if ((q + 1) * d <= n) ++q;
+    return int(q);
+}
+
+// SDL_SW_FillTriangle with blending: the pixels whose centres pass its
+// edge functions (top-left rule), their colours interpolated as it does,
+// blended as its surface of the triangle's box is blitted.
+void fill_triangle(const Target& t, const Vertex& v0, const Vertex& v1, const Vertex& v2) {
+    const Pt d0 = grid(v0), d1 = grid(v1), d2 = grid(v2);
+    int area = cross(d0, d1, d2.x, d2.y);
+    if (area == 0) return;
+    const int min_x = std::min({d0.x, d1.x, d2.x}), max_x = std::max({d0.x, d1.x, d2.x});
+    const int min_y = std::min({d0.y, d1.y, d2.y}), max_y = std::max({d0.y, d1.y, d2.y});
+    const Box r = intersect({min_x >> 1, min_y >> 1, (max_x - min_x) >> 1, (max_y - min_y) >> 1},
+                            t.clip);
+    if (r.empty()) return;
+    const bool cw = area > 0;
+    area = std::abs(area);
+    const int sgn = cw ? 1 : -1;
+    const int s0 = sgn * (d1.y - d2.y) * 2, s1 = sgn * (d2.y - d0.y) * 2,
+              s2 = sgn * (d0.y - d1.y) * 2;
+    const int r0 = sgn * (d2.x - d1.x) * 2, r1 = sgn * (d0.x - d2.x) * 2,
+              r2 = sgn * (d1.x - d0.x) * 2;
+    const int px = r.x * 2 + 1, py = r.y * 2 + 1;
+    int w0_row = sgn * cross(d1, d2, px, py), w1_row = sgn * cross(d2, d0, px, py),
+        w2_row = sgn * cross(d0, d1, px, py);
+    const int b0 = top_left(d1, d2, cw) ? 0 : -1, b1 = top_left(d2, d0, cw) ? 0 : -1,
+              b2 = top_left(d0, d1, cw) ? 0 : -1;
+    const uint32_t c0 = argb(v0), c1 = argb(v1), c2 = argb(v2);
+    const bool uniform = c0 == c1 && c1 == c2;
+    if (uniform && (c0 >> 24) == 0) return;  // its surface blits nothing
+    const double inv = 1.0 / double(area);
+    for (int y = 0; y < r.h; ++y, w0_row += r0, w1_row += r1, w2_row += r2) {
+        int lo = 0, hi = r.w;
+        keep_span(w0_row + b0, s0, lo, hi);
+        keep_span(w1_row + b1, s1, lo, hi);
+        keep_span(w2_row + b2, s2, lo, hi);
+        if (lo >= hi) continue;
+        uint32_t* row = t.px + size_t(r.y + y) * size_t(t.w) + r.x;
+        if (uniform) {
+            if ((c0 >> 24) == 255) {
+                std::fill(row + lo, row + hi, c0);
+            } else {
+                for (int x = lo; x < hi; ++x) blend_pixel(row[x], c0);
+            }
+            continue;
+        }
+        int64_t w0 = w0_row + int64_t(lo) * s0, w1 = w1_row + int64_t(lo) * s1,
+                w2 = w2_row + int64_t(lo) * s2;
+        for (int x = lo; x < hi; ++x, w0 += s0, w1 += s1, w2 += s2) {
+            uint32_t c = 0;
+            for (int sh = 0; sh < 32; sh += 8) {
+                const int64_t n = w0 * ((c0 >> sh) & 255) + w1 * ((c1 >> sh) & 255) +
+                                  w2 * ((c2 >> sh) & 255);
+                c |= uint32_t(quotient(n, area, inv)) << sh;
+            }
+            blend_pixel(row[x], c);
+        }
+    }
+}
+
+uint32_t colour_bits(const Vertex& v) {
+    uint32_t c;
+    std::memcpy(&c, &v.r, 4);
+    return c;
+}
+
+// SDL_RenderGeometry on the software renderer: a triangle and the one after
+// it that share two corners of an upright one-colour rect become a rect
+// fill; the rest are drawn one by one, in order.
+void draw_part(const Target& t, const Vertex* v, int nv, const int* idx, int n) {
+    if (n % 3 != 0 || nv < 3) return;
+    for (int i = 0; i < n; ++i)
+        if (idx[i] < 0 || idx[i] >= nv) return;  // SDL refuses the whole call
+    int prev[3] = {-1, -1, -1};
+    auto triangle = [&] { fill_triangle(t, v[prev[0]], v[prev[1]], v[prev[2]]); };
+    for (int i = 0; i < n; i += 3) {
+        const int k0 = idx[i], k1 = idx[i + 1], k2 = idx[i + 2];
+        if (prev[0] == -1) {
+            prev[0] = k0, prev[1] = k1, prev[2] = k2;
+            continue;
+        }
+        int shared = 0;
+        for (int p : prev) shared += p == k0 || p == k1 || p == k2;
+        bool quad = shared == 2;
+        int A = -1, B = -1;
+        if (quad) {
+            const Vertex &p0 = v[k0], &p1 = v[k1], &p2 = v[k2];
+            if (p0.x <= p1.x && p0.y <= p1.y)
+                A = (p0.x <= p2.x && p0.y <= p2.y) ? k0 : k2;
+            else
+                A = (p1.x <= p2.x && p1.y <= p2.y) ? k1 : k2;
+            if (p0.x >= p1.x && p0.y >= p1.y)
+                B = (p0.x >= p2.x && p0.y >= p2.y) ? k0 : k2;
+            else
+                B = (p1.x >= p2.x && p1.y >= p2.y) ? k1 : k2;
+            auto third = [&](int a, int b, int c) {
+                return (a != A && a != B) ? a : (b != A && b != B) ? b : c;
+            };
+            const int C = third(k0, k1, k2), C2 = third(prev[0], prev[1], prev[2]);
+            const Vertex &a = v[A], &b = v[B];
+            auto right_angled = [&](const Vertex& c) {
+                return (a.x == c.x && b.y == c.y) || (a.y == c.y && b.x == c.x);
+            };
+            quad = right_angled(v[C]) && right_angled(v[C2]);
+            const uint32_t col = colour_bits(a);
+            quad = quad && col == colour_bits(b) && col == colour_bits(v[C]) &&
+                   col == colour_bits(v[C2]);
+        }
+        if (quad) {
+            const Vertex &a = v[A], &b = v[B];
+            const float dw = b.x - a.x, dh = b.y - a.y;
+            if (dw != 0.0f && dh != 0.0f)
+                fill_rect(t, {int(a.x), int(a.y), std::max(int(dw), 1), std::max(int(dh), 1)},
+                          v[k0]);
+            prev[0] = -1;
+        } else {
+            if (prev[0] != -1) triangle();
+            prev[0] = k0, prev[1] = k1, prev[2] = k2;
+        }
+    }
+    if (prev[0] != -1) triangle();
+}
+
+// A picture of the kinds of shapes panels are made of: soft shadows, rounded
+// fringes, borders, opaque and translucent fills, clipped.
+bool matches_sdl() {
+    GeometryCanvas g;
+    constexpr int W = 61, H = 47;
+    g.begin_frame(W, H);
+    g.set_untextured_solids(true);
+    BoxStyle s;
+    s.bg = Color(0.9f, 0.6f, 0.2f, 0.85f);
+    s.border = Color(0.2f, 0.1f, 0.5f);
+    s.border_width = 2.5f;
+    s.radius = 9;
+    s.shadow = Color(0, 0, 0, 0.45f);
+    s.shadow_size = 6;
+    s.shadow_offset = {2, 3};
+    g.draw_style_box({4.3f, 3.6f, 40, 30}, s);
+    g.draw_rect({30, 20, 25, 20}, Color(0.1f, 0.8f, 0.4f));
+    g.draw_circle({20, 35}, 9.5f, Color(1, 1, 1, 0.5f));
+    const std::vector<ShapePart> parts = shape_parts(g);
+    const PictureShapes shapes{g.vertices().data(), g.indices().data(), &parts};
+    std::vector<uint32_t> sdl(W * H, 0), own(W * H, 0);
+    if (!draw_shapes_with_sdl(sdl.data(), W, H, 5, H - 3, shapes)) return false;
+    draw_shapes_in_place(own.data(), W, H, 5, H - 3, shapes);
+    return sdl == own;
+}
+}  // namespace
+
+void draw_shapes_in_place(uint32_t* px, int w, int h, int y0, int y1, const PictureShapes& s) {
+    const Box band = intersect({0, y0, w, y1 - y0}, {0, 0, w, h});
+    for (const ShapePart& part : *s.parts) {
+        const Box clip =
+            intersect(intersect({part.clip.x, part.clip.y, part.clip.w, part.clip.h}, band),
+                      {0, 0, w, h});
+        if (clip.empty()) continue;
+        draw_part(Target{px, w, clip}, &s.vtx[part.vtx_start], int(part.vtx_count),
+                  &s.idx[part.idx_start], int(part.idx_count));
+    }
+}
+#endif
+
+bool draw_shapes(uint32_t* px, int w, int h, int y0, int y1, const PictureShapes& s) {
+#ifndef __EMSCRIPTEN__
+    static const bool same = [] {
+        const bool ok = matches_sdl();
+        if (!ok) log_warning("shape pictures are drawn by SDL: its pixels differ here");
+        return ok;
+    }();
+    if (same) {
+        draw_shapes_in_place(px, w, h, y0, y1, s);
+        return true;
+    }
+#endif
+    return draw_shapes_with_sdl(px, w, h, y0, y1, s);
+}
+
+namespace {
+// straight(c, a) = min(255, round(c * 255 / a)), a table per alpha.
+struct Straight {
+    std::array<std::array<uint8_t, 256>, 256> t{};
+    Straight() {
+        for (uint32_t a = 1; a < 256; ++a)
+            for (uint32_t c = 0; c < 256; ++c) t[a][c] = uint8_t(std::min(255u, (c * 255 + a / 2) / a));
+    }
+};
+}  // namespace
+
+bool straighten_rows(uint32_t* px, int w, int y0, int y1, bool opaque, bool argb) {
+    static const Straight straight;
+    bool all_opaque = true;
+    for (int y = y0; y < y1; ++y) {
+        uint32_t* row = px + size_t(y) * size_t(w);
+        for (int x = 0; x < w; ++x) {
+            const uint32_t v = row[x];
+            const uint32_t a = opaque ? 255 : v >> 24;
+            uint32_t cr = (v >> 16) & 255, cg = (v >> 8) & 255, cb = v & 255;
+            if (a != 255) {
+                all_opaque = false;
+                if (a == 0) {
+                    row[x] = 0;
+                    continue;
+                }
+                const auto& t = straight.t[a];
+                cr = t[cr], cg = t[cg], cb = t[cb];
+            }
+            row[x] = argb ? a << 24 | cr << 16 | cg << 8 | cb : a << 24 | cb << 16 | cg << 8 | cr;
+        }
+    }
+    return all_opaque;
+}
