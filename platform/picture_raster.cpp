@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
 
 #include "engine/log.h"
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 std::vector<ShapePart> shape_parts(const GeometryCanvas& g) {
     std::vector<ShapePart> parts;
@@ -70,7 +75,7 @@ uint32_t argb(const Vertex& v) {
 // SDL's MMX blender of a surface with per-pixel alpha onto ARGB8888: each
 // channel's share taken by a multiply and a shift by 8, alpha against 255,
 // the fully transparent skipped and the opaque copied.
-inline void blend_pixel(uint32_t& d, uint32_t s) {
+[[gnu::always_inline]] inline void blend_pixel(uint32_t& d, uint32_t s) {
     const uint32_t a = s >> 24;
     if (a == 0) return;
     if (a == 255) {
@@ -84,6 +89,34 @@ inline void blend_pixel(uint32_t& d, uint32_t s) {
     d = ch(0) | ch(8) | ch(16) | ((a * 255 >> 8) + ((dv >> 24) * ia >> 8)) << 24;
 }
 
+// The same blend of one colour over a run of pixels, four at a time: the
+// source's shares are the same for every pixel.
+void blend_span(uint32_t* d, int n, uint32_t s) {
+    const uint32_t a = s >> 24;
+    if (a == 0) return;
+    if (a == 255) {
+        std::fill(d, d + n, s);
+        return;
+    }
+    int x = 0;
+#ifdef __SSE2__
+    const uint32_t ia = 255 - a;
+    auto share = [&](int sh) { return int16_t(((s >> sh) & 255) * a >> 8); };
+    const __m128i add = _mm_setr_epi16(share(0), share(8), share(16), int16_t(a * 255 >> 8),
+                                       share(0), share(8), share(16), int16_t(a * 255 >> 8));
+    const __m128i mul = _mm_set1_epi16(int16_t(ia)), zero = _mm_setzero_si128();
+    for (; x + 4 <= n; x += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+        const __m128i lo = _mm_add_epi16(
+            _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(v, zero), mul), 8), add);
+        const __m128i hi = _mm_add_epi16(
+            _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(v, zero), mul), 8), add);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; x < n; ++x) blend_pixel(d[x], s);
+}
+
 // SDL_BlendFillRect's blend on ARGB8888: the colour taken times its alpha
 // over 255, the pixel's times the rest.
 void fill_rect(const Target& t, Box r, const Vertex& c) {
@@ -93,7 +126,25 @@ void fill_rect(const Target& t, Box r, const Vertex& c) {
     const unsigned cr = c.r * a / 255, cg = c.g * a / 255, cb = c.b * a / 255;
     for (int y = r.y; y < r.y + r.h; ++y) {
         uint32_t* row = t.px + size_t(y) * size_t(t.w) + r.x;
-        for (int x = 0; x < r.w; ++x) {
+        int x = 0;
+#ifdef __SSE2__
+        // x / 255 for x <= 65535 is (x * 0x8081) >> 23.
+        const __m128i add = _mm_setr_epi16(int16_t(cb), int16_t(cg), int16_t(cr), int16_t(a),
+                                           int16_t(cb), int16_t(cg), int16_t(cr), int16_t(a));
+        const __m128i mul = _mm_set1_epi16(int16_t(ia)), zero = _mm_setzero_si128();
+        const __m128i by255 = _mm_set1_epi16(int16_t(0x8081));
+        auto part = [&](__m128i p) {
+            return _mm_add_epi16(_mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(p, mul), by255), 7),
+                                 add);
+        };
+        for (; x + 4 <= r.w; x += 4) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+            _mm_storeu_si128(
+                reinterpret_cast<__m128i*>(row + x),
+                _mm_packus_epi16(part(_mm_unpacklo_epi8(v, zero)), part(_mm_unpackhi_epi8(v, zero))));
+        }
+#endif
+        for (; x < r.w; ++x) {
             const uint32_t d = row[x];
             const unsigned sr = ia * ((d >> 16) & 255) / 255 + cr;
             const unsigned sg = ia * ((d >> 8) & 255) / 255 + cg;
@@ -118,28 +169,30 @@ bool top_left(Pt a, Pt b, bool clockwise) {
     return (a.y == b.y && b.x < a.x) || a.y < b.y;
 }
 
-int floor_div(int n, int d) {  // d > 0
-    return n >= 0 ? n / d : -((-n + d - 1) / d);
-}
-
-// One edge's test along a row, e(x) = base + x * step >= 0, as a range of x.
-void keep_span(int base, int step, int& lo, int& hi) {
-    if (step == 0) {
-        if (base < 0) hi = lo;
-    } else if (step > 0) {
-        lo = std::max(lo, -floor_div(base, step));  // ceil(-base / step)
-    } else {
-        hi = std::min(hi, floor_div(base, -step) + 1);
-    }
-}
-
-// floor(n / d) for 0 <= n, exactly, without a 64-bit division.
-inline int quotient(int64_t n, int64_t d, double inv) {
+// floor(n / d) for d > 0, from a multiply by 1 / d put right (a step
+// for truncating a negative one, and the product's rounding).
+inline int64_t floor_div(int64_t n, int64_t d, double inv) {
     int64_t q = int64_t(double(n) * inv);
-    if (q * d > n) --q;
-    else if ((q + 1) * d <= n) ++q;
-    return int(q);
+    while (q * d > n) --q;
+    while ((q + 1) * d <= n) ++q;
+    return q;
 }
+
+// One edge's test along a row, base + x * step >= 0, as a range of x.
+struct Edge {
+    int step;
+    double inv;  // 1 / |step|
+    explicit Edge(int s) : step(s), inv(s ? 1.0 / std::abs(s) : 0) {}
+    void keep(int base, int& lo, int& hi) const {
+        if (step == 0) {
+            if (base < 0) hi = lo;
+        } else if (step > 0) {  // x >= ceil(-base / step)
+            lo = int(std::max<int64_t>(lo, -floor_div(base, step, inv)));
+        } else {
+            hi = int(std::min<int64_t>(hi, floor_div(base, -step, inv) + 1));
+        }
+    }
+};
 
 // SDL_SW_FillTriangle with blending: the pixels whose centres pass its
 // edge functions (top-left rule), their colours interpolated as it does,
@@ -168,30 +221,43 @@ void fill_triangle(const Target& t, const Vertex& v0, const Vertex& v1, const Ve
     const uint32_t c0 = argb(v0), c1 = argb(v1), c2 = argb(v2);
     const bool uniform = c0 == c1 && c1 == c2;
     if (uniform && (c0 >> 24) == 0) return;  // its surface blits nothing
-    const double inv = 1.0 / double(area);
+    const Edge e0(s0), e1(s1), e2(s2);
+    // The channels the corners share: the weights sum to the area, so
+    // SDL's interpolation gives that value everywhere. The others are
+    // floor((w0 c0 + w1 c1 + w2 c2) / area), stepped along the row.
+    uint32_t fixed = 0;
+    int varying[4], nv = 0;
+    int64_t k0[4], k1[4], k2[4], dn[4];
+    for (int sh = 0; sh < 32 && !uniform; sh += 8) {
+        const int64_t a0 = (c0 >> sh) & 255, a1 = (c1 >> sh) & 255, a2 = (c2 >> sh) & 255;
+        if (a0 == a1 && a1 == a2) {
+            fixed |= uint32_t(a0) << sh;
+            continue;
+        }
+        k0[nv] = a0, k1[nv] = a1, k2[nv] = a2, dn[nv] = s0 * a0 + s1 * a1 + s2 * a2;
+        varying[nv++] = sh;
+    }
+    const double inv_area = 1.0 / double(area);
     for (int y = 0; y < r.h; ++y, w0_row += r0, w1_row += r1, w2_row += r2) {
         int lo = 0, hi = r.w;
-        keep_span(w0_row + b0, s0, lo, hi);
-        keep_span(w1_row + b1, s1, lo, hi);
-        keep_span(w2_row + b2, s2, lo, hi);
+        e0.keep(w0_row + b0, lo, hi);
+        e1.keep(w1_row + b1, lo, hi);
+        e2.keep(w2_row + b2, lo, hi);
         if (lo >= hi) continue;
         uint32_t* row = t.px + size_t(r.y + y) * size_t(t.w) + r.x;
         if (uniform) {
-            if ((c0 >> 24) == 255) {
-                std::fill(row + lo, row + hi, c0);
-            } else {
-                for (int x = lo; x < hi; ++x) blend_pixel(row[x], c0);
-            }
+            blend_span(row + lo, hi - lo, c0);
             continue;
         }
-        int64_t w0 = w0_row + int64_t(lo) * s0, w1 = w1_row + int64_t(lo) * s1,
-                w2 = w2_row + int64_t(lo) * s2;
-        for (int x = lo; x < hi; ++x, w0 += s0, w1 += s1, w2 += s2) {
-            uint32_t c = 0;
-            for (int sh = 0; sh < 32; sh += 8) {
-                const int64_t n = w0 * ((c0 >> sh) & 255) + w1 * ((c1 >> sh) & 255) +
-                                  w2 * ((c2 >> sh) & 255);
-                c |= uint32_t(quotient(n, area, inv)) << sh;
+        const int64_t w0 = w0_row + int64_t(lo) * s0, w1 = w1_row + int64_t(lo) * s1,
+                      w2 = w2_row + int64_t(lo) * s2;
+        int64_t n[4];
+        for (int k = 0; k < nv; ++k) n[k] = w0 * k0[k] + w1 * k1[k] + w2 * k2[k];
+        for (int x = lo; x < hi; ++x) {
+            uint32_t c = fixed;
+            for (int k = 0; k < nv; ++k) {
+                c |= uint32_t(floor_div(n[k], area, inv_area)) << varying[k];
+                n[k] += dn[k];
             }
             blend_pixel(row[x], c);
         }
