@@ -396,23 +396,64 @@ struct Straight {
 bool straighten_rows(uint32_t* px, int w, int y0, int y1, bool opaque, bool argb) {
     static const Straight straight;
     bool all_opaque = true;
+    // A panel's middle is one colour: the last pixel's answer often holds.
+    uint32_t last_in = 0, last_out = 0;
+    auto one = [&](uint32_t& p) {
+        const uint32_t v = p;
+        if (!opaque && v == last_in && v >> 24 != 255) {
+            all_opaque = false;
+            p = last_out;
+            return;
+        }
+        last_in = v;
+        const uint32_t a = opaque ? 255 : v >> 24;
+        uint32_t cr = (v >> 16) & 255, cg = (v >> 8) & 255, cb = v & 255;
+        if (a != 255) {
+            all_opaque = false;
+            if (a == 0) {
+                p = last_out = 0;
+                return;
+            }
+            const auto& t = straight.t[a];
+            cr = t[cr], cg = t[cg], cb = t[cb];
+        }
+        p = last_out = argb ? a << 24 | cr << 16 | cg << 8 | cb : a << 24 | cb << 16 | cg << 8 | cr;
+    };
     for (int y = y0; y < y1; ++y) {
         uint32_t* row = px + size_t(y) * size_t(w);
-        for (int x = 0; x < w; ++x) {
-            const uint32_t v = row[x];
-            const uint32_t a = opaque ? 255 : v >> 24;
-            uint32_t cr = (v >> 16) & 255, cg = (v >> 8) & 255, cb = v & 255;
-            if (a != 255) {
-                all_opaque = false;
-                if (a == 0) {
-                    row[x] = 0;
-                    continue;
+        int x = 0;
+#ifdef __SSE2__
+        // Four at a time where all four are opaque (colours stay, alpha is
+        // 255) or all four clear (nothing); mixed ones one by one.
+        const __m128i amask = _mm_set1_epi32(int(0xFF000000u)), zero = _mm_setzero_si128();
+        const __m128i ga = _mm_set1_epi32(int(0xFF00FF00u)), low = _mm_set1_epi32(0xFF);
+        for (; x + 4 <= w; x += 4) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+            const __m128i a = _mm_and_si128(v, amask);
+            if (opaque) {
+                v = _mm_or_si128(v, amask);
+            } else if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, amask)) != 0xFFFF) {
+                if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, zero)) == 0xFFFF) {
+                    all_opaque = false;
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), zero);
+                } else if (_mm_movemask_epi8(_mm_cmpeq_epi32(v, _mm_set1_epi32(int(last_in)))) ==
+                           0xFFFF) {
+                    all_opaque = false;  // four more of the last one's colour
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x),
+                                     _mm_set1_epi32(int(last_out)));
+                } else {
+                    for (int k = 0; k < 4; ++k) one(row[x + k]);
                 }
-                const auto& t = straight.t[a];
-                cr = t[cr], cg = t[cg], cb = t[cb];
+                continue;
             }
-            row[x] = argb ? a << 24 | cr << 16 | cg << 8 | cb : a << 24 | cb << 16 | cg << 8 | cr;
+            if (!argb)
+                v = _mm_or_si128(_mm_and_si128(v, ga),
+                                 _mm_or_si128(_mm_and_si128(_mm_srli_epi32(v, 16), low),
+                                              _mm_slli_epi32(_mm_and_si128(v, low), 16)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), v);
         }
+#endif
+        for (; x < w; ++x) one(row[x]);
     }
     return all_opaque;
 }
