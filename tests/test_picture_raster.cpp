@@ -117,4 +117,55 @@ INSTANTIATE_TEST_SUITE_P(
                     }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Straight colours, the sum undone pixel by pixel: round(c * 255 / a), at
+// most 255, alpha kept (255 for a picture its shapes cover), in ARGB8888 or
+// with red and blue swapped.
+uint32_t straight(uint32_t v, bool opaque, bool argb) {
+    const uint32_t a = opaque ? 255 : v >> 24;
+    if (a == 0) return 0;
+    auto c = [&](int sh) { return std::min(255u, (((v >> sh) & 255) * 255 + a / 2) / a); };
+    return argb ? a << 24 | c(16) << 16 | c(8) << 8 | c(0) : a << 24 | c(0) << 16 | c(8) << 8 | c(16);
+}
+
+struct StraightCase {
+    bool opaque, argb;
+};
+
+class StraightRows : public ::testing::TestWithParam<StraightCase> {};
+
+// Rows with runs of opaque, clear and one-colour pixels, where they are
+// taken four at a time, between lone pixels of every alpha.
+TEST_P(StraightRows, AreEachPixelMadeStraight) {
+    const auto [opaque, argb] = GetParam();
+    constexpr int W = 67, H = 9;
+    std::vector<uint32_t> px(W * H);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const uint32_t i = uint32_t(y * W + x);
+            const uint32_t lone = (i * 2654435761u) ^ (i << 7);
+            px[size_t(i)] = x < 12   ? 0xFF000000u | lone
+                            : x < 20 ? 0
+                            : x < 33 ? 0x80402010u
+                            : x < 38 ? lone & 0x00FFFFFFu
+                                     : lone;
+        }
+    std::vector<uint32_t> want(px.size());
+    bool all = true;
+    for (size_t i = 0; i < px.size(); ++i) {
+        want[i] = straight(px[i], opaque, argb);
+        all = all && (opaque || px[i] >> 24 == 255);
+    }
+    EXPECT_EQ(straighten_rows(px.data(), W, 0, H, opaque, argb), all);
+    for (size_t i = 0; i < px.size(); ++i)
+        ASSERT_EQ(px[i], want[i]) << "at " << i % W << "," << i / W;
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, StraightRows,
+                         ::testing::Values(StraightCase{false, true}, StraightCase{false, false},
+                                           StraightCase{true, true}, StraightCase{true, false}),
+                         [](const auto& info) {
+                             return std::string(info.param.opaque ? "opaque_" : "translucent_") +
+                                    (info.param.argb ? "argb" : "abgr");
+                         });
+
 }  // namespace
