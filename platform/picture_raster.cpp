@@ -117,6 +117,37 @@ void blend_span(uint32_t* d, int n, uint32_t s) {
     for (; x < n; ++x) blend_pixel(d[x], s);
 }
 
+// The blend of a run of pixels each of its own colour and alpha.
+void blend_row(uint32_t* d, const uint32_t* src, int n) {
+    int x = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128(), amask = _mm_set1_epi32(int(0xFF000000u));
+    const __m128i alpha_lanes = _mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255);
+    const __m128i all255 = _mm_set1_epi16(255);
+    // Two pixels as 16-bit lanes: source times (a, a, a, 255), the pixel
+    // under it times 255 - a, each shifted by 8.
+    auto two = [&](__m128i s16, __m128i d16) {
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xFF), 0xFF);
+        const __m128i sm = _mm_or_si128(a, alpha_lanes), dm = _mm_xor_si128(a, all255);
+        return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s16, sm), 8),
+                             _mm_srli_epi16(_mm_mullo_epi16(d16, dm), 8));
+    };
+    for (; x + 4 <= n; x += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+        const __m128i mixed = _mm_packus_epi16(
+            two(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(dv, zero)),
+            two(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(dv, zero)));
+        const __m128i a = _mm_and_si128(s, amask);
+        const __m128i clear = _mm_cmpeq_epi32(a, zero), full = _mm_cmpeq_epi32(a, amask);
+        const __m128i keep = _mm_or_si128(_mm_and_si128(clear, dv), _mm_and_si128(full, s));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x),
+                         _mm_or_si128(_mm_andnot_si128(_mm_or_si128(clear, full), mixed), keep));
+    }
+#endif
+    for (; x < n; ++x) blend_pixel(d[x], src[x]);
+}
+
 // SDL_BlendFillRect's blend on ARGB8888: the colour taken times its alpha
 // over 255, the pixel's times the rest.
 void fill_rect(const Target& t, Box r, const Vertex& c) {
@@ -227,17 +258,22 @@ void fill_triangle(const Target& t, const Vertex& v0, const Vertex& v1, const Ve
     // floor((w0 c0 + w1 c1 + w2 c2) / area), stepped along the row.
     uint32_t fixed = 0;
     int varying[4], nv = 0;
-    int64_t k0[4], k1[4], k2[4], dn[4];
+    int64_t k0[4], k1[4], k2[4], dq[4], dr[4];
     for (int sh = 0; sh < 32 && !uniform; sh += 8) {
         const int64_t a0 = (c0 >> sh) & 255, a1 = (c1 >> sh) & 255, a2 = (c2 >> sh) & 255;
         if (a0 == a1 && a1 == a2) {
             fixed |= uint32_t(a0) << sh;
             continue;
         }
-        k0[nv] = a0, k1[nv] = a1, k2[nv] = a2, dn[nv] = s0 * a0 + s1 * a1 + s2 * a2;
+        k0[nv] = a0, k1[nv] = a1, k2[nv] = a2;
         varying[nv++] = sh;
     }
     const double inv_area = 1.0 / double(area);
+    for (int k = 0; k < nv; ++k) {  // a pixel's step, remainder in [0, area)
+        const int64_t dn = s0 * k0[k] + s1 * k1[k] + s2 * k2[k];
+        dq[k] = floor_div(dn, area, inv_area);
+        dr[k] = dn - dq[k] * area;
+    }
     for (int y = 0; y < r.h; ++y, w0_row += r0, w1_row += r1, w2_row += r2) {
         int lo = 0, hi = r.w;
         e0.keep(w0_row + b0, lo, hi);
@@ -251,15 +287,26 @@ void fill_triangle(const Target& t, const Vertex& v0, const Vertex& v1, const Ve
         }
         const int64_t w0 = w0_row + int64_t(lo) * s0, w1 = w1_row + int64_t(lo) * s1,
                       w2 = w2_row + int64_t(lo) * s2;
-        int64_t n[4];
-        for (int k = 0; k < nv; ++k) n[k] = w0 * k0[k] + w1 * k1[k] + w2 * k2[k];
-        for (int x = lo; x < hi; ++x) {
-            uint32_t c = fixed;
-            for (int k = 0; k < nv; ++k) {
-                c |= uint32_t(floor_div(n[k], area, inv_area)) << varying[k];
-                n[k] += dn[k];
+        // Each channel as quotient and remainder, stepped a pixel at a time.
+        int64_t q[4], rem[4];
+        for (int k = 0; k < nv; ++k) {
+            const int64_t n = w0 * k0[k] + w1 * k1[k] + w2 * k2[k];
+            q[k] = floor_div(n, area, inv_area);
+            rem[k] = n - q[k] * area;
+        }
+        uint32_t src[64];
+        for (int x = lo; x < hi; x += 64) {
+            const int m = std::min(64, hi - x);
+            for (int i = 0; i < m; ++i) {
+                uint32_t c = fixed;
+                for (int k = 0; k < nv; ++k) {
+                    c |= uint32_t(q[k]) << varying[k];
+                    q[k] += dq[k], rem[k] += dr[k];
+                    if (rem[k] >= area) rem[k] -= area, ++q[k];
+                }
+                src[i] = c;
             }
-            blend_pixel(row[x], c);
+            blend_row(row + x, src, m);
         }
     }
 }
