@@ -209,19 +209,46 @@ inline int64_t floor_div(int64_t n, int64_t d, double inv) {
     return q;
 }
 
-// One edge's test along a row, base + x * step >= 0, as a range of x.
+int64_t floor_div(int64_t n, int64_t d) {  // d > 0
+    const int64_t q = n / d;
+    return (n % d != 0 && n < 0) ? q - 1 : q;
+}
+
+// One edge's test, base + x * step >= 0 along a row, base growing by `down`
+// from row to row: the bound it puts on x (the first x kept when step > 0,
+// the last when step < 0), and how far the bound's row is past it, stepped
+// down the rows exactly without a division.
 struct Edge {
-    int step;
-    double inv;  // 1 / |step|
-    explicit Edge(int s) : step(s), inv(s ? 1.0 / std::abs(s) : 0) {}
-    void keep(int base, int& lo, int& hi) const {
+    int64_t step, m, base, bound = 0, rem = 0, dq = 0, dr = 0;
+    Edge(int64_t base0, int64_t s, int64_t down) : step(s), m(s < 0 ? -s : s), base(base0) {
+        if (step == 0) {
+            dq = down;
+            return;
+        }
+        const int64_t f = floor_div(base, m);
+        rem = base - f * m;
+        bound = step > 0 ? -f : f;
+        dq = floor_div(down, m);
+        dr = down - dq * m;
+    }
+    void keep(int& lo, int& hi) const {
         if (step == 0) {
             if (base < 0) hi = lo;
-        } else if (step > 0) {  // x >= ceil(-base / step)
-            lo = int(std::max<int64_t>(lo, -floor_div(base, step, inv)));
-        } else {
-            hi = int(std::min<int64_t>(hi, floor_div(base, -step, inv) + 1));
+        } else if (step > 0) {
+            if (bound > lo) lo = int(std::min<int64_t>(bound, hi));
+        } else if (bound + 1 < hi) {
+            hi = int(std::max<int64_t>(bound + 1, lo));
         }
+    }
+    void next() {
+        if (step == 0) {
+            base += dq;
+            return;
+        }
+        rem += dr;
+        const int64_t carry = rem >= m;
+        if (carry) rem -= m;
+        bound += step > 0 ? -(dq + carry) : dq + carry;
     }
 };
 
@@ -252,7 +279,7 @@ void fill_triangle(const Target& t, const Vertex& v0, const Vertex& v1, const Ve
     const uint32_t c0 = argb(v0), c1 = argb(v1), c2 = argb(v2);
     const bool uniform = c0 == c1 && c1 == c2;
     if (uniform && (c0 >> 24) == 0) return;  // its surface blits nothing
-    const Edge e0(s0), e1(s1), e2(s2);
+    Edge e0(w0_row + b0, s0, r0), e1(w1_row + b1, s1, r1), e2(w2_row + b2, s2, r2);
     // The channels the corners share: the weights sum to the area, so
     // SDL's interpolation gives that value everywhere. The others are
     // floor((w0 c0 + w1 c1 + w2 c2) / area), stepped along the row.
@@ -276,9 +303,8 @@ void fill_triangle(const Target& t, const Vertex& v0, const Vertex& v1, const Ve
     }
     for (int y = 0; y < r.h; ++y, w0_row += r0, w1_row += r1, w2_row += r2) {
         int lo = 0, hi = r.w;
-        e0.keep(w0_row + b0, lo, hi);
-        e1.keep(w1_row + b1, lo, hi);
-        e2.keep(w2_row + b2, lo, hi);
+        e0.keep(lo, hi), e1.keep(lo, hi), e2.keep(lo, hi);
+        e0.next(), e1.next(), e2.next();
         if (lo >= hi) continue;
         uint32_t* row = t.px + size_t(r.y + y) * size_t(t.w) + r.x;
         if (uniform) {
@@ -374,29 +400,38 @@ void draw_part(const Target& t, const Vertex* v, int nv, const int* idx, int n) 
     if (prev[0] != -1) triangle();
 }
 
-// A picture of the kinds of shapes panels are made of: soft shadows, rounded
-// fringes, borders, opaque and translucent fills, clipped.
+// A small picture of what panels are made of: translucent and opaque rect
+// fills, fans of one colour, fringes fading out, a triangle of three
+// colours, off the picture's edge and clipped. Built by hand: it costs the
+// first frame only SDL's renderer and a few hundred pixels each way.
 bool matches_sdl() {
-    GeometryCanvas g;
-    constexpr int W = 61, H = 47;
-    g.begin_frame(W, H);
-    g.set_untextured_solids(true);
-    BoxStyle s;
-    s.bg = Color(0.9f, 0.6f, 0.2f, 0.85f);
-    s.border = Color(0.2f, 0.1f, 0.5f);
-    s.border_width = 2.5f;
-    s.radius = 9;
-    s.shadow = Color(0, 0, 0, 0.45f);
-    s.shadow_size = 6;
-    s.shadow_offset = {2, 3};
-    g.draw_style_box({4.3f, 3.6f, 40, 30}, s);
-    g.draw_rect({30, 20, 25, 20}, Color(0.1f, 0.8f, 0.4f));
-    g.draw_circle({20, 35}, 9.5f, Color(1, 1, 1, 0.5f));
-    const std::vector<ShapePart> parts = shape_parts(g);
-    const PictureShapes shapes{g.vertices().data(), g.indices().data(), &parts};
+    constexpr int W = 48, H = 40;
+    auto vx = [](float x, float y, uint32_t rgba) {
+        return Vertex{x, y, uint8_t(rgba >> 24), uint8_t(rgba >> 16), uint8_t(rgba >> 8),
+                      uint8_t(rgba), 0, 0};
+    };
+    const std::vector<Vertex> v = {
+        vx(2, 2, 0xC8643280), vx(30, 2, 0xC8643280), vx(30, 20, 0xC8643280),
+        vx(2, 20, 0xC8643280),  // a translucent rect
+        vx(10, 8, 0x0AC85AFF), vx(22, 8, 0x0AC85AFF), vx(22, 30, 0x0AC85AFF),
+        vx(10, 30, 0x0AC85AFF),  // an opaque one
+        vx(24.5f, 20.5f, 0xFAFAFA5A), vx(44.2f, 9.7f, 0xFAFAFA5A), vx(46.9f, 31.3f, 0xFAFAFA5A),
+        vx(28.1f, 38.6f, 0xFAFAFA5A),  // a fan's corners
+        vx(3.5f, 25.7f, 0x1E1E3CFF), vx(40.2f, 22.1f, 0x1E1E3CFF), vx(38.9f, 33.6f, 0x1E1E3C00),
+        vx(1.2f, 36.4f, 0x1E1E3C00),  // a fringe fading out
+        vx(-1.5f, 10, 0xFF0000C8), vx(45, 5.5f, 0x00FF0028), vx(20, 41.5f, 0x0000FFFF),
+        vx(7, 7, 0xFFFFFFFF), vx(9, 9, 0xFFFFFFFF), vx(11, 11, 0xFFFFFFFF),  // no area
+    };
+    const std::vector<int> idx = {0,  1,  2,  0,  2,  3,  4,  5,  6,  4,  6,  7,  8,  9,
+                                  10, 8,  10, 11, 12, 13, 14, 12, 14, 15, 16, 17, 18, 19,
+                                  20, 21, 12, 13, 14, 8,  9,  10};
+    const uint32_t n = uint32_t(idx.size()), nv = uint32_t(v.size());
+    const std::vector<ShapePart> parts = {{SDL_Rect{0, 0, W, H}, 0, nv, 0, n},
+                                          {SDL_Rect{6, 4, 30, 30}, 0, nv, 0, n}};
+    const PictureShapes shapes{v.data(), idx.data(), &parts};
     std::vector<uint32_t> sdl(W * H, 0), own(W * H, 0);
-    if (!draw_shapes_with_sdl(sdl.data(), W, H, 5, H - 3, shapes)) return false;
-    draw_shapes_in_place(own.data(), W, H, 5, H - 3, shapes);
+    if (!draw_shapes_with_sdl(sdl.data(), W, H, 3, H - 2, shapes)) return false;
+    draw_shapes_in_place(own.data(), W, H, 3, H - 2, shapes);
     return sdl == own;
 }
 }  // namespace
