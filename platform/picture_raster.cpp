@@ -117,9 +117,18 @@ void blend_span(uint32_t* d, int n, uint32_t s) {
     for (; x < n; ++x) blend_pixel(d[x], s);
 }
 
-// The blend of a run of pixels each of its own colour and alpha.
-void blend_row(uint32_t* d, const uint32_t* src, int n) {
+// The blend of a run of pixels each of its own colour and alpha; `src` has
+// room for a multiple of four, and `room` pixels from `d` on are the row's,
+// so the last few go four at a time too, padded with clear ones, which
+// leave their pixels as they were.
+void blend_row(uint32_t* d, uint32_t* src, int n, int room) {
     int x = 0;
+#ifdef __SSE2__
+    if (n % 4 && room >= (n + 3) / 4 * 4) {
+        std::fill(src + n, src + (n + 3) / 4 * 4, 0u);
+        n = (n + 3) / 4 * 4;
+    }
+#endif
 #ifdef __SSE2__
     const __m128i zero = _mm_setzero_si128(), amask = _mm_set1_epi32(int(0xFF000000u));
     const __m128i alpha_lanes = _mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255);
@@ -320,19 +329,31 @@ void fill_triangle(const Target& t, const Vertex& v0, const Vertex& v1, const Ve
             q[k] = floor_div(n, area, inv_area);
             rem[k] = n - q[k] * area;
         }
-        uint32_t src[64];
+        uint32_t src[68];
         for (int x = lo; x < hi; x += 64) {
             const int m = std::min(64, hi - x);
-            for (int i = 0; i < m; ++i) {
-                uint32_t c = fixed;
-                for (int k = 0; k < nv; ++k) {
-                    c |= uint32_t(q[k]) << varying[k];
-                    q[k] += dq[k], rem[k] += dr[k];
-                    if (rem[k] >= area) rem[k] -= area, ++q[k];
+            // The carry is irregular along a ramp: taken without a branch.
+            auto step = [&](int k) {
+                q[k] += dq[k], rem[k] += dr[k];
+                const int64_t carry = -int64_t(rem[k] >= area);
+                rem[k] -= area & carry, q[k] -= carry;
+            };
+            if (nv == 1) {  // a fringe: only alpha fades
+                for (int i = 0; i < m; ++i) {
+                    src[i] = fixed | uint32_t(q[0]) << varying[0];
+                    step(0);
                 }
-                src[i] = c;
+            } else {
+                for (int i = 0; i < m; ++i) {
+                    uint32_t c = fixed;
+                    for (int k = 0; k < nv; ++k) {
+                        c |= uint32_t(q[k]) << varying[k];
+                        step(k);
+                    }
+                    src[i] = c;
+                }
             }
-            blend_row(row + x, src, m);
+            blend_row(row + x, src, m, t.w - (r.x + x));
         }
     }
 }
