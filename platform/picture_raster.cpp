@@ -12,6 +12,7 @@
 #include <emmintrin.h>
 #endif
 
+
 std::vector<ShapePart> shape_parts(const GeometryCanvas& g) {
     std::vector<ShapePart> parts;
     for (const auto& c : g.commands()) {
@@ -486,12 +487,21 @@ bool draw_shapes(uint32_t* px, int w, int h, int y0, int y1, const PictureShapes
 }
 
 namespace {
-// straight(c, a) = min(255, round(c * 255 / a)), a table per alpha.
+// straight(c, a) = min(255, (c * 255 + a / 2) / a), a table per alpha, its
+// quotients stepped by 255 / a rather than divided out: it is made on the
+// first frame's critical path.
 struct Straight {
     std::array<std::array<uint8_t, 256>, 256> t{};
     Straight() {
-        for (uint32_t a = 1; a < 256; ++a)
-            for (uint32_t c = 0; c < 256; ++c) t[a][c] = uint8_t(std::min(255u, (c * 255 + a / 2) / a));
+        for (uint32_t a = 1; a < 256; ++a) {
+            const uint32_t dq = 255 / a, dr = 255 % a;
+            uint32_t q = 0, r = a / 2;
+            for (uint32_t c = 0; c < 256; ++c) {
+                t[a][c] = uint8_t(std::min(255u, q));
+                q += dq, r += dr;
+                if (r >= a) r -= a, ++q;
+            }
+        }
     }
 };
 }  // namespace

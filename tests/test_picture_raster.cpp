@@ -160,6 +160,19 @@ TEST_P(StraightRows, AreEachPixelMadeStraight) {
         ASSERT_EQ(px[i], want[i]) << "at " << i % W << "," << i / W;
 }
 
+// Every alpha with every channel value, one row an alpha.
+TEST(StraightRows, AreRightForEveryAlphaAndValue) {
+    std::vector<uint32_t> px(256 * 256);
+    for (uint32_t a = 0; a < 256; ++a)
+        for (uint32_t c = 0; c < 256; ++c)
+            px[a * 256 + c] = a << 24 | c << 16 | (255 - c) << 8 | (c * 7 & 255);
+    std::vector<uint32_t> want(px.size());
+    for (size_t i = 0; i < px.size(); ++i) want[i] = straight(px[i], false, true);
+    straighten_rows(px.data(), 256, 0, 256, false, true);
+    for (size_t i = 0; i < px.size(); ++i)
+        ASSERT_EQ(px[i], want[i]) << "alpha " << i / 256 << ", value " << i % 256;
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, StraightRows,
                          ::testing::Values(StraightCase{false, true}, StraightCase{false, false},
                                            StraightCase{true, true}, StraightCase{true, false}),
