@@ -1,6 +1,7 @@
 // Making the menu's kept pictures (its panels, pills, buttons and cards) on
-// one thread: SDL's software renderer drawing their triangles, against the
-// same bytes drawn in place, and the pass that makes their colours straight.
+// one thread, rows cleared, drawn and their colours made straight: SDL's
+// software renderer drawing their triangles and a division a channel, as
+// before, against the same bytes drawn in place and straightened by table.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -82,7 +83,23 @@ void figures(benchmark::State& st, const std::vector<Picture>& pics) {
                                           benchmark::Counter::kInvert);
 }
 
-template <bool IN_PLACE, bool STRAIGHTEN>
+// The straight pass as the pictures had it before: three divisions a pixel.
+void straighten_by_division(uint32_t* px, size_t n, bool opaque) {
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t v = px[i], a = opaque ? 255 : v >> 24;
+        if (a == 0) {
+            px[i] = 0;
+            continue;
+        }
+        auto c = [&](int sh) { return std::min(255u, (((v >> sh) & 255) * 255 + a / 2) / a) << sh; };
+        px[i] = a << 24 | c(16) | c(8) | c(0);
+    }
+    benchmark::DoNotOptimize(px);
+}
+
+enum class Straight { NONE, BY_DIVISION, TABLE };
+
+template <bool IN_PLACE, Straight STRAIGHTEN>
 void BM_MenuPictures(benchmark::State& st) {
     const auto& pics = menu_pictures();
     std::vector<std::vector<uint32_t>> px;
@@ -95,17 +112,25 @@ void BM_MenuPictures(benchmark::State& st) {
                 draw_shapes_in_place(px[i].data(), p.w, p.h, 0, p.h, p.shapes());
             else if (!draw_shapes_with_sdl(px[i].data(), p.w, p.h, 0, p.h, p.shapes()))
                 st.SkipWithError("no software renderer");
-            if (STRAIGHTEN) straighten_rows(px[i].data(), p.w, 0, p.h, p.opaque, true);
+            if (STRAIGHTEN == Straight::TABLE)
+                straighten_rows(px[i].data(), p.w, 0, p.h, p.opaque, true);
+            else if (STRAIGHTEN == Straight::BY_DIVISION)
+                straighten_by_division(px[i].data(), px[i].size(), p.opaque);
         }
         benchmark::DoNotOptimize(px.data());
     }
     figures(st, pics);
 }
-BENCHMARK(BM_MenuPictures<false, true>)->Name("MenuPictures/sdl")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MenuPictures<true, true>)->Name("MenuPictures/in_place")->Unit(benchmark::kMillisecond);
-// The phases: drawing alone, each way.
-BENCHMARK(BM_MenuPictures<false, false>)->Name("MenuPictures/sdl_draw")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MenuPictures<true, false>)
+// As they were made before (SDL's renderer, then a division a channel) and
+// as they are now, and the phases: drawing alone, each way.
+BENCHMARK(BM_MenuPictures<false, Straight::BY_DIVISION>)
+    ->Name("MenuPictures/before")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MenuPictures<true, Straight::TABLE>)->Name("MenuPictures/now")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MenuPictures<false, Straight::NONE>)
+    ->Name("MenuPictures/sdl_draw")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MenuPictures<true, Straight::NONE>)
     ->Name("MenuPictures/in_place_draw")
     ->Unit(benchmark::kMillisecond);
 
