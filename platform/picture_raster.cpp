@@ -487,27 +487,26 @@ bool draw_shapes(uint32_t* px, int w, int h, int y0, int y1, const PictureShapes
 }
 
 namespace {
-// straight(c, a) = min(255, (c * 255 + a / 2) / a), a table per alpha, its
-// quotients stepped by 255 / a rather than divided out: it is made on the
-// first frame's critical path.
-struct Straight {
+// straight(c, a) = min(255, (c * 255 + a / 2) / a), the division by a as a
+// multiply by floor(2^24 / a) + 1 and a shift by 24, which is exact for
+// every numerator up to 255 * 255 + 127.
+constexpr uint32_t straight(uint32_t c, uint32_t a) {
+    const uint64_t m = (uint64_t(1) << 24) / a + 1;
+    return std::min(255u, uint32_t((c * 255 + a / 2) * m >> 24));
+}
+#ifndef __EMSCRIPTEN__
+// On the desktop a table of them, made when compiled: the first frame's
+// pictures wait for nothing, and a lookup is cheaper than the multiply.
+constexpr auto straight_table = [] {
     std::array<std::array<uint8_t, 256>, 256> t{};
-    Straight() {
-        for (uint32_t a = 1; a < 256; ++a) {
-            const uint32_t dq = 255 / a, dr = 255 % a;
-            uint32_t q = 0, r = a / 2;
-            for (uint32_t c = 0; c < 256; ++c) {
-                t[a][c] = uint8_t(std::min(255u, q));
-                q += dq, r += dr;
-                if (r >= a) r -= a, ++q;
-            }
-        }
-    }
-};
+    for (uint32_t a = 1; a < 256; ++a)
+        for (uint32_t c = 0; c < 256; ++c) t[a][c] = uint8_t(straight(c, a));
+    return t;
+}();
+#endif
 }  // namespace
 
 bool straighten_rows(uint32_t* px, int w, int y0, int y1, bool opaque, bool argb) {
-    static const Straight straight;
     bool all_opaque = true;
     // A panel's middle is one colour: the last pixel's answer often holds.
     uint32_t last_in = 0, last_out = 0;
@@ -527,8 +526,12 @@ bool straighten_rows(uint32_t* px, int w, int y0, int y1, bool opaque, bool argb
                 p = last_out = 0;
                 return;
             }
-            const auto& t = straight.t[a];
+#ifndef __EMSCRIPTEN__
+            const auto& t = straight_table[a];
             cr = t[cr], cg = t[cg], cb = t[cb];
+#else
+            cr = straight(cr, a), cg = straight(cg, a), cb = straight(cb, a);
+#endif
         }
         p = last_out = argb ? a << 24 | cr << 16 | cg << 8 | cb : a << 24 | cb << 16 | cg << 8 | cr;
     };
