@@ -331,10 +331,10 @@ struct SdlCanvas::PendingPicture {
 
 namespace {
 // Rows y0..y1 of a picture, a large one being made in bands side by side:
-// each band's renderer draws the whole picture's triangles, where they lie,
-// clipped to its rows of the picture's own pixels, so the bands write apart
-// and have the pixels the whole would. Touches nothing else (SDL's pixel
-// formats are shared under its own lock), so several run at once.
+// each band draws the whole picture's triangles, where they lie, clipped to
+// its rows of the picture's own pixels, so the bands write apart and have
+// the pixels the whole would. Touches nothing else (where SDL draws them,
+// its pixel formats are shared under its own lock), so several run at once.
 void rasterise_picture(SdlCanvas::PendingPicture& p, int y0, int y1) {
     const int w = p.w;
     std::fill(p.pixels.begin() + ptrdiff_t(y0) * w, p.pixels.begin() + ptrdiff_t(y1) * w, 0u);

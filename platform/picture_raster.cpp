@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/log.h"
@@ -11,7 +11,6 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
-
 
 std::vector<ShapePart> shape_parts(const GeometryCanvas& g) {
     std::vector<ShapePart> parts;
@@ -129,8 +128,6 @@ void blend_row(uint32_t* d, uint32_t* src, int n, int room) {
         std::fill(src + n, src + (n + 3) / 4 * 4, 0u);
         n = (n + 3) / 4 * 4;
     }
-#endif
-#ifdef __SSE2__
     const __m128i zero = _mm_setzero_si128(), amask = _mm_set1_epi32(int(0xFF000000u));
     const __m128i alpha_lanes = _mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255);
     const __m128i all255 = _mm_set1_epi16(255);
