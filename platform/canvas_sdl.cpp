@@ -9,6 +9,7 @@
 
 #include "engine/log.h"
 #include "engine/picture_cache.h"
+#include "picture_raster.h"
 
 static_assert(sizeof(GeometryCanvas::Vertex) == sizeof(SDL_Vertex));
 static_assert(offsetof(GeometryCanvas::Vertex, r) == offsetof(SDL_Vertex, color));
@@ -325,10 +326,7 @@ struct SdlCanvas::PendingPicture {
     SDL_Texture* target = nullptr;
     std::vector<GeometryCanvas::Vertex> vtx;
     std::vector<int> idx;
-    struct Part {
-        SDL_Rect clip;
-        uint32_t vtx_start, vtx_count, idx_start, idx_count;
-    };
+    using Part = ShapePart;
     std::vector<Part> parts;
     bool from_cache = false;
 #ifndef __EMSCRIPTEN__
@@ -340,55 +338,23 @@ struct SdlCanvas::PendingPicture {
 
 namespace {
 // Rows y0..y1 of a picture, a large one being made in bands side by side:
-// each band's renderer draws the whole picture's triangles, where they lie,
-// clipped to its rows of the picture's own pixels, so the bands write apart
-// and have the pixels the whole would. Touches nothing else (SDL's pixel
-// formats are shared under its own lock), so several run at once.
+// each band draws the whole picture's triangles, where they lie, clipped to
+// its rows of the picture's own pixels, so the bands write apart and have
+// the pixels the whole would. Touches nothing else (where SDL draws them,
+// its pixel formats are shared under its own lock), so several run at once.
 void rasterise_picture(SdlCanvas::PendingPicture& p, int y0, int y1) {
     const int w = p.w;
     std::fill(p.pixels.begin() + ptrdiff_t(y0) * w, p.pixels.begin() + ptrdiff_t(y1) * w, 0u);
-    SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormatFrom(p.pixels.data(), w, p.h, 32, w * 4,
-                                                           SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* r = surf ? SDL_CreateSoftwareRenderer(surf) : nullptr;
-    if (!r) {
-        if (surf) SDL_FreeSurface(surf);
+    if (!draw_shapes(p.pixels.data(), w, p.h, y0, y1, {p.vtx.data(), p.idx.data(), &p.parts})) {
         p.failed = true;
         return;
     }
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-    const SDL_Rect band{0, y0, w, y1 - y0};
-    for (const auto& part : p.parts) {
-        SDL_Rect clip;
-        if (!SDL_IntersectRect(&part.clip, &band, &clip)) continue;
-        SDL_RenderSetClipRect(r, &clip);
-        SDL_RenderGeometry(r, nullptr, reinterpret_cast<const SDL_Vertex*>(&p.vtx[part.vtx_start]),
-                           int(part.vtx_count), &p.idx[part.idx_start], int(part.idx_count));
-    }
-    SDL_RenderFlush(r);
-    SDL_DestroyRenderer(r);
-    SDL_FreeSurface(surf);
     // Blending into transparent pixels leaves colours multiplied by their
     // alpha; the texture wants them straight. A shape covering its picture
     // is opaque everywhere, whatever the blenders' rounding left in alpha.
-    const bool argb = p.format == SDL_PIXELFORMAT_ARGB8888;
-    bool all_opaque = true;
-    for (int y = y0; y < y1; ++y) {
-        uint32_t* row = &p.pixels[size_t(y) * size_t(w)];
-        for (int x = 0; x < w; ++x) {
-            const uint32_t v = row[x];
-            const uint32_t a = p.opaque ? 255 : v >> 24;
-            if (a != 255) all_opaque = false;
-            if (a == 0) {
-                row[x] = 0;
-                continue;
-            }
-            auto straight = [a](uint32_t c) { return std::min(255u, (c * 255 + a / 2) / a); };
-            const uint32_t cr = straight((v >> 16) & 255), cg = straight((v >> 8) & 255),
-                           cb = straight(v & 255);
-            row[x] = argb ? a << 24 | cr << 16 | cg << 8 | cb : a << 24 | cb << 16 | cg << 8 | cr;
-        }
-    }
-    if (!all_opaque) p.all_opaque = false;
+    if (!straighten_rows(p.pixels.data(), w, y0, y1, p.opaque,
+                         p.format == SDL_PIXELFORMAT_ARGB8888))
+        p.all_opaque = false;
 }
 
 #ifndef __EMSCRIPTEN__
