@@ -11,6 +11,7 @@
 #include <cmath>
 #include <thread>
 
+#include "cores.h"
 #include "file_read.h"
 #include "font_impl.h"
 #include "log.h"
@@ -441,7 +442,7 @@ void FontImpl::rasterise_gathered() {
     constexpr int64_t COST_PER_THREAD = 65536;
     int64_t cost = 0;
     for (const Job& j : jobs) cost += j.cost;
-    const size_t n = std::min<size_t>({std::max(1u, std::thread::hardware_concurrency()), 8,
+    const size_t n = std::min<size_t>({usable_cores(), 8,
                                        jobs.size(), size_t(1 + cost / COST_PER_THREAD)});
     for (size_t t = 1; t < n; ++t) helpers.emplace_back(work);
 #endif

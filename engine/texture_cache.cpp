@@ -1,6 +1,7 @@
 // TextureCache: see texture_cache.h.
 #include "texture_cache.h"
 
+#include "cores.h"
 #include "thumbnails.h"
 
 #include <algorithm>
@@ -8,7 +9,7 @@
 
 TextureCache::TextureCache() {
 #ifndef __EMSCRIPTEN__
-    const unsigned hw = std::max(2u, std::thread::hardware_concurrency());
+    const unsigned hw = std::max(2u, usable_cores());
     const unsigned n = std::min(4u, hw - 1);
     for (unsigned i = 0; i < n; ++i) threads_.emplace_back([this] { work(); });
 #endif
