@@ -121,8 +121,8 @@ int FontImpl::page_count() const {
     return int(std::count_if(pages.begin(), pages.end(), [](const auto& p) { return bool(p); }));
 }
 
-void FontImpl::reset_page(Page& p) {
-    p.pixels->clear();
+void FontImpl::reset_page(Page& p, bool fresh) {
+    if (!fresh) p.pixels->clear();
     p.nodes.resize(ATLAS_SIZE);
     stbrp_init_target(&p.ctx, ATLAS_SIZE, ATLAS_SIZE, p.nodes.data(), int(p.nodes.size()));
     // The white block, for shapes drawn in the same batch as text. It lands
@@ -142,7 +142,7 @@ int FontImpl::new_page() {
     auto p = std::make_unique<Page>();
     p->pixels = std::make_shared<AtlasPixels>(ATLAS_SIZE);
     p->tex = std::make_shared<Texture>(ATLAS_SIZE, ATLAS_SIZE, p->pixels, "font atlas " + path);
-    reset_page(*p);
+    reset_page(*p, true);
     p->used = frame_;
     for (size_t i = 0; i < pages.size(); ++i)
         if (!pages[i]) {
