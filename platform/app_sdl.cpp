@@ -520,6 +520,11 @@ int run_app(int argc, char** argv, const SceneFactory& make_scene,
     if (!names_headless_driver(SDL_GetHint(SDL_HINT_VIDEODRIVER))) gl_probe.start();
 #endif
     if (early) early();
+#ifndef __EMSCRIPTEN__
+    // The mixer the game's music will play on (its ring, its feeder thread)
+    // is made meanwhile, ready before the game being built asks for it.
+    std::jthread mixer([] { audio_mixer(); });
+#endif
     static SdlApp app;  // static: on the web the loop outlives this call
     g_sdl = &app;
     bool dropped_separator = false;
