@@ -391,10 +391,11 @@ public:
     }
 
     // What the first picture does not need waits until it is shown: the
-    // audio device (tens of milliseconds with a sound server) and the game
-    // controllers (a device scan). Pads already plugged in arrive as
+    // full-size pictures' decoding, the audio device (tens of milliseconds
+    // with a sound server) and the game controllers (a device scan). Pads already plugged in arrive as
     // CONTROLLERDEVICEADDED events on the next frame.
     void start_after_first_frame() {
+        TextureCache::shared().hold_large(false);
         install_sdl_audio();
         audio_open_device();
         if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
@@ -518,6 +519,11 @@ int run_app(int argc, char** argv, const SceneFactory& make_scene,
     GlProbe gl_probe;
 #ifndef __EMSCRIPTEN__
     if (!names_headless_driver(SDL_GetHint(SDL_HINT_VIDEODRIVER))) gl_probe.start();
+#endif
+#ifndef __EMSCRIPTEN__
+    // Until the first picture is shown, the loader threads decode only what
+    // it shows (the small copies).
+    TextureCache::shared().hold_large(true);
 #endif
     if (early) early();
 #ifndef __EMSCRIPTEN__
