@@ -561,7 +561,10 @@ int run_app(int argc, char** argv, const SceneFactory& make_scene,
     SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
 #endif
     app.mark("args");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+    // No SDL timer subsystem: nothing adds SDL timers, and starting it
+    // starts a thread that SDL_Init waits to see running (on a busy
+    // computer with two cores, milliseconds).
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         log_warning(std::string("could not start SDL video: ") + SDL_GetError());
         return 1;
     }
