@@ -46,8 +46,17 @@ int FontImpl::advance(int glyph) {
 int FontImpl::kern(int g1, int g2) {
     if (!ok || (!info.kern && !info.gpos)) return 0;
     const bool flat = g1 >= 0 && g2 >= 0 && g1 < FLAT_GLYPHS && g2 < FLAT_GLYPHS;
-    const size_t fi = flat ? size_t(g1) * FLAT_GLYPHS + size_t(g2) : 0;
-    if (flat && !kern_flat_.empty() && kern_flat_[fi] != INT16_MIN) return kern_flat_[fi];
+    int16_t* row = nullptr;
+    if (flat) {
+        if (kern_rows_.empty()) kern_rows_.resize(FLAT_GLYPHS);
+        std::unique_ptr<int16_t[]>& r = kern_rows_[size_t(g1)];
+        if (!r) {
+            r = std::make_unique<int16_t[]>(FLAT_GLYPHS);
+            std::fill_n(r.get(), FLAT_GLYPHS, INT16_MIN);
+        }
+        row = r.get();
+        if (row[g2] != INT16_MIN) return row[g2];
+    }
     uint64_t key = (uint64_t(uint32_t(g1)) << 32) | uint32_t(g2);
     if (!flat) {
         auto it = kern_.find(key);
@@ -55,8 +64,7 @@ int FontImpl::kern(int g1, int g2) {
     }
     int k = stbtt_GetGlyphKernAdvance(&info, g1, g2);
     if (flat && k > INT16_MIN && k <= INT16_MAX) {
-        if (kern_flat_.empty()) kern_flat_.assign(size_t(FLAT_GLYPHS) * FLAT_GLYPHS, INT16_MIN);
-        kern_flat_[fi] = int16_t(k);
+        row[g2] = int16_t(k);
     } else {
         kern_.emplace(key, k);
     }

@@ -186,7 +186,11 @@ private:
         -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
         -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     std::vector<int> advance_flat_;   // INT_MIN: not looked up yet
-    std::vector<int16_t> kern_flat_;  // INT16_MIN: not looked up yet
+    // Kerning of pairs of those glyphs: a row for each first glyph, made
+    // when first asked for (INT16_MIN: not looked up yet). A screen's texts
+    // use a few dozen glyphs; the whole 512 KB table, filled at the first
+    // text measured, was half a millisecond of the first screen.
+    std::vector<std::unique_ptr<int16_t[]>> kern_rows_;
     std::vector<SlotRun> runs_;
     std::vector<int16_t> run_of_size_ =  // by size_index, -1: none
         std::vector<int16_t>(size_t(MAX_PIXEL_SIZE + 1) * (MAX_OUTLINE + 1), -1);
