@@ -11,6 +11,7 @@
 #include <cmath>
 #include <thread>
 
+#include "cores.h"
 #include "file_read.h"
 #include "font_impl.h"
 #include "log.h"
@@ -45,8 +46,17 @@ int FontImpl::advance(int glyph) {
 int FontImpl::kern(int g1, int g2) {
     if (!ok || (!info.kern && !info.gpos)) return 0;
     const bool flat = g1 >= 0 && g2 >= 0 && g1 < FLAT_GLYPHS && g2 < FLAT_GLYPHS;
-    const size_t fi = flat ? size_t(g1) * FLAT_GLYPHS + size_t(g2) : 0;
-    if (flat && !kern_flat_.empty() && kern_flat_[fi] != INT16_MIN) return kern_flat_[fi];
+    int16_t* row = nullptr;
+    if (flat) {
+        if (kern_rows_.empty()) kern_rows_.resize(FLAT_GLYPHS);
+        std::unique_ptr<int16_t[]>& r = kern_rows_[size_t(g1)];
+        if (!r) {
+            r = std::make_unique<int16_t[]>(FLAT_GLYPHS);
+            std::fill_n(r.get(), FLAT_GLYPHS, INT16_MIN);
+        }
+        row = r.get();
+        if (row[g2] != INT16_MIN) return row[g2];
+    }
     uint64_t key = (uint64_t(uint32_t(g1)) << 32) | uint32_t(g2);
     if (!flat) {
         auto it = kern_.find(key);
@@ -54,8 +64,7 @@ int FontImpl::kern(int g1, int g2) {
     }
     int k = stbtt_GetGlyphKernAdvance(&info, g1, g2);
     if (flat && k > INT16_MIN && k <= INT16_MAX) {
-        if (kern_flat_.empty()) kern_flat_.assign(size_t(FLAT_GLYPHS) * FLAT_GLYPHS, INT16_MIN);
-        kern_flat_[fi] = int16_t(k);
+        row[g2] = int16_t(k);
     } else {
         kern_.emplace(key, k);
     }
@@ -120,8 +129,8 @@ int FontImpl::page_count() const {
     return int(std::count_if(pages.begin(), pages.end(), [](const auto& p) { return bool(p); }));
 }
 
-void FontImpl::reset_page(Page& p) {
-    p.pixels->clear();
+void FontImpl::reset_page(Page& p, bool fresh) {
+    if (!fresh) p.pixels->clear();
     p.nodes.resize(ATLAS_SIZE);
     stbrp_init_target(&p.ctx, ATLAS_SIZE, ATLAS_SIZE, p.nodes.data(), int(p.nodes.size()));
     // The white block, for shapes drawn in the same batch as text. It lands
@@ -141,7 +150,7 @@ int FontImpl::new_page() {
     auto p = std::make_unique<Page>();
     p->pixels = std::make_shared<AtlasPixels>(ATLAS_SIZE);
     p->tex = std::make_shared<Texture>(ATLAS_SIZE, ATLAS_SIZE, p->pixels, "font atlas " + path);
-    reset_page(*p);
+    reset_page(*p, true);
     p->used = frame_;
     for (size_t i = 0; i < pages.size(); ++i)
         if (!pages[i]) {
@@ -441,7 +450,7 @@ void FontImpl::rasterise_gathered() {
     constexpr int64_t COST_PER_THREAD = 65536;
     int64_t cost = 0;
     for (const Job& j : jobs) cost += j.cost;
-    const size_t n = std::min<size_t>({std::max(1u, std::thread::hardware_concurrency()), 8,
+    const size_t n = std::min<size_t>({usable_cores(), 8,
                                        jobs.size(), size_t(1 + cost / COST_PER_THREAD)});
     for (size_t t = 1; t < n; ++t) helpers.emplace_back(work);
 #endif

@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -44,11 +46,17 @@ struct GlyphBitmap {
 // rectangles changed per version for the renderers' partial uploads.
 class AtlasPixels : public PixelPatches {
 public:
-    explicit AtlasPixels(int size) : size_(size), alpha_(size_t(size) * size_t(size), 0) {}
+    // Zeroed by calloc: a new page's memory comes zeroed from the system
+    // and only the rows glyphs land on are ever touched (writing the whole
+    // megabyte was a quarter of the first screen's text).
+    explicit AtlasPixels(int size)
+        : size_(size), alpha_(static_cast<uint8_t*>(std::calloc(size_t(size) * size_t(size), 1))) {
+        if (!alpha_) throw std::bad_alloc();
+    }
     int size() const { return size_; }
     uint8_t* row(int y) { return &alpha_[size_t(y) * size_t(size_)]; }
     const uint8_t* row(int y) const { return &alpha_[size_t(y) * size_t(size_)]; }
-    void clear() { std::fill(alpha_.begin(), alpha_.end(), uint8_t(0)); }
+    void clear() { std::fill_n(alpha_.get(), size_t(size_) * size_t(size_), uint8_t(0)); }
     // Records what changed for `version`: a rectangle, or the whole page.
     void changed(uint64_t version, int x, int y, int w, int h);
     void changed_all(uint64_t version);
@@ -65,7 +73,10 @@ private:
     static constexpr size_t MAX_CHANGES = 64;
     void put_rect(int x, int y, int w, int h, const Put& put) const;
     int size_;
-    std::vector<uint8_t> alpha_;
+    struct Free {
+        void operator()(uint8_t* p) const { std::free(p); }
+    };
+    std::unique_ptr<uint8_t[], Free> alpha_;
     std::vector<Change> changes_;  // oldest first, at most MAX_CHANGES
     uint64_t whole_at_ = 0;        // renderers older than this take the whole page
     int drawn_x0_ = 0, drawn_y0_ = 0, drawn_x1_ = 0, drawn_y1_ = 0;  // since the last clear
@@ -175,7 +186,11 @@ private:
         -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
         -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     std::vector<int> advance_flat_;   // INT_MIN: not looked up yet
-    std::vector<int16_t> kern_flat_;  // INT16_MIN: not looked up yet
+    // Kerning of pairs of those glyphs: a row for each first glyph, made
+    // when first asked for (INT16_MIN: not looked up yet). A screen's texts
+    // use a few dozen glyphs; the whole 512 KB table, filled at the first
+    // text measured, was half a millisecond of the first screen.
+    std::vector<std::unique_ptr<int16_t[]>> kern_rows_;
     std::vector<SlotRun> runs_;
     std::vector<int16_t> run_of_size_ =  // by size_index, -1: none
         std::vector<int16_t>(size_t(MAX_PIXEL_SIZE + 1) * (MAX_OUTLINE + 1), -1);
@@ -218,7 +233,7 @@ private:
     int open_ = -1;  // the page new glyphs are packed into
     bool pack(int w, int h, int& page, int& x, int& y);
     int new_page();  // its number
-    void reset_page(Page& p);
+    void reset_page(Page& p, bool fresh = false);  // fresh: its pixels are new, still zero
     // `noted`: the sizes dropped are noted, so that they are kept better
     // if they come back (not when every size goes at once).
     void drop_slots(Page& p, bool noted = true);

@@ -1,6 +1,7 @@
 // TextureCache: see texture_cache.h.
 #include "texture_cache.h"
 
+#include "cores.h"
 #include "thumbnails.h"
 
 #include <algorithm>
@@ -8,7 +9,7 @@
 
 TextureCache::TextureCache() {
 #ifndef __EMSCRIPTEN__
-    const unsigned hw = std::max(2u, std::thread::hardware_concurrency());
+    const unsigned hw = std::max(2u, usable_cores());
     const unsigned n = std::min(4u, hw - 1);
     for (unsigned i = 0; i < n; ++i) threads_.emplace_back([this] { work(); });
 #endif
@@ -59,7 +60,8 @@ void TextureCache::work() {
             // A full-size picture waits while small copies decode: they are
             // what the first picture waits for, and it would take their cores.
             cv_.wait(lock, [this] {
-                return stop_ || (!queue_.empty() && (small_queued_ > 0 || small_busy_ == 0));
+                return stop_ || (!queue_.empty() &&
+                                 (small_queued_ > 0 || (small_busy_ == 0 && !hold_large_)));
             });
             if (stop_) return;
             task = std::move(queue_.front());
@@ -128,11 +130,24 @@ bool TextureCache::ready(const std::vector<std::string>& paths) {
         if (!e.later && e.tex.lock()) continue;
         if (!e.pending.valid()) e.pending = start({path});
         if (e.pending.wait_for(std::chrono::seconds(0)) != std::future_status::ready) all = false;
+        if (!all) hold_large(false);  // a screen waits for it
     }
     return all;
 }
 
+#ifndef __EMSCRIPTEN__
+void TextureCache::hold_large(bool on) {
+    if (hold_large_ == on) return;
+    {
+        std::lock_guard<std::mutex> lock(m_);
+        hold_large_ = on;
+    }
+    if (!on) cv_.notify_all();
+}
+#endif
+
 void TextureCache::wait_idle() {
+    hold_large(false);
     std::unique_lock<std::mutex> lock(m_);
     idle_cv_.wait(lock, [this] { return queue_.empty() && busy_ == 0; });
 }
@@ -140,6 +155,7 @@ void TextureCache::wait_idle() {
 TexturePtr TextureCache::get_entry(const ThumbRequest& r) {
     const std::string& path = r.path;
     Entry& e = entries_[key_of(r)];
+    if (e.later || e.pending.valid()) hold_large(false);  // waited for below
     if (e.later) {  // wanted now after all
         Image img = e.pending.get();
         e.pending = {};
@@ -197,6 +213,7 @@ void TextureCache::pump(bool wait) { pump_entries(wait, false); }
 void TextureCache::wait_small() { pump_entries(true, true); }
 
 void TextureCache::pump_entries(bool wait, bool small_only) {
+    if (wait && !small_only) hold_large(false);
     for (auto& [key, e] : entries_) {
         if (!e.later || !e.pending.valid()) continue;
         if (small_only && !e.small) continue;  // large ones join in a later frame's pump

@@ -9,6 +9,7 @@
 // pictures are decoded when first asked for.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -62,6 +63,15 @@ public:
     bool ready(const std::vector<std::string>& paths);
     // Waits until the loader threads are idle.
     void wait_idle();
+    // While held, full-size pictures wait to be decoded: a first picture
+    // shows only small copies, and on a computer with few cores a large
+    // decode takes the time of those that make it. Anything that waits for
+    // a full-size picture lets go of the hold.
+#ifdef __EMSCRIPTEN__
+    void hold_large(bool) {}  // no loader threads
+#else
+    void hold_large(bool on);
+#endif
     // How many decodes ran (each file once per life of its picture).
     int decodes() const { return decodes_; }
 
@@ -94,4 +104,5 @@ private:
     std::vector<std::thread> threads_;
     int busy_ = 0;
     bool stop_ = false;
+    std::atomic<bool> hold_large_{false};
 };

@@ -392,10 +392,11 @@ public:
     }
 
     // What the first picture does not need waits until it is shown: the
-    // audio device (tens of milliseconds with a sound server) and the game
-    // controllers (a device scan). Pads already plugged in arrive as
+    // full-size pictures' decoding, the audio device (tens of milliseconds
+    // with a sound server) and the game controllers (a device scan). Pads already plugged in arrive as
     // CONTROLLERDEVICEADDED events on the next frame.
     void start_after_first_frame() {
+        TextureCache::shared().hold_large(false);
         install_sdl_audio();
         audio_open_device();
         if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
@@ -519,11 +520,17 @@ int run_app(int argc, char** argv, const SceneFactory& make_scene,
     GlProbe gl_probe;
 #ifndef __EMSCRIPTEN__
     if (!names_headless_driver(SDL_GetHint(SDL_HINT_VIDEODRIVER))) gl_probe.start();
+    // Until the first picture is shown, the loader threads decode only what
+    // it shows (the small copies).
+    TextureCache::shared().hold_large(true);
 #endif
     if (early) early();
 #ifdef __EMSCRIPTEN__
     static SdlApp app;  // static: on the web the loop outlives this call
 #else
+    // The mixer the game's music will play on (its ring, its feeder thread)
+    // is made meanwhile, ready before the game being built asks for it.
+    std::jthread mixer([] { audio_mixer(); });
     SdlApp app;  // a fresh one for each call (a test program runs several)
     struct Forget {
         ~Forget() {
@@ -561,7 +568,10 @@ int run_app(int argc, char** argv, const SceneFactory& make_scene,
     SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
 #endif
     app.mark("args");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+    // No SDL timer subsystem: nothing adds SDL timers, and starting it
+    // starts a thread that SDL_Init waits to see running (on a busy
+    // computer with two cores, milliseconds).
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         log_warning(std::string("could not start SDL video: ") + SDL_GetError());
         return 1;
     }

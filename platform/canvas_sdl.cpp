@@ -7,6 +7,7 @@
 #include <cstring>
 #include <thread>
 
+#include "engine/cores.h"
 #include "engine/log.h"
 #include "engine/picture_cache.h"
 #include "picture_raster.h"
@@ -492,7 +493,7 @@ void SdlCanvas::rasterise_pending(const std::function<void()>& meanwhile) {
     std::vector<std::thread> helpers;
 #ifndef __EMSCRIPTEN__
     // A thread for every 16K pixels or so: a few small pictures stay on this one.
-    const size_t n = std::min<size_t>({std::max(1u, std::thread::hardware_concurrency()), 8,
+    const size_t n = std::min<size_t>({usable_cores(), 8,
                                        bands.size(), size_t(px / 16384) + 1});
     for (size_t t = 1; t < n; ++t) helpers.emplace_back(work);
 #endif

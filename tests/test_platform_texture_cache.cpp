@@ -2,6 +2,8 @@
 // copies scaled once, pixels that come back after a renderer dropped them.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "engine/image.h"
 #include "engine/texture_cache.h"
 
@@ -99,6 +101,47 @@ TEST(TextureCache, WaitingForTheSmallHandsOverOnlyTheSmall) {
     cache.pump();
     EXPECT_GT(large->width(), 0);
 }
+
+// Until the first picture is shown, full-size pictures wait to be decoded;
+// the small copies it shows do not, and whoever waits for a full-size one
+// lets go of the hold instead of waiting for ever.
+struct HeldWait {
+    const char* name;
+    void (*wait)(TextureCache&, TexturePtr& large);
+};
+
+class HeldLargePictures : public ::testing::TestWithParam<HeldWait> {};
+
+TEST_P(HeldLargePictures, SmallCopiesComeAndAWaitLetsGoOfTheHold) {
+    TextureCache cache;
+    cache.hold_large(true);
+    TexturePtr large = cache.get_later(BEAR);
+    TexturePtr small = cache.get_later(BG, 168, 248);
+    cache.wait_small();
+    EXPECT_EQ(small->height(), 248);
+    GetParam().wait(cache, large);
+    EXPECT_GT(large->width(), 0);
+    EXPECT_TRUE(large->image().valid());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TextureCache, HeldLargePictures,
+    ::testing::Values(
+        HeldWait{"get", [](TextureCache& c, TexturePtr& t) { t = c.get(BEAR); }},
+        HeldWait{"pump_waiting", [](TextureCache& c, TexturePtr&) { c.pump(true); }},
+        HeldWait{"wait_idle", [](TextureCache& c, TexturePtr&) {
+                     c.wait_idle();
+                     c.pump();
+                 }},
+        HeldWait{"ready", [](TextureCache& c, TexturePtr&) {
+                     while (!c.ready({BEAR})) std::this_thread::yield();
+                     c.pump();
+                 }},
+        HeldWait{"released", [](TextureCache& c, TexturePtr&) {
+                     c.hold_large(false);
+                     c.pump(true);
+                 }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Transparent pixels take their neighbours' colours on the loader threads,
 // the very bytes the upload would otherwise have made on the frame's way.
