@@ -3,9 +3,9 @@
 // in canvas_sdl.cpp; here a Texture is only pixels with an id and a version.
 #include "image.h"
 
+#include <fcntl.h>
 #include <stb_image.h>
 #include <stb_image_write.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -554,6 +554,13 @@ const Image& Texture::image() const {
 void Texture::release_pixels() {
     img_ = Image{};
     released_ = true;
+}
+
+Image Texture::take_pixels() {
+    image();  // back first, if let go before
+    Image out = std::move(img_);
+    release_pixels();
+    return out;
 }
 
 void Texture::update(Image img) {

@@ -114,7 +114,7 @@ void SdlCanvas::evict_dead() {
     for (auto it = cache_.begin(); it != cache_.end();) {
         if (it->second.owner.expired()) {
             if (it->second.tex) SDL_DestroyTexture(it->second.tex);
-            freed = freed || it->second.tex || it->second.pixels;
+            freed = freed || it->second.tex || it->second.own_texels();
             it = cache_.erase(it);
         } else {
             ++it;
@@ -136,10 +136,13 @@ GeometryCanvas& SdlCanvas::begin_frame() {
     return geom_;
 }
 
-SDL_Texture* SdlCanvas::texture_for(const Texture* t) {
+SDL_Texture* SdlCanvas::texture_for(const Texture* t, bool own) {
     if (!t || !renderer_) return nullptr;
     Entry& e = cache_[t->id()];
     if (e.tex && e.version == t->version()) return e.tex;
+    if (!e.tex && e.own_texels() && e.version == t->version())
+        return own ? nullptr : texture_of_pixels(e);
+    e.argb.reset();
     const PixelPatches* patches = t->patches();
     const Image& img = t->image();
     if (!patches && !img.valid()) return nullptr;
@@ -155,6 +158,10 @@ SDL_Texture* SdlCanvas::texture_for(const Texture* t) {
     if (patches) {
         put_patches(e, *t, *patches, fresh);
         if (!e.tex) return nullptr;
+    } else if (fresh && own && keep_own(e, *t)) {
+        e.rows = h;  // no texture: the canvas draws it from its own pixels
+        note_upload(*t, uint64_t(w) * uint64_t(h) * 4);
+        ++uploads_;
     } else {
         if (fresh && !(e.tex = create_texture(w, h))) return nullptr;
         e.rows = h;
@@ -243,9 +250,28 @@ void SdlCanvas::put_patches(Entry& e, const Texture& t, const PixelPatches& patc
 
 SDL_Texture* SdlCanvas::texture_of_pixels(Entry& e) {
     if (!(e.tex = create_texture(e.w, e.h))) return nullptr;
-    SDL_UpdateTexture(e.tex, nullptr, e.pixels->data(), e.w * 4);
+    SDL_UpdateTexture(e.tex, nullptr, e.own_texels(), e.w * 4);
     e.pixels.reset();
+    e.argb.reset();
     return e.tex;
+}
+
+bool SdlCanvas::keep_own(Entry& e, const Texture& t) {
+    // Decoded on a loader thread, its pages are already there: swizzled in
+    // place, it costs one pass, where a texture's memory would be had,
+    // cleared and written (a page fault every 4 KB). A texture that cannot
+    // be decoded again keeps its own copy, as it would beside a texture.
+    Image img =
+        release_uploaded_ && t.can_reload() ? const_cast<Texture&>(t).take_pixels() : t.image();
+    if (!img.valid()) return false;
+    bool opaque = true;
+    for (size_t i = 3; i < img.rgba.size() && opaque; i += 4) opaque = img.rgba[i] == 255;
+    // As upload() bleeds them, for the same stretched texels.
+    if (!opaque && !img.edges_bled && has_transparent_pixels(img)) bleed_edges(img);
+    rgba_to_argb(img.rgba.data(), img.w * 4, img.rgba.data(), img.w * 4, img.w, img.h);
+    e.opaque = opaque;
+    e.argb = std::make_shared<const std::vector<uint8_t>>(std::move(img.rgba));
+    return true;
 }
 
 bool SdlCanvas::upload(SDL_Texture* tex, const Texture& t, const Image& img) {
@@ -493,8 +519,7 @@ void SdlCanvas::rasterise_pending(const std::function<void()>& meanwhile) {
     std::vector<std::thread> helpers;
 #ifndef __EMSCRIPTEN__
     // A thread for every 16K pixels or so: a few small pictures stay on this one.
-    const size_t n = std::min<size_t>({usable_cores(), 8,
-                                       bands.size(), size_t(px / 16384) + 1});
+    const size_t n = std::min<size_t>({usable_cores(), 8, bands.size(), size_t(px / 16384) + 1});
     for (size_t t = 1; t < n; ++t) helpers.emplace_back(work);
 #endif
     meanwhile();
@@ -526,7 +551,7 @@ void SdlCanvas::rasterise_pending(const std::function<void()>& meanwhile) {
 #ifndef __EMSCRIPTEN__  // the browser's canvas never blends pictures itself
         if (keep_pixels_ && !p->failed) {
             Entry& e = cache_[p->tex->id()];
-            e = Entry{nullptr, p->tex->version(), p->w, p->h, p->all_opaque, p->tex, p->h, {}};
+            e = Entry{nullptr, p->tex->version(), p->w, p->h, p->all_opaque, p->tex, p->h, {}, {}};
             e.pixels = std::make_shared<const PictureRows>(std::move(p->pixels));
             keep(*p, e.pixels);
             continue;
@@ -551,7 +576,7 @@ void SdlCanvas::rasterise_pending(const std::function<void()>& meanwhile) {
         keep(*p, std::make_shared<const PictureRows>(std::move(p->pixels)));
 #endif
         Entry& e = cache_[p->tex->id()];
-        e = Entry{p->target, p->tex->version(), p->w, p->h, p->all_opaque, p->tex, p->h, {}};
+        e = Entry{p->target, p->tex->version(), p->w, p->h, p->all_opaque, p->tex, p->h, {}, {}};
         note_upload(*p->tex, uint64_t(p->w) * uint64_t(p->h) * 4);
         ++uploads_;
     }
@@ -802,7 +827,7 @@ TexturePtr SdlCanvas::washed(const TexturePtr& base, int w, int h, std::array<ui
         pixel_for_pixel(l.tex);
         // A texture with no pixels of its own: the renderer holds them.
         l.handle = std::make_shared<Texture>(Image{}, "washed layer");
-        cache_[l.handle->id()] = Entry{l.tex, l.handle->version(), w, h, true, l.handle, h, {}};
+        cache_[l.handle->id()] = Entry{l.tex, l.handle->version(), w, h, true, l.handle, h, {}, {}};
         if (auto p = prepared_.find(key); p != prepared_.end()) {
             if (p->second.job->done && p->second.job->made) made = p->second.job;
             retire(std::move(p->second.job));
@@ -969,7 +994,7 @@ bool SdlCanvas::blend_copies(const GeometryCanvas::Cmd& c, SDL_Texture* tex,
                      surf->h, clip, quads_))
         return false;
     // A kept picture's own pixels, or the texture's.
-    void* texels = e.pixels ? const_cast<uint32_t*>(e.pixels->data()) : nullptr;
+    void* texels = const_cast<uint32_t*>(e.own_texels());
     int pitch = e.w * 4;
     // What the renderer has queued lands first.
     SDL_RenderFlush(renderer_);
@@ -993,7 +1018,7 @@ void SdlCanvas::submit() {
     // The frame's other pictures go up while its new kept ones rasterise.
     rasterise_pending([this] {
         for (const auto& c : geom_.commands())
-            if (c.tex && c.tex->width() > 0) texture_for(c.tex);
+            if (c.tex && c.tex->width() > 0) texture_for(c.tex, keep_pixels_);
     });
     ++stats_.frames;
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -1008,11 +1033,11 @@ void SdlCanvas::submit() {
         if (c.clip.w <= 0 || c.clip.h <= 0) continue;
         SDL_Rect clip{c.clip.x, c.clip.y, c.clip.w, c.clip.h};
         SDL_RenderSetClipRect(renderer_, &clip);
-        SDL_Texture* tex = texture_for(c.tex);
-        Entry* kept = nullptr;  // a kept picture's own pixels
+        SDL_Texture* tex = texture_for(c.tex, keep_pixels_);
+        Entry* kept = nullptr;  // pixels the canvas keeps itself
         if (c.tex && !tex) {
             auto it = cache_.find(c.tex->id());
-            if (it == cache_.end() || !it->second.pixels) continue;  // could not be made
+            if (it == cache_.end() || !it->second.own_texels()) continue;  // could not be made
             kept = &it->second;
         }
         // An opaque picture drawn at full opacity (a background) covers what
@@ -1042,8 +1067,10 @@ void SdlCanvas::submit() {
             ++draw_calls_;
             continue;
         }
-        // Blended copies: text, kept pictures, sprites.
-        if (c.tex && blend_to && !copy && blend_copies(c, tex, verts, blend_to)) {
+        // Blended copies: text, kept pictures, sprites. Pixels the canvas
+        // keeps are drawn so even where they would be copied: an opaque
+        // texel blends to itself.
+        if (c.tex && blend_to && (!copy || kept) && blend_copies(c, tex, verts, blend_to)) {
             ++draw_calls_;
             continue;
         }
@@ -1062,9 +1089,12 @@ void SdlCanvas::submit() {
     for (const TexturePtr& t : geom_.preloads()) {
         if (preloaded >= Canvas::PRELOAD_BYTES_PER_FRAME) break;
         auto it = cache_.find(t->id());
-        if (it != cache_.end() && it->second.tex && it->second.version == t->version()) continue;
+        if (it != cache_.end() && (it->second.tex || it->second.own_texels()) &&
+            it->second.version == t->version())
+            continue;
         preloaded += size_t(t->width()) * size_t(t->height()) * 4;
-        if (texture_for(t.get())) cache_[t->id()].owner = t;
+        if (texture_for(t.get(), keep_pixels_) || cache_[t->id()].own_texels())
+            cache_[t->id()].owner = t;
     }
     if (atlas_uploaded_) ++stats_.frames_with_atlas_uploads;
     // A washed background not drawn this frame has been replaced.

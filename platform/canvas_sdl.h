@@ -47,7 +47,8 @@ public:
     // Reads back what the renderer holds now (RGBA, opaque).
     Image read_pixels();
     int draw_calls() const { return draw_calls_; }
-    // Texture uploads (whole pictures or changed rectangles) since creation.
+    // Texture uploads (whole pictures or changed rectangles) since creation;
+    // a picture the canvas keeps in the renderer's order counts as one.
     uint64_t uploads() const { return uploads_; }
     // What went to the renderer so far (GRABBLETON_STATS reports it).
     struct UploadStats {
@@ -101,10 +102,23 @@ private:
         // alpha): no texture until SDL has to draw it. Shared with the
         // picture cache's writer until it has copied them.
         std::shared_ptr<const PictureRows> pixels;
+        // A decoded picture's pixels put in the renderer's order (ARGB8888)
+        // in the buffer they were decoded into, drawn the same way.
+        std::shared_ptr<const std::vector<uint8_t>> argb;
+        const uint32_t* own_texels() const {
+            return pixels ? pixels->data()
+                   : argb ? reinterpret_cast<const uint32_t*>(argb->data())
+                          : nullptr;
+        }
     };
     std::function<double()> clock_;
     bool evict_next_ = false;
-    SDL_Texture* texture_for(const Texture* t);
+    // The renderer's copy of `t`. With `own` (the canvas blends copies
+    // itself), a new decoded picture keeps its pixels with the canvas
+    // instead (null returned); without, such pixels become a texture.
+    SDL_Texture* texture_for(const Texture* t, bool own = false);
+    // Its pixels in the renderer's order, kept by the canvas; false if not.
+    bool keep_own(Entry& e, const Texture& t);
     SDL_Texture* create_texture(int w, int h);
     // `tex` sampled by its nearest texel: for kept pictures and washed
     // layers, which are drawn 1:1 on whole pixels. Not on the software renderer.
