@@ -3,9 +3,9 @@
 // in canvas_sdl.cpp; here a Texture is only pixels with an id and a version.
 #include "image.h"
 
-#include <fcntl.h>
 #include <stb_image.h>
 #include <stb_image_write.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -556,12 +556,14 @@ void Texture::release_pixels() {
     released_ = true;
 }
 
+#ifndef __EMSCRIPTEN__
 Image Texture::take_pixels() {
     image();  // back first, if let go before
     Image out = std::move(img_);
     release_pixels();
     return out;
 }
+#endif
 
 void Texture::update(Image img) {
     img_ = std::move(img);

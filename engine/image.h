@@ -124,9 +124,11 @@ public:
     const std::string& source() const { return source_; }
     // Frees the CPU pixels; width and height stay.
     void release_pixels();
+#ifndef __EMSCRIPTEN__
     // Hands the CPU pixels over (a renderer that keeps them in its own
     // layout, in place) and lets them go as release_pixels does.
     Image take_pixels();
+#endif
     bool pixels_released() const { return released_; }
     void set_reload(std::function<Image()> fn) { reload_ = std::move(fn); }
     bool can_reload() const { return bool(reload_); }

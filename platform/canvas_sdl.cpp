@@ -257,6 +257,10 @@ SDL_Texture* SdlCanvas::texture_of_pixels(Entry& e) {
 }
 
 bool SdlCanvas::keep_own(Entry& e, const Texture& t) {
+#ifdef __EMSCRIPTEN__  // the browser's canvas never blends pictures itself
+    (void)e, (void)t;
+    return false;
+#else
     // Decoded on a loader thread, its pages are already there: swizzled in
     // place, it costs one pass, where a texture's memory would be had,
     // cleared and written (a page fault every 4 KB). A texture that cannot
@@ -272,6 +276,7 @@ bool SdlCanvas::keep_own(Entry& e, const Texture& t) {
     e.opaque = opaque;
     e.argb = std::make_shared<const std::vector<uint8_t>>(std::move(img.rgba));
     return true;
+#endif
 }
 
 bool SdlCanvas::upload(SDL_Texture* tex, const Texture& t, const Image& img) {
