@@ -17,6 +17,9 @@
 #include <future>
 #include <map>
 #include <thread>
+#ifdef __linux__
+#include <sys/resource.h>
+#endif
 
 #include "audio_sdl.h"
 #include "canvas_sdl.h"
@@ -70,10 +73,23 @@ public:
     // the frames drawn and what they uploaded.
     bool stats = false;
     // ... and, with the first, when each step before it ended.
-    std::vector<std::pair<const char*, int64_t>> marks;
+    // With each, the page faults this thread has taken so far: first
+    // touches of new memory are much of a first frame's cost.
+    struct Mark {
+        const char* what;
+        int64_t ns;
+        long faults;
+    };
+    std::vector<Mark> marks;
     void mark([[maybe_unused]] const char* what) {
 #ifndef __EMSCRIPTEN__
-        if (stats) marks.emplace_back(what, monotonic_ns());
+        if (!stats) return;
+        long faults = 0;
+#ifdef __linux__
+        rusage ru{};
+        if (getrusage(RUSAGE_THREAD, &ru) == 0) faults = ru.ru_minflt + ru.ru_majflt;
+#endif
+        marks.push_back({what, monotonic_ns(), faults});
 #endif
     }
     // GRABBLETON_FIXED_DELTA=seconds: every frame advances by exactly that,
@@ -446,8 +462,9 @@ public:
                 if (!first_presented) {
                     std::fprintf(stderr, "STATS first_frame_ns %lld\n", (long long)last_present_ns);
 #ifndef __EMSCRIPTEN__
-                    for (auto& [w, t] : marks)
-                        std::fprintf(stderr, "STATS mark %s %lld\n", w, (long long)t);
+                    for (const Mark& m : marks)
+                        std::fprintf(stderr, "STATS mark %s %lld faults %ld\n", m.what,
+                                     (long long)m.ns, m.faults);
 #endif
                 }
                 first_presented = true;
