@@ -12,6 +12,7 @@
 #include "engine/font.h"
 #include "engine/font_impl.h"
 #include "engine/image.h"
+#include "platform/canvas_sdl.h"
 #include "platform/offscreen.h"
 #include "platform/offscreen_renderer.h"
 #include "support/box_style.h"
@@ -897,3 +898,130 @@ TEST(Preload, PicturesHandedOverAheadGoUpAShareAFrameAndNotAgainWhenDrawn) {
 
 INSTANTIATE_TEST_SUITE_P(Windows, KeptBackdrop,
                          ::testing::Values(Vec2{1280, 720}, Vec2{1280, 900}, Vec2{1920, 1080}));
+
+namespace {
+
+// A decoded picture drawn by the canvas from its own pixels gives the bytes
+// SDL gives drawing it from a texture: the same commands replayed with SDL
+// on a second software renderer.
+struct OwnPictureCase {
+    const char* name;
+    Rect dst;
+    Color tint;
+    bool opaque;
+    Rect clip;   // empty: none
+    float turn;  // radians: not a copy, left to SDL
+};
+void PrintTo(const OwnPictureCase& c, std::ostream* os) { *os << c.name; }
+
+Image own_picture(bool opaque) {
+    Image img(40, 30);
+    for (int y = 0; y < img.h; ++y)
+        for (int x = 0; x < img.w; ++x) {
+            const uint8_t a = opaque ? 255 : (x % 7 == 0 ? 0 : uint8_t((x * 37 + y * 11) & 255));
+            uint8_t* p = &img.rgba[(size_t(y) * img.w + x) * 4];
+            p[0] = uint8_t(x * 6), p[1] = uint8_t(y * 8), p[2] = uint8_t((x ^ y) * 5), p[3] = a;
+        }
+    return img;
+}
+
+class OwnPictures : public ::testing::TestWithParam<OwnPictureCase> {};
+
+TEST_P(OwnPictures, MatchSdlsTexturePath) {
+    const OwnPictureCase& k = GetParam();
+    constexpr int W = 1280, H = 720;
+    auto surface = [] {
+        return SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_RGB888);
+    };
+    SDL_Surface* mine = surface();
+    SDL_Surface* sdl = surface();
+    ASSERT_TRUE(mine && sdl);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(mine);
+    SDL_Renderer* ref = SDL_CreateSoftwareRenderer(sdl);
+    ASSERT_TRUE(r && ref);
+    const Image img = own_picture(k.opaque);
+    TexturePtr pic = texture_from_image(img);
+    pic->set_reload([img] { return img; });  // so the canvas takes its pixels over
+    {
+        SdlCanvas canvas(r, mine);
+        canvas.set_release_uploaded_pixels(true);
+        GeometryCanvas& g = canvas.begin_frame();
+        g.draw_rect({0, 0, 1280, 720}, BG);
+        g.push_clip(k.clip.w > 0 ? k.clip : Rect{0, 0, 1280, 720});
+        g.push_transform(Transform2D::translation({k.dst.x, k.dst.y}) *
+                         Transform2D::rotation(k.turn));
+        g.draw_texture_rect(pic, {0, 0, k.dst.w, k.dst.h}, k.tint);
+        g.pop_transform();
+        g.pop_clip();
+        canvas.submit();
+        EXPECT_TRUE(pic->pixels_released()) << "the canvas keeps no second copy";
+        // The same commands by SDL, from a texture of the picture.
+        SDL_Texture* tex = SDL_CreateTexture(ref, SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_STATIC, img.w, img.h);
+        ASSERT_TRUE(tex);
+        Image bled = img;
+        if (!k.opaque) bleed_edges(bled);
+        std::vector<uint32_t> argb(size_t(img.w) * img.h);
+        SDL_ConvertPixels(img.w, img.h, SDL_PIXELFORMAT_RGBA32, bled.rgba.data(), img.w * 4,
+                          SDL_PIXELFORMAT_ARGB8888, argb.data(), img.w * 4);
+        SDL_UpdateTexture(tex, nullptr, argb.data(), img.w * 4);
+        SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+        SDL_SetRenderDrawColor(ref, 0, 0, 0, 255);
+        SDL_RenderClear(ref);
+        SDL_SetRenderDrawBlendMode(ref, SDL_BLENDMODE_BLEND);
+        const GeometryCanvas& done = canvas.canvas();
+        int textured = 0;
+        for (const auto& c : done.commands()) {
+            const SDL_Rect clip{c.clip.x, c.clip.y, c.clip.w, c.clip.h};
+            SDL_RenderSetClipRect(ref, &clip);
+            const auto* v = reinterpret_cast<const SDL_Vertex*>(&done.vertices()[c.vtx_start]);
+            bool copy = c.tex && k.opaque;
+            for (uint32_t i = 0; copy && i < c.vtx_count; ++i) copy = v[i].color.a == 255;
+            SDL_SetTextureBlendMode(tex, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            textured += c.tex != nullptr;
+            SDL_RenderGeometry(ref, c.tex ? tex : nullptr, v, int(c.vtx_count),
+                               &done.indices()[c.idx_start], int(c.idx_count));
+        }
+        SDL_RenderFlush(ref);
+        SDL_RenderFlush(r);
+        EXPECT_EQ(textured, 1);
+        SDL_DestroyTexture(tex);
+    }
+    int differing = 0, first_x = -1, first_y = -1;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const auto at = [&](SDL_Surface* s) {
+                return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) +
+                                                         size_t(y) * s->pitch)[x] &
+                       0xFFFFFFu;
+            };
+            if (at(mine) != at(sdl) && differing++ == 0) first_x = x, first_y = y;
+        }
+    EXPECT_EQ(differing, 0) << "first at " << first_x << "," << first_y;
+    SDL_DestroyRenderer(r);
+    SDL_DestroyRenderer(ref);
+    SDL_FreeSurface(mine);
+    SDL_FreeSurface(sdl);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OwnPictures,
+    ::testing::Values(
+        OwnPictureCase{"one_to_one", {100, 80, 40, 30}, Color::white(), false, {}, 0},
+        OwnPictureCase{"opaque_one_to_one", {100, 80, 40, 30}, Color::white(), true, {}, 0},
+        OwnPictureCase{"stretched", {100, 80, 130, 75}, Color::white(), false, {}, 0},
+        OwnPictureCase{"opaque_stretched", {100, 80, 130, 75}, Color::white(), true, {}, 0},
+        OwnPictureCase{"tinted", {100, 80, 40, 30}, Color(1.0f, 0.6f, 0.2f), false, {}, 0},
+        OwnPictureCase{"faded", {100, 80, 80, 60}, Color(1, 1, 1, 0.45f), false, {}, 0},
+        OwnPictureCase{"opaque_faded", {100, 80, 40, 30}, Color(0.8f, 1, 1, 0.3f), true, {}, 0},
+        OwnPictureCase{"clipped", {100, 80, 40, 30}, Color::white(), false, {110, 85, 17, 12}, 0},
+        OwnPictureCase{"past_the_edge", {1260, 700, 40, 30}, Color::white(), false, {}, 0},
+        OwnPictureCase{"sub_pixel", {100.37f, 80.61f, 40, 30}, Color::white(), false, {}, 0},
+        OwnPictureCase{
+            "sub_pixel_stretched", {100.5f, 80.25f, 57.3f, 41.8f}, Color::white(), false, {}, 0},
+        OwnPictureCase{"turned_falls_back", {300, 200, 80, 60}, Color::white(), false, {}, 0.4f},
+        OwnPictureCase{
+            "opaque_turned_falls_back", {300, 200, 80, 60}, Color::white(), true, {}, 0.4f}),
+    [](const ::testing::TestParamInfo<OwnPictureCase>& i) { return std::string(i.param.name); });
+
+}  // namespace
