@@ -1005,7 +1005,7 @@ bool SdlCanvas::blend_copies(const GeometryCanvas::Cmd& c, SDL_Texture* tex,
     SDL_RenderFlush(renderer_);
     if (tex && SDL_LockTexture(tex, nullptr, &texels, &pitch) != 0) return false;
     const bool done = blend_quad_copies(surf, clip, static_cast<const uint32_t*>(texels), pitch,
-                                        e.w, e.rows, quads_);
+                                        e.w, e.rows, quads_, e.opaque);
     if (tex) SDL_UnlockTexture(tex);
     return done;
 #endif

@@ -217,7 +217,8 @@ bool quad_copies(const SDL_Vertex* v, const int* idx, int idx_count, int tex_w, 
 }
 
 bool blend_quad_copies(SDL_Surface* dst, const SDL_Rect& clip, const uint32_t* texels,
-                       int texel_pitch, int tex_w, int tex_h, const std::vector<QuadCopy>& copies) {
+                       int texel_pitch, int tex_w, int tex_h, const std::vector<QuadCopy>& copies,
+                       bool opaque) {
     const Uint32 f = dst->format->format;
     if (f != SDL_PIXELFORMAT_RGB888 && f != SDL_PIXELFORMAT_ARGB8888) return false;
     const SDL_Rect bounds{0, 0, dst->w, dst->h};
@@ -232,10 +233,24 @@ bool blend_quad_copies(SDL_Surface* dst, const SDL_Rect& clip, const uint32_t* t
                                                        32, texel_pitch, SDL_PIXELFORMAT_ARGB8888)))
             return false;
     std::vector<uint32_t> stretched;
+    SDL_Surface* onto = nullptr;  // the surface's pixels seen as ARGB8888, for a straight stretch
     for (const QuadCopy& q : copies) {
         const uint32_t* from = texels;
         int pitch = texel_pitch, sx = q.src.x, sy = q.src.y;
+        const bool plain = q.col.r == 255 && q.col.g == 255 && q.col.b == 255 && q.col.a == 255;
+        SDL_Rect inside;
         if (q.src.w != q.dst.w || q.src.h != q.dst.h) {
+            // Opaque stretched texels blend to themselves: stretched in place
+            // they are the same pixels, without a picture of the drawn size
+            // had, cleared and blended over.
+            if (opaque && plain && SDL_IntersectRect(&q.dst, &c, &inside) &&
+                SDL_RectEquals(&inside, &q.dst)) {
+                if (!onto)
+                    onto = SDL_CreateRGBSurfaceWithFormatFrom(dst->pixels, dst->w, dst->h, 32,
+                                                              dst->pitch, SDL_PIXELFORMAT_ARGB8888);
+                SDL_Rect to = q.dst;
+                if (onto && SDL_SoftStretchLinear(tex, &q.src, onto, &to) == 0) continue;
+            }
             // Into a picture of the drawn size, then blended as it is.
             stretched.assign(size_t(q.dst.w) * size_t(q.dst.h), 0);
             SDL_Surface* to = SDL_CreateRGBSurfaceWithFormatFrom(
@@ -270,6 +285,7 @@ bool blend_quad_copies(SDL_Surface* dst, const SDL_Rect& clip, const uint32_t* t
                 modulate_row<false>(d, s, w, q.col, mod_colour, mod_alpha);
         }
     }
+    SDL_FreeSurface(onto);
     SDL_FreeSurface(tex);
     return true;
 }

@@ -30,8 +30,11 @@ bool quad_copies(const SDL_Vertex* v, const int* idx, int idx_count, int tex_w, 
 // blended texture: stretched ones by SDL's own linear stretch first; with
 // its MMX blender when a copy is neither tinted nor faded, with its
 // generated modulating one otherwise. False for another surface format.
+// `opaque`: every texel is fully opaque, so an untinted, unfaded stretched
+// copy inside the clip is stretched straight onto the surface.
 bool blend_quad_copies(SDL_Surface* dst, const SDL_Rect& clip, const uint32_t* texels,
-                       int texel_pitch, int tex_w, int tex_h, const std::vector<QuadCopy>& copies);
+                       int texel_pitch, int tex_w, int tex_h, const std::vector<QuadCopy>& copies,
+                       bool opaque = false);
 
 // RGBA pixels (bytes R, G, B, A) into the software renderer's ARGB8888
 // words, as SDL_ConvertPixels makes them.
